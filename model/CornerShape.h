@@ -1,0 +1,20 @@
+// The rounded-corner shape of tabs and item frames.
+#pragma once
+
+#include "Types.h"
+
+typedef struct CornerShape {
+    int32_t* table;    // radius + 1 insets, owned
+    int32_t radius;
+    int32_t penWidth;
+} CornerShape;
+
+// Strokes the rounded outline of `rect` with the selected pen, clipped to
+// `clip`. Rectangles are inclusive.
+QOP_API void DrawCorner(HDC hdc, const CornerShape* shape, const RECT* rect, const RECT* clip);
+
+// Internal to the library.
+void MakeCornerShape(CornerShape* shape, int32_t radius, int32_t penWidth);
+void FreeCornerShape(CornerShape* shape);
+// True when (x, y), a pixel inside `shapeRect`, lies outside its rounded corners.
+bool OutsideCorner(const CornerShape* shape, const RECT* shapeRect, int32_t x, int32_t y);

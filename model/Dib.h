@@ -1,0 +1,29 @@
+// Device-independent pictures with their pixel storage and a memory device
+// context ready for GDI drawing. Rows are stored bottom-up, padded to 4 bytes.
+#pragma once
+
+#include "Types.h"
+
+typedef struct DIB {
+    int32_t width;
+    int32_t height;
+    uint8_t* bits;       // first byte of the pixel storage, or null
+    BITMAPINFO* info;    // 40-byte header plus room for 256 colour entries, owned
+    HBITMAP bitmap;      // the DIB section holding the pixels
+    HBITMAP oldBitmap;   // what `dc` held before `bitmap` was selected
+    HDC dc;              // memory device context with `bitmap` selected
+} DIB;
+
+QOP_API DIB* NewDIB(int32_t width, int32_t height, int32_t bitCount);
+QOP_API void FreeDIB(DIB* dib);
+QOP_API void DupDIB(const DIB* source, DIB** target);
+QOP_API uint8_t* ScanLine(const DIB* dib, int32_t row, int32_t rowSize);
+QOP_API int32_t ScanLineSize(const DIB* dib);
+QOP_API void DrawDIB(HDC hdc, int32_t x, int32_t y, const DIB* dib);
+
+// Internal to the library.
+int32_t DIBBitCount(const DIB* dib);
+DIB* NewDIBHeader(int32_t width, int32_t height, int32_t bitCount);
+void CreateDIBStorage(DIB* dib);
+void ReleaseDIBStorage(DIB* dib);
+DIB* DIBFromBitmap(HBITMAP bitmap, uint8_t* wrapped);

@@ -1,0 +1,100 @@
+// The launcher's parameters, tabs and items, and the list operations on them.
+// The editor reads and writes these fields directly, so their order and
+// widths are an interface of the plug-in library.
+#pragma once
+
+#include "Dib.h"
+#include "Meter.h"
+#include "Types.h"
+
+// Counts of tabs and items are stored as bytes.
+#define MAX_TABS 255
+#define MAX_ITEMS 255
+
+// An item position that was never set.
+#define POSITION_UNSET ((int16_t)0x8000)
+
+typedef struct Item {
+    int16_t x[2];             // [0] landscape or square screen, [1] portrait
+    int16_t y[2];
+    wchar_t* caption;         // for a meter item: the path of its meter file
+    wchar_t* action;          // the action list run on a tap
+    DIB* icon;
+    Meter* meter;
+    uint32_t iconOffset;      // on-demand icons: position of the record in the private copy
+    uint8_t flags;            // bit 0: meter item
+    uint8_t width;
+    uint8_t height;
+    uint8_t cellHeight;
+    uint8_t captionHeight;
+    int16_t fileX[2];         // x positions as read from the launcher file
+} Item;
+
+typedef struct Tab {
+    DIB* image;
+    wchar_t* caption;
+    Item** items;
+    uint8_t itemCount;
+    uint8_t flags;            // bit 0: shown on the Today screen
+} Tab;
+
+typedef struct Params {
+    int16_t indentLeft;
+    int16_t indentTop;
+    int16_t indentRight;
+    int16_t indentBottom;
+    float tabFontSize;
+    wchar_t* tabFontName;
+    FillColor tabFillActive;
+    FillColor tabFillInactive;
+    ColorValue tabFrameColor;
+    ColorValue tabTextColor;
+    ColorValue tabTextColorActive;
+    Tab** tabs;
+    HANDLE iconFile;          // private icon copy while icons are read on demand, else null
+    uint8_t tabFlags;
+    uint8_t tabThemeColors;
+    uint8_t tabWidth;
+    uint8_t tabHeight;
+    uint8_t tabIconWidth;
+    uint8_t tabIconHeight;
+    uint8_t tabCornerRadius;
+    uint8_t tabFrameWidth;
+    uint8_t tabFontStyle;
+    uint8_t tabCount;
+    float itemFontSize;
+    wchar_t* itemFontName;
+    FillColor itemFill;
+    FillColor itemFillPressed;
+    ColorValue itemFrameColor;
+    ColorValue itemTextColor;
+    ColorValue itemTextColorPressed;
+    uint8_t itemFlags;
+    uint8_t itemThemeColors;
+    uint8_t itemFrameWidth;
+    uint8_t itemCornerRadius;
+    uint8_t itemFontStyle;
+} Params;
+
+QOP_API Item* NewItem(void);
+QOP_API void AddItem(Params* params, int32_t tabIndex, Item* item);
+QOP_API void MoveItem2Tab(Params* params, int32_t sourceTab, int32_t targetTab, Item* item);
+QOP_API void DeleteItem(Params* params, int32_t tabIndex, Item* item);
+QOP_API void FreeItem(Item* item);
+
+QOP_API Tab* NewTab(void);
+QOP_API void InsertTab(Params* params, int32_t index, Tab* tab);
+QOP_API int32_t MoveTab(Params* params, int32_t index, int32_t direction);
+QOP_API void DeleteTab(Params* params, int32_t index);
+QOP_API void FreeTab(Tab* tab);
+
+QOP_API void FreeParams(Params** params);
+
+// Internal to the library.
+int32_t SizeScale(void);            // screen density / 96, at least 1
+Params* NewParams(void);            // defaults for the current density, no tabs
+Item** NewItemArray(int32_t count);
+Tab** NewTabArray(int32_t count);
+void FreeItemArray(int32_t count, Item** items);
+void FreeTabArray(int32_t count, Tab** tabs);
+void DropHiddenTabs(Params* params);

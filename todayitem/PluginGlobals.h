@@ -1,0 +1,13 @@
+// The plug-in's per-process state.
+#pragma once
+
+#include "Launcher.h"
+
+struct PluginGlobals {
+    Launcher* launcher = nullptr;
+    int32_t gridStepY = 8;
+    int32_t gridStepX = 8;
+    BackgroundCallback backgroundCallback = nullptr;
+};
+
+PluginGlobals& Plugin();
