@@ -2,7 +2,7 @@
 # Sets up the Wine prefix of a build folder and a screen to run on.
 # Usage: source scripts/wine-env.sh BUILD_DIR; ... ; wine_env_stop
 
-export WINEPREFIX="$1/wineprefix"
+export WINEPREFIX="$(cd "$1" && pwd)/wineprefix"
 export WINEDEBUG=-all
 # No Mono or Gecko: there is no network, and their install prompts would hang.
 export WINEDLLOVERRIDES="mscoree,mshtml="
