@@ -28,11 +28,12 @@ DIB* NewDIBHeader(int32_t width, int32_t height, int32_t bitCount) {
 
 void CreateDIBStorage(DIB* dib) {
     if (!dib || !dib->info || dib->bits) return;
-    HDC screen = GetDC(nullptr);
+    // With RGB colours a section needs no device context, and a memory
+    // context made from none is compatible with the screen. Asking for the
+    // screen's context here would cost more than the rest together.
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, dib->info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = bitmap && bits ? CreateCompatibleDC(screen) : nullptr;
-    ReleaseDC(nullptr, screen);
+    HBITMAP bitmap = CreateDIBSection(nullptr, dib->info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = bitmap && bits ? CreateCompatibleDC(nullptr) : nullptr;
     // A section without pixels or a context is of no use: nothing is kept.
     if (!bitmap || !bits || !dc) {
         if (dc) DeleteDC(dc);
@@ -114,9 +115,7 @@ DIB* DIBFromBitmap(HBITMAP bitmap, uint8_t* wrapped) {
         dib->info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         dib->bits = (uint8_t*)section.dsBm.bmBits;
         dib->bitmap = bitmap;
-        HDC screen = GetDC(nullptr);
-        dib->dc = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
+        dib->dc = CreateCompatibleDC(nullptr);
         dib->oldBitmap = (HBITMAP)SelectObject(dib->dc, bitmap);
         // A palette picture keeps its colours, so that callers can read them.
         if (dib->info->bmiHeader.biBitCount <= 8) GetDIBColorTable(dib->dc, 0, 256, dib->info->bmiColors);
@@ -126,9 +125,7 @@ DIB* DIBFromBitmap(HBITMAP bitmap, uint8_t* wrapped) {
     const BITMAP& info = section.dsBm;
     DIB* dib = NewDIB(info.bmWidth, info.bmHeight, 24);
     if (dib->dc) {
-        HDC screen = GetDC(nullptr);
-        HDC source = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
+        HDC source = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(source, bitmap);
         BitBlt(dib->dc, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
         SelectObject(source, old);

@@ -19,7 +19,9 @@ HFONT MakeFont(float size, uint8_t style, const wchar_t* faceName) {
     memset(&font, 0, sizeof(font));
     // Points to pixels in single precision, as the stored sizes are floats.
     const float pointsPerInch = 0.013888889f;
-    font.lfHeight = (LONG)ceilf((float)GetLogPixels() * size * pointsPerInch);
+    const float height = ceilf((float)GetLogPixels() * size * pointsPerInch);
+    // Sizes come from files: one that is no number or absurd gets the default height.
+    font.lfHeight = (height >= -32767.0f && height <= 32767.0f) ? (LONG)height : 0;
     font.lfWeight = (style & 1) ? FW_BOLD : FW_NORMAL;
     font.lfItalic = (style & 2) ? 1 : 0;
     font.lfUnderline = (style & 4) ? 1 : 0;

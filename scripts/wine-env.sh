@@ -28,13 +28,18 @@ wine_env_display() {
   return 1
 }
 
-# Creates the prefix once, and keeps one wineserver alive for the run.
-wine_env_prefix() {
+# Creates the prefix once.
+wine_env_create_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i </dev/null >/dev/null 2>&1 || true
     wineserver -w
   fi
+}
+
+# Creates the prefix once, and keeps one wineserver alive for a test run.
+wine_env_prefix() {
+  wine_env_create_prefix
   wineserver -p </dev/null >/dev/null 2>&1 || true
   # The first Wine program starts the prefix's services, which stay for the
   # whole run and inherit that program's output: start them here, detached,

@@ -4,6 +4,7 @@
 #include "Launcher.h"
 
 struct PluginGlobals {
+    HINSTANCE module = nullptr;
     Launcher* launcher = nullptr;
     int32_t gridStepY = 8;
     int32_t gridStepX = 8;

@@ -28,8 +28,8 @@ TEST_F(LibraryExports, EveryModelOperationIsExportedByName) {
         // Bitmaps and shell colours.
         "NewDIB", "FreeDIB", "DupDIB", "ScanLine", "ScanLineSize", "DrawDIB", "DrawMaskedRect", "DrawMasked",
         "DrawCorner", "GetLogPixels", "LoadSysColors", "GetShellColor",
-        // Meter records.
-        "NewMeter", "FreeMeter",
+        // Launcher and meter files.
+        "WriteParams", "NewMeter", "FreeMeter", "ReadMeter", "ReadMeterImage", "WriteMeter", "WriteMeterImages",
     };
     for (const char* name : names) EXPECT_NE(GetProcAddress(library_, name), nullptr) << name;
 }
@@ -38,7 +38,9 @@ TEST_F(LibraryExports, InternalHelpersStayInternal) {
     const char* names[] = {"NextField", "ShellOpen", "NewDIBHeader", "CreateDIBStorage", "ReleaseDIBStorage",
                            "DIBFromBitmap", "ResolveColor", "ThemeFill", "MakeFont", "MakeCornerShape",
                            "FreeCornerShape", "FillShaped", "DrawTintedMask", "DrawTextImage", "DropHiddenTabs",
-                           "ConcatStrings", "ReplaceExtension", "PathFolder", "NewItemArray", "NewTabArray"};
+                           "ConcatStrings", "ReplaceExtension", "PathFolder", "NewItemArray", "NewTabArray",
+                           "ReadLauncherFile", "ReadField", "WriteField", "ReadImageRecord", "WriteImageRecord",
+                           "LoadDeferredIcon"};
     for (const char* name : names) EXPECT_EQ(GetProcAddress(library_, name), nullptr) << name;
 }
 

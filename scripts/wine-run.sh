@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs one of our programs under Wine with the build's prefix and a screen.
+# Usage: scripts/wine-run.sh PROGRAM.exe [arguments...]
+#   (BUILD_DIR in the environment picks another build folder; default: build)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+program="$1"
+shift
+[ -e "$program" ] || program="$build/bin/$program"
+
+source "$root/scripts/wine-env.sh" "$build"
+wine_env_display 480x640
+wine_env_create_prefix
+status=0
+wine "$program" "$@" || status=$?
+# The screen goes only after Wine has let go of it.
+if [ -n "$_wine_env_xvfb_pid" ]; then
+  timeout 10 wineserver -w || true
+  kill "$_wine_env_xvfb_pid" 2>/dev/null || true
+fi
+exit $status
