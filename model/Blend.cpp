@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <string.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // x / 255 for every x in 0 .. 255 * 255, without a division: exact over that
@@ -25,6 +29,106 @@ bool HasPixels(const DIB* dib, int32_t bitCount) {
 // Start of picture row `row` counted from the top (rows are stored bottom-up).
 inline uint8_t* Row(const DIB* dib, int32_t rowSize, int32_t row) {
     return dib->bits + (size_t)(dib->height - 1 - row) * (size_t)rowSize;
+}
+
+// One pixel of a 32-bit source over one pixel of a 24-bit target.
+inline void ComposePixel(uint8_t* t, const uint8_t* s) {
+    const uint32_t alpha = s[3];
+    if (alpha == 0) return;
+    if (alpha == 255) {
+        t[0] = s[0];
+        t[1] = s[1];
+        t[2] = s[2];
+        return;
+    }
+    const uint32_t rest = 255 - alpha;
+    t[0] = Mix(s[0], alpha, t[0], rest);
+    t[1] = Mix(s[1], alpha, t[1], rest);
+    t[2] = Mix(s[2], alpha, t[2], rest);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define QOP_BLEND_AVX2 1
+
+// Eight pixels at a time with 256-bit integer vectors: 32 source bytes, 24
+// target bytes. Byte shuffles move the 3-byte target pixels into 16-bit lanes
+// and back; each 128-bit half handles four pixels. The target is read and
+// written as 16 + 8 bytes, never beyond the eight pixels: a wider access
+// would overlap the previous store and stall the load behind it.
+__attribute__((target("avx2"))) int32_t ComposeRowAvx2(uint8_t* t, const uint8_t* s, int32_t count) {
+    const char z = (char)0x80; // a shuffle index that gives a zero byte
+    // Target pixels 0..3 of a half into 16-bit lanes: pixels 0, 1 and 2, 3.
+    const __m256i targetLow = _mm256_setr_epi8(0, z, 1, z, 2, z, z, z, 3, z, 4, z, 5, z, z, z, 0, z, 1, z, 2, z, z,
+                                               z, 3, z, 4, z, 5, z, z, z);
+    const __m256i targetHigh = _mm256_setr_epi8(6, z, 7, z, 8, z, z, z, 9, z, 10, z, 11, z, z, z, 6, z, 7, z, 8, z,
+                                                z, z, 9, z, 10, z, 11, z, z, z);
+    // Each pixel's alpha into all four of its 16-bit lanes.
+    const __m256i alphaLow = _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z, 3, z, 3, z, 3, z, 3, z,
+                                              7, z, 7, z, 7, z, 7, z);
+    const __m256i alphaHigh = _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11, z, 11, z,
+                                               11, z, 11, z, 15, z, 15, z, 15, z, 15, z);
+    // Blue, green, red of four pixels into 12 bytes, then both halves' 12
+    // bytes together.
+    const __m256i packBytes = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z, 0, 1, 2, 4, 5, 6,
+                                               8, 9, 10, 12, 13, 14, z, z, z, z);
+    const __m256i packHalves = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    // 24 loaded target bytes (16 in the low half, 8 in the high) to 12 per half.
+    const __m256i spreadHalves = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
+    const __m256i alphaBits = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i reciprocal = _mm256_set1_epi16((short)0x8081);
+
+    int32_t j = 0;
+    for (; j + 8 <= count; j += 8, s += 32, t += 24) {
+        const __m256i source = _mm256_loadu_si256((const __m256i*)s);
+        const __m256i alpha = _mm256_and_si256(source, alphaBits);
+        if (_mm256_testz_si256(alpha, alpha)) continue; // all transparent
+        __m256i result;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1) {
+            result = source; // all opaque
+        } else {
+            const __m256i loaded = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)t)), _mm_loadl_epi64((const __m128i*)(t + 16)),
+                1);
+            const __m256i target = _mm256_permutevar8x32_epi32(loaded, spreadHalves);
+            const __m256i zero = _mm256_setzero_si256();
+            __m256i halves[2];
+            for (int h = 0; h < 2; h++) {
+                const __m256i sc = h ? _mm256_unpackhi_epi8(source, zero) : _mm256_unpacklo_epi8(source, zero);
+                const __m256i tc = _mm256_shuffle_epi8(target, h ? targetHigh : targetLow);
+                const __m256i a = _mm256_shuffle_epi8(source, h ? alphaHigh : alphaLow);
+                const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(sc, a),
+                                                   _mm256_mullo_epi16(tc, _mm256_sub_epi16(k255, a)));
+                // x / 255 = (x * 0x8081) >> 23 for every x below 2^16.
+                halves[h] = _mm256_srli_epi16(_mm256_mulhi_epu16(x, reciprocal), 7);
+            }
+            result = _mm256_packus_epi16(halves[0], halves[1]);
+        }
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(result, packBytes), packHalves);
+        _mm_storeu_si128((__m128i*)t, _mm256_castsi256_si128(packed));
+        _mm_storel_epi64((__m128i*)(t + 16), _mm256_extracti128_si256(packed, 1));
+    }
+    return j;
+}
+
+bool CpuHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+#endif
+
+// Composes `count` pixels of a source row onto a target row: eight at a time
+// where the processor has AVX2, the rest one by one. Both give the same bytes.
+void ComposeRow(uint8_t* t, const uint8_t* s, int32_t count) {
+    int32_t j = 0;
+#if defined(QOP_BLEND_AVX2)
+    static const bool avx2 = CpuHasAvx2();
+    if (avx2) j = ComposeRowAvx2(t, s, count);
+    s += (size_t)j * 4;
+    t += (size_t)j * 3;
+#endif
+    for (; j < count; j++, s += 4, t += 3) ComposePixel(t, s);
 }
 
 } // namespace
@@ -49,20 +153,7 @@ void DrawMaskedRect(DIB* target, const DIB* source, int32_t sourceX, int32_t sou
     for (int32_t i = skipY; i < endY; i++) {
         const uint8_t* s = Row(source, sourceRowSize, sourceY + i) + (size_t)(sourceX + skipX) * 4;
         uint8_t* t = Row(target, targetRowSize, targetY + i) + (size_t)(targetX + skipX) * 3;
-        for (int32_t j = skipX; j < endX; j++, s += 4, t += 3) {
-            const uint32_t alpha = s[3];
-            if (alpha == 0) continue;
-            if (alpha == 255) {
-                t[0] = s[0];
-                t[1] = s[1];
-                t[2] = s[2];
-                continue;
-            }
-            const uint32_t rest = 255 - alpha;
-            t[0] = Mix(s[0], alpha, t[0], rest);
-            t[1] = Mix(s[1], alpha, t[1], rest);
-            t[2] = Mix(s[2], alpha, t[2], rest);
-        }
+        ComposeRow(t, s, endX - skipX);
     }
 }
 
@@ -156,11 +247,21 @@ void DrawTextImage(DIB* target, const DIB* overlay, const wchar_t* text, const R
     if (text && *text) {
         RECT textRect = *rect;
         InflateRect(&textRect, -1, -1);
-        HGDIOBJ oldFont = font ? SelectObject(work->dc, font) : nullptr;
+        // Only fully black pixels count as text, so the text is drawn without
+        // smoothing whatever the system's setting: smoothed small text would
+        // lose whole strokes.
+        HFONT crisp = nullptr;
+        LOGFONTW description;
+        if (font && GetObjectW(font, sizeof(description), &description) == sizeof(description)) {
+            description.lfQuality = NONANTIALIASED_QUALITY;
+            crisp = CreateFontIndirectW(&description);
+        }
+        HGDIOBJ oldFont = crisp ? SelectObject(work->dc, crisp) : font ? SelectObject(work->dc, font) : nullptr;
         SetBkMode(work->dc, TRANSPARENT);
         SetTextColor(work->dc, RGB(0, 0, 0));
         DrawTextW(work->dc, text, -1, &textRect, format);
         if (oldFont) SelectObject(work->dc, oldFont);
+        if (crisp) DeleteObject(crisp);
         GdiFlush();
     }
 

@@ -102,13 +102,14 @@ void DrawDIB(HDC hdc, int32_t x, int32_t y, const DIB* dib) {
 
 DIB* DIBFromBitmap(HBITMAP bitmap, uint8_t* wrapped) {
     if (wrapped) *wrapped = 0;
-    if (!bitmap) return nullptr;
+    if (!bitmap || GetObjectType(bitmap) != OBJ_BITMAP) return nullptr;
     DIBSECTION section;
     memset(&section, 0, sizeof(section));
     int size = GetObjectW(bitmap, sizeof(section), &section);
     if (size == 0) return nullptr;
+    // A DIB section (bitmap resources are loaded bottom-up) is wrapped as it
+    // is, and the record takes it over.
     if (size == sizeof(DIBSECTION) && section.dsBm.bmBits) {
-        // A DIB section: wrap it as it is, the record takes it over.
         DIB* dib = NewDIBHeader(section.dsBm.bmWidth, section.dsBm.bmHeight, section.dsBm.bmBitsPixel);
         if (!dib->info) return dib;
         dib->info->bmiHeader = section.dsBmih;

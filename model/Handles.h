@@ -1,8 +1,10 @@
-// RAII owners for the platform handles the model and the view use.
-// Copying is deleted; ownership moves explicitly.
+// RAII owners for every kind of platform handle the programs use: files,
+// registry keys, GDI objects, device contexts, painting, loaded libraries
+// and COM interfaces. Copying is deleted; ownership moves explicitly.
 #pragma once
 
 #include <windows.h>
+#include <unknwn.h>
 
 #include <utility>
 
@@ -61,4 +63,158 @@ class SelectedObject {
   private:
     HDC dc_;
     HGDIOBJ old_;
+};
+
+class RegistryKey {
+  public:
+    RegistryKey() = default;
+    ~RegistryKey() { Close(); }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
+    RegistryKey& operator=(RegistryKey&& other) noexcept {
+        if (this != &other) {
+            Close();
+            key_ = std::exchange(other.key_, nullptr);
+        }
+        return *this;
+    }
+
+    bool Open(HKEY root, const wchar_t* path, REGSAM access) {
+        Close();
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, path, 0, access, &key) != ERROR_SUCCESS) return false;
+        key_ = key;
+        return true;
+    }
+    HKEY get() const { return key_; }
+    explicit operator bool() const { return key_ != nullptr; }
+    void Close() {
+        if (key_) RegCloseKey(std::exchange(key_, nullptr));
+    }
+
+  private:
+    HKEY key_ = nullptr;
+};
+
+// A pen, brush, font or bitmap.
+template <typename T> class GdiObject {
+  public:
+    GdiObject() = default;
+    explicit GdiObject(T object) : object_(object) {}
+    ~GdiObject() { Reset(); }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+    GdiObject(GdiObject&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    GdiObject& operator=(GdiObject&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.object_, nullptr));
+        return *this;
+    }
+
+    T get() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void Reset(T object = nullptr) {
+        if (object_) DeleteObject(object_);
+        object_ = object;
+    }
+
+  private:
+    T object_ = nullptr;
+};
+
+class MemoryDC {
+  public:
+    explicit MemoryDC(HDC compatible = nullptr) : dc_(CreateCompatibleDC(compatible)) {}
+    ~MemoryDC() {
+        if (dc_) DeleteDC(dc_);
+    }
+    MemoryDC(const MemoryDC&) = delete;
+    MemoryDC& operator=(const MemoryDC&) = delete;
+    HDC get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+  private:
+    HDC dc_;
+};
+
+// The device context of a window (GetDC, or GetWindowDC for the whole window).
+class WindowDC {
+  public:
+    explicit WindowDC(HWND window, bool wholeWindow = false)
+        : window_(window), dc_(wholeWindow ? GetWindowDC(window) : GetDC(window)) {}
+    ~WindowDC() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+};
+
+// BeginPaint .. EndPaint.
+class PaintScope {
+  public:
+    explicit PaintScope(HWND window) : window_(window) { BeginPaint(window, &paint_); }
+    ~PaintScope() { EndPaint(window_, &paint_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const { return paint_.hdc; }
+    const RECT& area() const { return paint_.rcPaint; }
+
+  private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+};
+
+class LoadedLibrary {
+  public:
+    LoadedLibrary() = default;
+    explicit LoadedLibrary(HMODULE module) : module_(module) {}
+    ~LoadedLibrary() { Reset(); }
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+    LoadedLibrary(LoadedLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
+    LoadedLibrary& operator=(LoadedLibrary&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.module_, nullptr));
+        return *this;
+    }
+
+    HMODULE get() const { return module_; }
+    explicit operator bool() const { return module_ != nullptr; }
+    void Reset(HMODULE module = nullptr) {
+        if (module_) FreeLibrary(module_);
+        module_ = module;
+    }
+
+  private:
+    HMODULE module_ = nullptr;
+};
+
+template <typename T> class ComRef {
+  public:
+    ComRef() = default;
+    ~ComRef() { Reset(); }
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    ComRef(ComRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    // For functions that hand out a new reference.
+    T** Out() {
+        Reset();
+        return &object_;
+    }
+    void** OutVoid() { return reinterpret_cast<void**>(Out()); }
+    void Reset() {
+        if (object_) std::exchange(object_, nullptr)->Release();
+    }
+
+  private:
+    T* object_ = nullptr;
 };

@@ -40,7 +40,8 @@ void ReferenceMaskedRect(DIB* target, const DIB* source, int32_t sourceX, int32_
             const uint8_t* s = PixelAt(source, sx, sy);
             uint8_t* t = PixelAt(target, tx, ty);
             const int a = s[3];
-            for (int c = 0; c < 3; c++) t[c] = (uint8_t)((s[c] * a + t[c] * (255 - a)) / 255);
+            for (int c = 0; c < 3; c++)
+                t[c] = (uint8_t)((s[c] * a + t[c] * (255 - a)) / 255);
         }
     }
 }
@@ -54,16 +55,19 @@ class DrawMaskedRectTest : public ::testing::TestWithParam<RectCase> {};
 
 TEST_P(DrawMaskedRectTest, MatchesTheFormulaOverTheWholePicture) {
     const RectCase c = GetParam();
-    // A 9-pixel-wide 24-bit target has a padded row: the padding must survive.
+    // Rows long enough for several stretches of pixels composed together and
+    // odd ends; a 25-pixel-wide 24-bit target has a padded row that must
+    // survive.
     for (uint32_t seed = 1; seed <= 3; seed++) {
-        DibPtr source = MakePicture(7, 5, 32, seed);
+        DibPtr source = MakePicture(21, 5, 32, seed);
         testpics::FillRandomWithAlphaMix(source.get(), seed);
-        DibPtr target = MakePicture(9, 6, 24, seed + 100);
+        DibPtr target = MakePicture(25, 6, 24, seed + 100);
         DibPtr expected = Clone(target.get());
         ReferenceMaskedRect(expected.get(), source.get(), c.sourceX, c.sourceY, c.targetX, c.targetY, c.width,
                             c.height);
         const std::vector<uint8_t> sourceBefore = Snapshot(source.get());
-        DrawMaskedRect(target.get(), source.get(), c.sourceX, c.sourceY, c.targetX, c.targetY, c.width, c.height);
+        DrawMaskedRect(target.get(), source.get(), c.sourceX, c.sourceY, c.targetX, c.targetY, c.width,
+                       c.height);
         ASSERT_EQ(Snapshot(target.get()), Snapshot(expected.get())) << "seed " << seed;
         ASSERT_EQ(Snapshot(source.get()), sourceBefore);
     }
@@ -71,73 +75,88 @@ TEST_P(DrawMaskedRectTest, MatchesTheFormulaOverTheWholePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, DrawMaskedRectTest,
-    ::testing::Values(RectCase{"Inside", 0, 0, 1, 1, 7, 5}, RectCase{"PartOfSource", 2, 1, 3, 2, 3, 2},
-                      RectCase{"NegativeTarget", 0, 0, -3, -2, 7, 5}, RectCase{"NegativeSource", -2, -1, 0, 0, 7, 5},
-                      RectCase{"BothNegative", -1, -3, -2, 1, 7, 5},
-                      RectCase{"BeyondTargetEdges", 0, 0, 6, 4, 7, 5},
-                      RectCase{"BeyondSourceEdges", 4, 3, 0, 0, 7, 5},
-                      RectCase{"OversizedRectangle", 0, 0, 0, 0, 100, 100},
-                      RectCase{"NegativeSourceOversized", -1, -1, 5, 3, 10, 10},
-                      RectCase{"FarNegativeSource", -20, 0, 0, 0, 25, 5},
-                      RectCase{"RightOfTarget", 0, 0, 9, 0, 7, 5}, RectCase{"BelowTarget", 0, 0, 0, 6, 7, 5},
-                      RectCase{"LeftOfTarget", 0, 0, -7, 0, 7, 5}, RectCase{"AboveTarget", 0, 0, 0, -5, 7, 5},
-                      RectCase{"RightOfSource", 7, 0, 0, 0, 7, 5}, RectCase{"ZeroWidth", 0, 0, 0, 0, 0, 5},
-                      RectCase{"ZeroHeight", 0, 0, 0, 0, 7, 0}, RectCase{"NegativeWidth", 0, 0, 0, 0, -3, 5},
-                      RectCase{"OnePixel", 6, 4, 8, 5, 1, 1}),
+    ::testing::Values(
+        RectCase{"Inside", 0, 0, 1, 1, 21, 5}, RectCase{"PartOfSource", 2, 1, 3, 2, 17, 2},
+        RectCase{"NegativeTarget", 0, 0, -3, -2, 21, 5}, RectCase{"NegativeSource", -2, -1, 0, 0, 21, 5},
+        RectCase{"BothNegative", -1, -3, -2, 1, 21, 5}, RectCase{"BeyondTargetEdges", 0, 0, 6, 4, 21, 5},
+        RectCase{"BeyondSourceEdges", 4, 3, 0, 0, 21, 5},
+        RectCase{"OversizedRectangle", 0, 0, 0, 0, 100, 100},
+        RectCase{"NegativeSourceOversized", -1, -1, 5, 3, 40, 10},
+        RectCase{"FarNegativeSource", -20, 0, 0, 0, 41, 5}, RectCase{"Seven", 0, 0, 2, 0, 7, 5},
+        RectCase{"ExactlyEight", 3, 0, 9, 0, 8, 5}, RectCase{"Fifteen", 1, 0, 3, 0, 15, 5},
+        RectCase{"Sixteen", 5, 0, 2, 1, 16, 5}, RectCase{"RightOfTarget", 0, 0, 25, 0, 21, 5},
+        RectCase{"BelowTarget", 0, 0, 0, 6, 21, 5}, RectCase{"LeftOfTarget", 0, 0, -21, 0, 21, 5},
+        RectCase{"AboveTarget", 0, 0, 0, -5, 21, 5}, RectCase{"RightOfSource", 21, 0, 0, 0, 21, 5},
+        RectCase{"ZeroWidth", 0, 0, 0, 0, 0, 5}, RectCase{"ZeroHeight", 0, 0, 0, 0, 21, 0},
+        RectCase{"NegativeWidth", 0, 0, 0, 0, -3, 5}, RectCase{"OnePixel", 20, 4, 24, 5, 1, 1}),
     [](const ::testing::TestParamInfo<RectCase>& info) { return info.param.name; });
 
-// Every source channel, target channel and alpha: 256 alphas over a picture
-// pairing each source value (by column) with each target value (by row).
-TEST(DrawMaskedRect, ExhaustiveOverChannelsAndAlpha) {
-    DibPtr source(NewDIB(256, 256, 32));
-    DibPtr target(NewDIB(256, 256, 24));
+// Every source channel value against every target channel value, for every
+// alpha: pair k of the 65536 pairs sits at pixel k of the picture, row by row.
+// Wide rows compose many pixels together; rows seven pixels wide compose
+// them one at a time.
+class DrawMaskedExhaustiveTest : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(DrawMaskedExhaustiveTest, EveryChannelPairAndAlpha) {
+    const int32_t width = GetParam();
+    const int32_t height = (65536 + width - 1) / width;
+    DibPtr source(NewDIB(width, height, 32));
+    DibPtr target(NewDIB(width, height, 24));
     ASSERT_NE(source->bits, nullptr);
     ASSERT_NE(target->bits, nullptr);
-    auto sourceValue = [](int x, int c) { return c == 0 ? x : c == 1 ? 255 - x : (x * 7) & 255; };
-    auto targetValue = [](int y, int c) { return c == 0 ? y : c == 1 ? y ^ 0x55 : 255 - y; };
+    // Blue pairs the values directly; green and red pair them reordered, so
+    // that a mix-up of channels shows.
+    auto sourceValue = [](int k, int c) {
+        return c == 0 ? k & 255 : c == 1 ? 255 - (k & 255) : (k * 7) & 255;
+    };
+    auto targetValue = [](int k, int c) {
+        return c == 0 ? k >> 8 : c == 1 ? (k >> 8) ^ 0x55 : 255 - (k >> 8);
+    };
     for (int alpha = 0; alpha < 256; alpha++) {
-        for (int y = 0; y < 256; y++) {
-            for (int x = 0; x < 256; x++) {
-                uint8_t* s = PixelAt(source.get(), x, y);
-                uint8_t* t = PixelAt(target.get(), x, y);
-                for (int c = 0; c < 3; c++) {
-                    s[c] = (uint8_t)sourceValue(x, c);
-                    t[c] = (uint8_t)targetValue(y, c);
-                }
-                s[3] = (uint8_t)alpha;
+        for (int k = 0; k < width * height; k++) {
+            uint8_t* s = PixelAt(source.get(), k % width, k / width);
+            uint8_t* t = PixelAt(target.get(), k % width, k / width);
+            for (int c = 0; c < 3; c++) {
+                s[c] = (uint8_t)sourceValue(k & 0xFFFF, c);
+                t[c] = (uint8_t)targetValue(k & 0xFFFF, c);
             }
+            s[3] = (uint8_t)alpha;
         }
-        DrawMaskedRect(target.get(), source.get(), 0, 0, 0, 0, 256, 256);
-        for (int y = 0; y < 256; y++) {
-            for (int x = 0; x < 256; x++) {
-                const uint8_t* t = PixelAt(target.get(), x, y);
-                for (int c = 0; c < 3; c++) {
-                    const int expected = (sourceValue(x, c) * alpha + targetValue(y, c) * (255 - alpha)) / 255;
-                    ASSERT_EQ(t[c], expected) << "alpha " << alpha << " source " << sourceValue(x, c) << " target "
-                                              << targetValue(y, c) << " channel " << c;
-                }
+        DrawMaskedRect(target.get(), source.get(), 0, 0, 0, 0, width, height);
+        for (int k = 0; k < width * height; k++) {
+            const uint8_t* t = PixelAt(target.get(), k % width, k / width);
+            for (int c = 0; c < 3; c++) {
+                const int sv = sourceValue(k & 0xFFFF, c), tv = targetValue(k & 0xFFFF, c);
+                const int expected = (sv * alpha + tv * (255 - alpha)) / 255;
+                ASSERT_EQ(t[c], expected)
+                    << "alpha " << alpha << " source " << sv << " target " << tv << " channel " << c;
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RowWidths, DrawMaskedExhaustiveTest, ::testing::Values(256, 7));
 
 TEST(DrawMaskedRect, TransparentLeavesTargetAndOpaqueCopiesSource) {
     DibPtr source = MakePicture(4, 4, 32, 11);
     DibPtr target = MakePicture(4, 4, 24, 12);
     const std::vector<uint8_t> before = Snapshot(target.get());
     for (int y = 0; y < 4; y++) {
-        for (int x = 0; x < 4; x++) PixelAt(source.get(), x, y)[3] = 0;
+        for (int x = 0; x < 4; x++)
+            PixelAt(source.get(), x, y)[3] = 0;
     }
     DrawMasked(target.get(), source.get(), 0, 0);
     EXPECT_EQ(Snapshot(target.get()), before);
 
     for (int y = 0; y < 4; y++) {
-        for (int x = 0; x < 4; x++) PixelAt(source.get(), x, y)[3] = 255;
+        for (int x = 0; x < 4; x++)
+            PixelAt(source.get(), x, y)[3] = 255;
     }
     DrawMasked(target.get(), source.get(), 0, 0);
     for (int y = 0; y < 4; y++) {
         for (int x = 0; x < 4; x++) {
-            EXPECT_EQ(memcmp(PixelAt(target.get(), x, y), PixelAt(source.get(), x, y), 3), 0) << x << "," << y;
+            EXPECT_EQ(memcmp(PixelAt(target.get(), x, y), PixelAt(source.get(), x, y), 3), 0)
+                << x << "," << y;
         }
     }
 }
@@ -160,8 +179,10 @@ TEST_P(DrawMaskedFormatTest, OtherBitCountsDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DrawMaskedFormatTest,
-                         ::testing::Values(FormatCase{"BothThirtyTwo", 32, 32}, FormatCase{"BothTwentyFour", 24, 24},
-                                           FormatCase{"Swapped", 32, 24}, FormatCase{"EightBitTarget", 8, 32}),
+                         ::testing::Values(FormatCase{"BothThirtyTwo", 32, 32},
+                                           FormatCase{"BothTwentyFour", 24, 24},
+                                           FormatCase{"Swapped", 32, 24},
+                                           FormatCase{"EightBitTarget", 8, 32}),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 TEST(DrawMaskedRect, NoneOrPicturesWithoutStorageDoNothing) {
@@ -183,18 +204,19 @@ class DrawMaskedTest : public ::testing::TestWithParam<std::pair<int32_t, int32_
 
 TEST_P(DrawMaskedTest, ComposesTheWholeSourceAtThePosition) {
     const int32_t x = GetParam().first, y = GetParam().second;
-    DibPtr source = MakePicture(5, 4, 32, 31);
+    DibPtr source = MakePicture(19, 4, 32, 31);
     testpics::FillRandomWithAlphaMix(source.get(), 31);
-    DibPtr target = MakePicture(8, 7, 24, 32);
+    DibPtr target = MakePicture(30, 7, 24, 32);
     DibPtr expected = Clone(target.get());
-    ReferenceMaskedRect(expected.get(), source.get(), 0, 0, x, y, 5, 4);
+    ReferenceMaskedRect(expected.get(), source.get(), 0, 0, x, y, 19, 4);
     DrawMasked(target.get(), source.get(), x, y);
     EXPECT_EQ(Snapshot(target.get()), Snapshot(expected.get()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, DrawMaskedTest,
                          ::testing::Values(std::make_pair(0, 0), std::make_pair(2, 3), std::make_pair(-2, -1),
-                                           std::make_pair(6, 5), std::make_pair(-5, 0), std::make_pair(8, 7)));
+                                           std::make_pair(16, 5), std::make_pair(-11, 0),
+                                           std::make_pair(30, 7), std::make_pair(-19, 0)));
 
 // --- FillShaped ------------------------------------------------------------------
 
@@ -206,20 +228,22 @@ void ReferenceFillShaped(DIB* target, FillColor fill, const RECT& shapeRect, con
     const int t = fill.transparency;
     for (int32_t y = 0; y < target->height; y++) {
         for (int32_t x = 0; x < target->width; x++) {
-            const bool inShape = x >= shapeRect.left && x <= shapeRect.right && y >= shapeRect.top &&
-                                 y <= shapeRect.bottom;
-            const bool inPlace = x >= placeRect.left && x <= placeRect.right && y >= placeRect.top &&
-                                 y <= placeRect.bottom;
+            const bool inShape =
+                x >= shapeRect.left && x <= shapeRect.right && y >= shapeRect.top && y <= shapeRect.bottom;
+            const bool inPlace =
+                x >= placeRect.left && x <= placeRect.right && y >= placeRect.top && y <= placeRect.bottom;
             if (!inShape || !inPlace) continue;
             if (shape && shape->radius != 0 && OutsideCorner(shape, &shapeRect, x, y)) continue;
             uint8_t* p = PixelAt(target, x, y);
-            for (int c = 0; c < 3; c++) p[c] = (uint8_t)((p[c] * t + fillChannels[c] * (255 - t)) / 255);
+            for (int c = 0; c < 3; c++)
+                p[c] = (uint8_t)((p[c] * t + fillChannels[c] * (255 - t)) / 255);
             if (!image) continue;
             const int32_t ix = x - (placeRect.left + imageX), iy = y - (placeRect.top + imageY);
             if (ix < 0 || iy < 0 || ix >= image->width || iy >= image->height) continue;
             const uint8_t* s = PixelAt(image, ix, iy);
             const int a = s[3];
-            for (int c = 0; c < 3; c++) p[c] = (uint8_t)((p[c] * (255 - a) + s[c] * a) / 255);
+            for (int c = 0; c < 3; c++)
+                p[c] = (uint8_t)((p[c] * (255 - a) + s[c] * a) / 255);
         }
     }
 }
@@ -249,7 +273,8 @@ TEST_P(FillShapedTest, MatchesTheFormulaOverTheWholePicture) {
         testpics::FillRandomWithAlphaMix(image.get(), seed + 50);
         const DIB* imagePtr = c.withImage ? image.get() : nullptr;
         DibPtr expected = Clone(target.get());
-        ReferenceFillShaped(expected.get(), fill, c.shapeRect, c.placeRect, shapePtr, c.imageX, c.imageY, imagePtr);
+        ReferenceFillShaped(expected.get(), fill, c.shapeRect, c.placeRect, shapePtr, c.imageX, c.imageY,
+                            imagePtr);
         FillShaped(target.get(), fill, &c.shapeRect, &c.placeRect, shapePtr, c.imageX, c.imageY, imagePtr);
         EXPECT_EQ(Snapshot(target.get()), Snapshot(expected.get())) << "seed " << seed;
     }
@@ -261,28 +286,29 @@ const RECT kCell = {2, 1, 10, 9};
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, FillShapedTest,
-    ::testing::Values(FillCase{"Opaque", 0, kWhole, kWhole, -1, 0, false, 0, 0},
-                      FillCase{"Clear", 255, kWhole, kWhole, -1, 0, false, 0, 0},
-                      FillCase{"Half", 128, kCell, kCell, -1, 0, false, 0, 0},
-                      FillCase{"AlmostOpaque", 1, kCell, kCell, -1, 0, false, 0, 0},
-                      FillCase{"AlmostClear", 254, kCell, kCell, -1, 0, false, 0, 0},
-                      FillCase{"ImageOnly", 255, kCell, kCell, -1, 0, true, 1, 2},
-                      FillCase{"FillAndImage", 100, kCell, kCell, -1, 0, true, 0, 0},
-                      FillCase{"ImageLeftOfCell", 60, kCell, kCell, -1, 0, true, -3, -2},
-                      FillCase{"ImageBeyondPicture", 60, kWhole, kWhole, -1, 0, true, 9, 8},
-                      FillCase{"ImageBeyondCell", 60, kCell, kCell, -1, 0, true, 5, 6},
-                      FillCase{"ShapeLargerThanPlace", 30, kWhole, kCell, -1, 0, false, 0, 0},
-                      FillCase{"PlaceLargerThanShape", 30, kCell, kWhole, -1, 0, true, 0, 0},
-                      FillCase{"Overlapping", 30, RECT{1, 1, 7, 6}, RECT{4, 3, 11, 9}, -1, 0, true, -1, 0},
-                      FillCase{"Disjoint", 0, RECT{0, 0, 3, 3}, RECT{5, 5, 8, 8}, -1, 0, true, 0, 0},
-                      FillCase{"OutsidePicture", 0, RECT{-9, -9, -2, -2}, RECT{-9, -9, -2, -2}, -1, 0, false, 0, 0},
-                      FillCase{"ClippedByPicture", 70, RECT{-3, -2, 20, 15}, RECT{-3, -2, 20, 15}, -1, 0, true, 2, 3},
-                      FillCase{"SinglePixel", 0, RECT{4, 4, 4, 4}, kWhole, -1, 0, false, 0, 0},
-                      FillCase{"RoundedOpaque", 0, kCell, kCell, 3, 0, false, 0, 0},
-                      FillCase{"RoundedWithPen", 90, kWhole, kWhole, 4, 2, true, 3, 3},
-                      FillCase{"RoundedOddPen", 90, kWhole, kWhole, 3, 3, false, 0, 0},
-                      FillCase{"RoundedClipped", 20, RECT{-2, -1, 14, 12}, kWhole, 4, 0, true, 0, 0},
-                      FillCase{"RadiusZeroIsSquare", 0, kCell, kCell, 0, 2, false, 0, 0}),
+    ::testing::Values(
+        FillCase{"Opaque", 0, kWhole, kWhole, -1, 0, false, 0, 0},
+        FillCase{"Clear", 255, kWhole, kWhole, -1, 0, false, 0, 0},
+        FillCase{"Half", 128, kCell, kCell, -1, 0, false, 0, 0},
+        FillCase{"AlmostOpaque", 1, kCell, kCell, -1, 0, false, 0, 0},
+        FillCase{"AlmostClear", 254, kCell, kCell, -1, 0, false, 0, 0},
+        FillCase{"ImageOnly", 255, kCell, kCell, -1, 0, true, 1, 2},
+        FillCase{"FillAndImage", 100, kCell, kCell, -1, 0, true, 0, 0},
+        FillCase{"ImageLeftOfCell", 60, kCell, kCell, -1, 0, true, -3, -2},
+        FillCase{"ImageBeyondPicture", 60, kWhole, kWhole, -1, 0, true, 9, 8},
+        FillCase{"ImageBeyondCell", 60, kCell, kCell, -1, 0, true, 5, 6},
+        FillCase{"ShapeLargerThanPlace", 30, kWhole, kCell, -1, 0, false, 0, 0},
+        FillCase{"PlaceLargerThanShape", 30, kCell, kWhole, -1, 0, true, 0, 0},
+        FillCase{"Overlapping", 30, RECT{1, 1, 7, 6}, RECT{4, 3, 11, 9}, -1, 0, true, -1, 0},
+        FillCase{"Disjoint", 0, RECT{0, 0, 3, 3}, RECT{5, 5, 8, 8}, -1, 0, true, 0, 0},
+        FillCase{"OutsidePicture", 0, RECT{-9, -9, -2, -2}, RECT{-9, -9, -2, -2}, -1, 0, false, 0, 0},
+        FillCase{"ClippedByPicture", 70, RECT{-3, -2, 20, 15}, RECT{-3, -2, 20, 15}, -1, 0, true, 2, 3},
+        FillCase{"SinglePixel", 0, RECT{4, 4, 4, 4}, kWhole, -1, 0, false, 0, 0},
+        FillCase{"RoundedOpaque", 0, kCell, kCell, 3, 0, false, 0, 0},
+        FillCase{"RoundedWithPen", 90, kWhole, kWhole, 4, 2, true, 3, 3},
+        FillCase{"RoundedOddPen", 90, kWhole, kWhole, 3, 3, false, 0, 0},
+        FillCase{"RoundedClipped", 20, RECT{-2, -1, 14, 12}, kWhole, 4, 0, true, 0, 0},
+        FillCase{"RadiusZeroIsSquare", 0, kCell, kCell, 0, 2, false, 0, 0}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return info.param.name; });
 
 TEST(FillShaped, RectanglesAreInclusiveAndOpaqueFillPaintsTheColour) {
@@ -313,8 +339,10 @@ TEST(FillShaped, RoundedCornersLeaveTheCornerPixels) {
     // Corners untouched, edge middles and centre painted.
     const POINT untouched[] = {{0, 0}, {19, 0}, {0, 19}, {19, 19}, {1, 1}, {4, 0}, {0, 3}};
     const POINT painted[] = {{9, 0}, {0, 9}, {19, 9}, {9, 19}, {9, 9}, {5, 0}, {2, 2}};
-    for (const POINT& p : untouched) EXPECT_EQ(testpics::ColorAt(target.get(), p.x, p.y), RGB(0, 0, 0));
-    for (const POINT& p : painted) EXPECT_EQ(testpics::ColorAt(target.get(), p.x, p.y), RGB(255, 255, 255));
+    for (const POINT& p : untouched)
+        EXPECT_EQ(testpics::ColorAt(target.get(), p.x, p.y), RGB(0, 0, 0));
+    for (const POINT& p : painted)
+        EXPECT_EQ(testpics::ColorAt(target.get(), p.x, p.y), RGB(255, 255, 255));
     FreeCornerShape(&shape);
 }
 
@@ -418,22 +446,23 @@ TEST_P(DrawTintedMaskExampleTest, OneRow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, DrawTintedMaskExampleTest,
-                         ::testing::Values(TintExample{"Normal", {255, 0, 128}, 0, 0, {0, 255, 127}},
-                                           TintExample{"Mirrored", {255, 0, 128}, 180, 0, {127, 255, 0}},
-                                           TintExample{"Inverted", {255, 1, 0}, 0, 1, {255, 1, 255}},
-                                           TintExample{"MirroredInverted", {255, 1, 0}, 180, 1, {255, 1, 255}},
-                                           TintExample{"MirroredInvertedAsymmetric", {254, 0, 2}, 180, 1, {2, 255, 254}}),
-                         [](const ::testing::TestParamInfo<TintExample>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Examples, DrawTintedMaskExampleTest,
+    ::testing::Values(TintExample{"Normal", {255, 0, 128}, 0, 0, {0, 255, 127}},
+                      TintExample{"Mirrored", {255, 0, 128}, 180, 0, {127, 255, 0}},
+                      TintExample{"Inverted", {255, 1, 0}, 0, 1, {255, 1, 255}},
+                      TintExample{"MirroredInverted", {255, 1, 0}, 180, 1, {255, 1, 255}},
+                      TintExample{"MirroredInvertedAsymmetric", {254, 0, 2}, 180, 1, {2, 255, 254}}),
+    [](const ::testing::TestParamInfo<TintExample>& info) { return info.param.name; });
 
 // --- DrawTextImage ------------------------------------------------------------------
 
 class DrawTextImageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // Without smoothing every text pixel is pure black on the work picture.
-        font_ = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Tahoma");
+        font_ = CreateFontW(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Tahoma");
         ASSERT_NE(font_, nullptr);
     }
     void TearDown() override { DeleteObject(font_); }
@@ -452,7 +481,8 @@ protected:
         GdiFlush();
         std::vector<bool> covered((size_t)width * height);
         for (int32_t y = 0; y < height; y++) {
-            for (int32_t x = 0; x < width; x++) covered[(size_t)y * width + x] = PixelAt(work.get(), x, y)[2] == 0;
+            for (int32_t x = 0; x < width; x++)
+                covered[(size_t)y * width + x] = PixelAt(work.get(), x, y)[2] == 0;
         }
         return covered;
     }
@@ -488,7 +518,8 @@ DibPtr ExpectedTextImage(const DIB* before, const DIB* overlay, const std::vecto
             if (!overlay) continue;
             const uint8_t* o = PixelAt(overlay, x, y);
             const int a = o[3], kept = p[3] & ~a & 0xFF;
-            for (int c = 0; c < 3; c++) p[c] = (uint8_t)(((p[c] * kept) / 255) | ((o[c] * a) / 255));
+            for (int c = 0; c < 3; c++)
+                p[c] = (uint8_t)(((p[c] * kept) / 255) | ((o[c] * a) / 255));
             p[3] = (uint8_t)(p[3] | a);
         }
     }
@@ -516,7 +547,9 @@ TEST_P(DrawTextImageCases, TextShadowAndOverlay) {
     DibPtr overlay = MakePicture(c.width, c.height, 32, 62);
     testpics::FillRandomWithAlphaMix(overlay.get(), 62);
     const std::vector<bool> text = TextPixels(c.width, c.height, c.text, c.rect, c.format);
-    if (*c.text) ASSERT_GT(CountTrue(text), 0) << "the text must cover some pixels for the case to mean anything";
+    if (*c.text) {
+        ASSERT_GT(CountTrue(text), 0) << "the text must cover some pixels for the case to mean anything";
+    }
     const DIB* overlayPtr = c.withOverlay ? overlay.get() : nullptr;
     DibPtr expected = ExpectedTextImage(target.get(), overlayPtr, text);
 
@@ -534,11 +567,17 @@ INSTANTIATE_TEST_SUITE_P(
     Captions, DrawTextImageCases,
     ::testing::Values(
         TextCase{"TopLeft", 40, 20, L"Hi 42", RECT{0, 0, 40, 20}, DT_LEFT | DT_TOP | DT_SINGLELINE, false},
-        TextCase{"TopLeftOverlay", 40, 20, L"Hi 42", RECT{0, 0, 40, 20}, DT_LEFT | DT_TOP | DT_SINGLELINE, true},
+        TextCase{"TopLeftOverlay", 40, 20, L"Hi 42", RECT{0, 0, 40, 20}, DT_LEFT | DT_TOP | DT_SINGLELINE,
+                 true},
         TextCase{"Centred", 48, 24, L"75%", RECT{0, 0, 48, 24}, DT_CENTER | DT_VCENTER | DT_SINGLELINE, true},
-        TextCase{"RightAligned", 48, 24, L"MB", RECT{0, 0, 48, 24}, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, false},
+        TextCase{"RightAligned", 48, 24, L"MB", RECT{0, 0, 48, 24}, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE,
+                 false},
         // Text running into the right and bottom edges: shadow there is cut.
         TextCase{"AtTheEdges", 14, 10, L"WM", RECT{2, -2, 30, 20}, DT_LEFT | DT_BOTTOM | DT_SINGLELINE, true},
+        // Text starting left of the picture reaches column 0; its shadow
+        // below lands there too.
+        TextCase{"AtTheLeftEdge", 20, 16, L"Mw", RECT{-5, -3, 30, 20}, DT_LEFT | DT_TOP | DT_SINGLELINE,
+                 false},
         TextCase{"EmptyTextOnlyOverlay", 16, 8, L"", RECT{0, 0, 16, 8}, DT_LEFT, true}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
@@ -570,7 +609,9 @@ TEST_F(DrawTextImageTest, TextPixelsAndTheirShadowWithoutOverlay) {
                 EXPECT_EQ(p[3], 4);
             }
             // The rectangle is narrowed by one pixel: nothing is drawn in row or column 0.
-            if (x == 0 || y == 0) EXPECT_NE(color, kInk) << x << "," << y;
+            if (x == 0 || y == 0) {
+                EXPECT_NE(color, kInk) << x << "," << y;
+            }
         }
     }
     EXPECT_EQ(ink, CountTrue(text));

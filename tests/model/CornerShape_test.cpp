@@ -51,8 +51,7 @@ TEST(MakeCornerShape, EveryEntryIsTheSmallestInsetOutsideTheCircle) {
             ASSERT_GE(k, 0);
             ASSERT_LE(k, radius);
             EXPECT_LE((radius - k) * (radius - k), rest) << "radius " << radius << " i " << i;
-            EXPECT_LT(rest, (radius - k + 1) * (radius - k + 1))
-                << "radius " << radius << " i " << i;
+            EXPECT_LT(rest, (radius - k + 1) * (radius - k + 1)) << "radius " << radius << " i " << i;
         }
         FreeCornerShape(&shape);
     }
@@ -79,8 +78,10 @@ TEST_P(OutsideCornerTest, RoundedRowsAndStraightMiddle) {
     const int32_t w = c.rect.right - c.rect.left;
     for (int32_t y = c.rect.top; y <= c.rect.bottom; y++) {
         int32_t d = -1;
-        if (y < c.rect.top + 4) d = y - c.rect.top;
-        else if (y > c.rect.bottom - 4) d = c.rect.bottom - y;
+        if (y < c.rect.top + 4)
+            d = y - c.rect.top;
+        else if (y > c.rect.bottom - 4)
+            d = c.rect.bottom - y;
         const int32_t first = d < 0 ? 0 : c.firstInside[d];
         const int32_t last = d < 0 ? w : w - first;
         for (int32_t x = c.rect.left; x <= c.rect.right; x++) {
@@ -122,7 +123,7 @@ TEST(OutsideCorner, ShortRectangleHasNoStraightRows) {
 const COLORREF kWhite = RGB(255, 255, 255);
 
 class DrawCornerTest : public ::testing::Test {
-protected:
+  protected:
     void Draw(int32_t radius, int32_t shapePen, int32_t gdiPen, COLORREF color, RECT rect, RECT clip) {
         picture_.reset(NewDIB(40, 30, 24));
         ASSERT_NE(picture_->bits, nullptr);
@@ -141,7 +142,8 @@ protected:
     int CountChanged() const {
         int n = 0;
         for (int32_t y = 0; y < picture_->height; y++) {
-            for (int32_t x = 0; x < picture_->width; x++) n += At(x, y) != kWhite;
+            for (int32_t x = 0; x < picture_->width; x++)
+                n += At(x, y) != kWhite;
         }
         return n;
     }
@@ -163,7 +165,8 @@ TEST_F(DrawCornerTest, SquareCornersStrokeTheInclusiveOutline) {
     for (int32_t y = 0; y < 30; y++) {
         for (int32_t x = 0; x < 40; x++) {
             const bool inRect = x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
-            const bool onOutline = inRect && (x == rect.left || x == rect.right || y == rect.top || y == rect.bottom);
+            const bool onOutline =
+                inRect && (x == rect.left || x == rect.right || y == rect.top || y == rect.bottom);
             // The top edge is drawn once more from one pen width beyond the left.
             const bool extra = x == rect.left - 1 && y == rect.top;
             EXPECT_EQ(At(x, y), onOutline || extra ? RGB(0, 0, 0) : kWhite) << x << "," << y;
@@ -176,10 +179,12 @@ TEST_F(DrawCornerTest, RoundedCornersStayInsideTheRectangle) {
     Draw(4, 1, 1, RGB(0, 0, 0), rect, everything_);
     // Edge middles and where each rounded corner meets the edges.
     const POINT drawn[] = {{16, 2}, {16, 20}, {2, 11}, {30, 11}, {6, 2}, {2, 6}, {26, 20}, {30, 16}};
-    for (const POINT& p : drawn) EXPECT_EQ(At(p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+    for (const POINT& p : drawn)
+        EXPECT_EQ(At(p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
     // The corners themselves and the inside stay.
     const POINT clear[] = {{2, 2}, {30, 2}, {2, 20}, {30, 20}, {3, 3}, {16, 11}};
-    for (const POINT& p : clear) EXPECT_EQ(At(p.x, p.y), kWhite) << p.x << "," << p.y;
+    for (const POINT& p : clear)
+        EXPECT_EQ(At(p.x, p.y), kWhite) << p.x << "," << p.y;
     for (int32_t y = 0; y < 30; y++) {
         for (int32_t x = 0; x < 40; x++) {
             if (x < rect.left || x > rect.right || y < rect.top || y > rect.bottom) {
@@ -205,7 +210,9 @@ TEST_F(DrawCornerTest, ClippedToTheInclusiveClipRectangle) {
     EXPECT_EQ(At(3, 8), kWhite);
     for (int32_t y = 0; y < 30; y++) {
         for (int32_t x = 0; x < 40; x++) {
-            if (x > clip.right || y > clip.bottom) EXPECT_EQ(At(x, y), kWhite) << x << "," << y;
+            if (x > clip.right || y > clip.bottom) {
+                EXPECT_EQ(At(x, y), kWhite) << x << "," << y;
+            }
         }
     }
 }
@@ -233,6 +240,35 @@ TEST_F(DrawCornerTest, WidePenIsInsetByHalfItsWidth) {
     EXPECT_EQ(At(rect.left - 1, 14), kWhite);
     EXPECT_EQ(At(rect.right + 1, 14), kWhite);
     EXPECT_EQ(At(17, 14), kWhite);
+}
+
+TEST_F(DrawCornerTest, EvenPenFitsInsideTheRectangle) {
+    // Pen 2: the centre line runs one pixel in on the left and top but on the
+    // edge on the right and bottom, so that the two-pixel stroke covers the
+    // rectangle's edges on all four sides.
+    const RECT rect = {5, 4, 30, 24};
+    Draw(0, 2, 2, RGB(0, 0, 0), rect, everything_);
+    const int32_t midX = 17, midY = 14;
+    for (int32_t x = rect.left; x <= rect.right; x++) {
+        EXPECT_EQ(At(x, rect.bottom), RGB(0, 0, 0)) << "bottom edge at " << x;
+        EXPECT_EQ(At(x, rect.bottom - 1), RGB(0, 0, 0)) << "bottom edge at " << x;
+        EXPECT_EQ(At(x, rect.bottom + 1), kWhite) << "below the bottom edge at " << x;
+    }
+    for (int32_t y = rect.top + 2; y < rect.bottom - 1; y++) {
+        EXPECT_EQ(At(rect.left, y), RGB(0, 0, 0)) << "left edge at " << y;
+        EXPECT_EQ(At(rect.left + 1, y), RGB(0, 0, 0)) << "left edge at " << y;
+        EXPECT_EQ(At(rect.right, y), RGB(0, 0, 0)) << "right edge at " << y;
+        EXPECT_EQ(At(rect.right - 1, y), RGB(0, 0, 0)) << "right edge at " << y;
+        EXPECT_EQ(At(rect.left - 1, y), kWhite) << "left of the left edge at " << y;
+        EXPECT_EQ(At(rect.left + 2, y), kWhite) << "inside the left edge at " << y;
+        EXPECT_EQ(At(rect.right - 2, y), kWhite) << "inside the right edge at " << y;
+        EXPECT_EQ(At(rect.right + 1, y), kWhite) << "right of the right edge at " << y;
+    }
+    EXPECT_EQ(At(midX, rect.top), RGB(0, 0, 0));
+    EXPECT_EQ(At(midX, rect.top + 1), RGB(0, 0, 0));
+    EXPECT_EQ(At(midX, rect.top - 1), kWhite);
+    EXPECT_EQ(At(midX, rect.top + 2), kWhite);
+    EXPECT_EQ(At(midX, midY), kWhite);
 }
 
 } // namespace

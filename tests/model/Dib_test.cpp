@@ -28,8 +28,9 @@ TEST_P(ScanLineSizeTest, RowsArePaddedToFourBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ScanLineSizeTest,
-                         ::testing::Values(RowSizeCase{5, 24, 16}, RowSizeCase{5, 32, 20}, RowSizeCase{1, 24, 4},
-                                           RowSizeCase{4, 24, 12}, RowSizeCase{3, 24, 12}, RowSizeCase{1, 32, 4},
+                         ::testing::Values(RowSizeCase{5, 24, 16}, RowSizeCase{5, 32, 20},
+                                           RowSizeCase{1, 24, 4}, RowSizeCase{4, 24, 12},
+                                           RowSizeCase{3, 24, 12}, RowSizeCase{1, 32, 4},
                                            RowSizeCase{3, 8, 4}, RowSizeCase{5, 8, 8}, RowSizeCase{32, 1, 4},
                                            RowSizeCase{33, 1, 8}, RowSizeCase{480, 24, 1440},
                                            RowSizeCase{7, 4, 4}, RowSizeCase{9, 4, 8}));
@@ -185,10 +186,15 @@ TEST(DupDIB, ReusesATargetOfTheSameFormat) {
     testpics::FillRandom(target, 3);
     DIB* const before = target;
     uint8_t* const bitsBefore = target->bits;
+    // A freed and remade record could come back at the same addresses; the
+    // state of its context cannot, so it marks the record as the same one.
+    const COLORREF marker = RGB(12, 34, 56);
+    SetTextColor(target->dc, marker);
     DupDIB(source.get(), &target);
     DibPtr owned(target);
     EXPECT_EQ(target, before);
     EXPECT_EQ(target->bits, bitsBefore);
+    EXPECT_EQ(GetTextColor(target->dc), marker);
     EXPECT_EQ(Snapshot(target), Snapshot(source.get()));
 }
 
@@ -257,6 +263,11 @@ TEST(DIBFromBitmap, NoneOrUnreadableHandleGivesNone) {
     wrapped = 7;
     EXPECT_EQ(DIBFromBitmap(deleted, &wrapped), nullptr);
     EXPECT_EQ(wrapped, 0);
+
+    // A handle of another kind of object is no bitmap.
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_EQ(DIBFromBitmap((HBITMAP)pen, &wrapped), nullptr);
+    DeleteObject(pen);
 }
 
 TEST(DIBFromBitmap, WrapsADibSection) {
@@ -272,7 +283,8 @@ TEST(DIBFromBitmap, WrapsADibSection) {
     HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     ASSERT_NE(section, nullptr);
     ASSERT_NE(bits, nullptr);
-    for (int i = 0; i < 6 * 4 * 4; i++) ((uint8_t*)bits)[i] = (uint8_t)(i * 7);
+    for (int i = 0; i < 6 * 4 * 4; i++)
+        ((uint8_t*)bits)[i] = (uint8_t)(i * 7);
 
     uint8_t wrapped = 0;
     DIB* dib = DIBFromBitmap(section, &wrapped);
@@ -310,7 +322,8 @@ TEST(DIBFromBitmap, CopiesADeviceBitmapInto24Bits) {
     ASSERT_NE(bitmap, nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
     for (int y = 0; y < 3; y++) {
-        for (int x = 0; x < 5; x++) SetPixelV(dc, x, y, RGB(x * 40, y * 80, 200 - x * 10));
+        for (int x = 0; x < 5; x++)
+            SetPixelV(dc, x, y, RGB(x * 40, y * 80, 200 - x * 10));
     }
     SelectObject(dc, old);
     DeleteDC(dc);

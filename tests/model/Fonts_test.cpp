@@ -73,11 +73,12 @@ TEST_P(MakeFontStyleTest, StyleBitsAndOtherFields) {
     DeleteObject(font);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Styles, MakeFontStyleTest,
-    ::testing::Values(StyleCase{0, 400, 0, 0, 0}, StyleCase{1, 700, 0, 0, 0}, StyleCase{2, 400, 1, 0, 0},
-                      StyleCase{4, 400, 0, 1, 0}, StyleCase{8, 400, 0, 0, 1}, StyleCase{15, 700, 1, 1, 1},
-                      StyleCase{10, 400, 1, 0, 1}, StyleCase{0xF0, 400, 0, 0, 0}, StyleCase{0xF5, 700, 0, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Styles, MakeFontStyleTest,
+                         ::testing::Values(StyleCase{0, 400, 0, 0, 0}, StyleCase{1, 700, 0, 0, 0},
+                                           StyleCase{2, 400, 1, 0, 0}, StyleCase{4, 400, 0, 1, 0},
+                                           StyleCase{8, 400, 0, 0, 1}, StyleCase{15, 700, 1, 1, 1},
+                                           StyleCase{10, 400, 1, 0, 1}, StyleCase{0xF0, 400, 0, 0, 0},
+                                           StyleCase{0xF5, 700, 0, 1, 0}));
 
 struct FaceCase {
     const char* name;

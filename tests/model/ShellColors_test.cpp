@@ -12,13 +12,17 @@ namespace {
 
 TEST(ResolveColor, PlainColoursPassThrough) {
     const ColorValue values[] = {0, 0x00123456u, 0x00FFFFFFu, 0x7FFFFFFFu, 0x01000000u};
-    for (ColorValue v : values) EXPECT_EQ(ResolveColor(v), v) << std::hex << v;
+    for (ColorValue v : values)
+        EXPECT_EQ(ResolveColor(v), v) << std::hex << v;
 }
 
 TEST(ResolveColor, SystemBitLooksUpTheSystemColour) {
     for (int index = 0; index <= 30; index++) {
         EXPECT_EQ(ResolveColor(0x80000000u | (ColorValue)index), (ColorValue)GetSysColor(index)) << index;
     }
+    // All 31 low bits make the index, even where the system has no such colour.
+    EXPECT_EQ(ResolveColor(0x80000105u), (ColorValue)GetSysColor(0x105));
+    EXPECT_EQ(ResolveColor(0x80010005u), (ColorValue)GetSysColor(0x10005));
 }
 
 const ColorValue kTable[] = {0x00010203u, 0x80000005u, 0x00A0B0C0u, 0x8000000Fu};
@@ -68,7 +72,7 @@ const wchar_t kColorKey[] = L"Software\\Microsoft\\Color";
 // The tests own the colour key while they run: whatever was there is saved
 // first and put back afterwards, and a key that did not exist is removed.
 class LoadSysColorsTest : public ::testing::Test {
-protected:
+  protected:
     struct Value {
         std::wstring name;
         DWORD type;
@@ -86,8 +90,8 @@ protected:
                 if (result != ERROR_SUCCESS) break;
                 Value value{name, type, std::vector<uint8_t>(size)};
                 DWORD readSize = size;
-                RegQueryValueExW(key, name, nullptr, nullptr, value.data.empty() ? nullptr : value.data.data(),
-                                 &readSize);
+                RegQueryValueExW(key, name, nullptr, nullptr,
+                                 value.data.empty() ? nullptr : value.data.data(), &readSize);
                 saved_.push_back(value);
             }
             RegCloseKey(key);
@@ -122,7 +126,8 @@ protected:
         for (;;) {
             wchar_t name[256];
             DWORD nameLength = 256;
-            if (RegEnumValueW(key, 0, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+            if (RegEnumValueW(key, 0, name, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
             if (RegDeleteValueW(key, name) != ERROR_SUCCESS) break;
         }
         RegCloseKey(key);
@@ -171,7 +176,8 @@ TEST_F(LoadSysColorsTest, MissingKeyGivesAnEmptyTableAndTheError) {
 }
 
 TEST_F(LoadSysColorsTest, ReadsTheBinaryTable) {
-    const std::vector<ColorValue> colors = {0x00112233u, 0x80000005u, 0x00FFFFFFu, 0, 0x00ABCDEFu, 0x80000001u};
+    const std::vector<ColorValue> colors = {0x00112233u, 0x80000005u, 0x00FFFFFFu,
+                                            0,           0x00ABCDEFu, 0x80000001u};
     SetTable(colors);
     LONG result = -1;
     EXPECT_EQ(Load(&result), colors);
@@ -199,7 +205,8 @@ class LoadSysColorsSizeTest : public LoadSysColorsTest, public ::testing::WithPa
 TEST_P(LoadSysColorsSizeTest, CountIsTheSizeInWholeEntries) {
     const SizeCase c = GetParam();
     std::vector<uint8_t> bytes(c.bytes);
-    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = (uint8_t)(i * 17 + 1);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = (uint8_t)(i * 17 + 1);
     SetBinary(L"SHColor", bytes.data(), c.bytes);
     const std::vector<ColorValue> colors = Load();
     ASSERT_EQ(colors.size(), c.expectedCount);
@@ -211,14 +218,16 @@ TEST_P(LoadSysColorsSizeTest, CountIsTheSizeInWholeEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LoadSysColorsSizeTest,
-                         ::testing::Values(SizeCase{"Empty", 0, 0}, SizeCase{"Three", 3, 0}, SizeCase{"One", 4, 0},
-                                           SizeCase{"Five", 5, 1}, SizeCase{"Two", 8, 2},
-                                           SizeCase{"TwoAndAHalf", 10, 2}, SizeCase{"Many", 4 * 70, 70}),
+                         ::testing::Values(SizeCase{"Empty", 0, 0}, SizeCase{"Three", 3, 0},
+                                           SizeCase{"One", 4, 0}, SizeCase{"Five", 5, 1},
+                                           SizeCase{"Two", 8, 2}, SizeCase{"TwoAndAHalf", 10, 2},
+                                           SizeCase{"Many", 4 * 70, 70}),
                          [](const ::testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
 
 TEST_F(LoadSysColorsTest, NumberedValuesOverrideSingleEntries) {
     std::vector<ColorValue> colors(40);
-    for (size_t i = 0; i < colors.size(); i++) colors[i] = 0x00100000u + (ColorValue)i;
+    for (size_t i = 0; i < colors.size(); i++)
+        colors[i] = 0x00100000u + (ColorValue)i;
     SetTable(colors);
 
     const ColorValue c33 = 0x80000008u, c34 = 0x00334455u, c1 = 0x00AABBCCu, c39 = 0x00393939u;

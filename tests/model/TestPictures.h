@@ -21,7 +21,7 @@ using DibPtr = std::unique_ptr<DIB, DibDeleter>;
 // A small linear congruential generator: the same seed always gives the same
 // picture, so a failure can be reproduced.
 class Lcg {
-public:
+  public:
     explicit Lcg(uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
     uint32_t Next() {
         state_ = state_ * 1664525u + 1013904223u;
@@ -29,7 +29,7 @@ public:
     }
     uint8_t Byte() { return (uint8_t)(Next() & 0xFF); }
 
-private:
+  private:
     uint32_t state_;
 };
 
@@ -61,22 +61,28 @@ inline std::vector<uint8_t> Snapshot(const DIB* dib) {
 inline void FillRandom(DIB* dib, uint32_t seed) {
     Lcg lcg(seed);
     const size_t size = StorageBytes(dib);
-    for (size_t i = 0; i < size; i++) dib->bits[i] = lcg.Byte();
+    for (size_t i = 0; i < size; i++)
+        dib->bits[i] = lcg.Byte();
 }
 
 // A 32-bit picture whose alphas cover the cases a blend treats apart: fully
-// transparent, fully opaque, and anything between.
+// transparent, fully opaque, and anything between, in runs of 1 to 12 pixels
+// so that both single pixels and long stretches of one kind occur.
 inline void FillRandomWithAlphaMix(DIB* dib, uint32_t seed) {
     FillRandom(dib, seed);
     Lcg lcg(seed + 99);
+    uint32_t kind = 0, runLeft = 0;
     for (int32_t y = 0; y < dib->height; y++) {
         for (int32_t x = 0; x < dib->width; x++) {
-            uint8_t* p = PixelAt(dib, x, y);
-            switch (lcg.Next() % 4) {
-            case 0: p[3] = 0; break;
-            case 1: p[3] = 255; break;
-            default: break; // keep the random alpha
+            if (runLeft == 0) {
+                kind = lcg.Next() % 3;
+                runLeft = 1 + lcg.Next() % 12;
             }
+            runLeft--;
+            uint8_t* p = PixelAt(dib, x, y);
+            if (kind == 0) p[3] = 0;
+            if (kind == 1) p[3] = 255;
+            // kind 2 keeps the random alpha
         }
     }
 }

@@ -1,0 +1,283 @@
+#include "DesktopWindow.h"
+
+#include "aygshell.h"
+
+namespace {
+
+constexpr UINT_PTR kClockTimer = 1;
+constexpr UINT kClockInterval = 60 * 1000;  // the date line is looked at once a minute
+constexpr int kTitleHeight = 22;             // at 96 dots per inch
+
+bool IsNavigationKey(WPARAM key) {
+    return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT || key == VK_RETURN;
+}
+
+}  // namespace
+
+bool DesktopWindow::Register(HINSTANCE instance) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = Proc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = TODAY_DESKTOP_CLASS;
+    return (RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) &&
+           SoftKeyBar::Register(instance) && TodayListWindow::Register(instance);
+}
+
+DesktopWindow::~DesktopWindow() {
+    if (!hwnd_) return;
+    if (list_.hwnd()) DestroyWindow(list_.hwnd());
+    if (bar_.hwnd()) DestroyWindow(bar_.hwnd());
+    RemovePropW(hwnd_, AYGSHELL_MENU_BAR_PROPERTY);
+    RemovePropW(hwnd_, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY);
+    RemovePropW(hwnd_, AYGSHELL_FULL_SCREEN_PROPERTY);
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    screen_.desktop = nullptr;
+}
+
+bool DesktopWindow::Create() {
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    if (!CreateWindowExW(0, TODAY_DESKTOP_CLASS, TODAY_DESKTOP_TITLE, WS_POPUP | WS_CLIPCHILDREN, 0, 0, width,
+                         height, nullptr, nullptr, screen_.instance, this)) {
+        return false;
+    }
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    UpdateWindow(hwnd_);
+    SetFocus(list_.hwnd());
+    // Items look for the desktop, its soft-key bar and the Worker window when
+    // they start, so they start once all of these are there.
+    list_.Rebuild();
+    return true;
+}
+
+LRESULT CALLBACK DesktopWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<DesktopWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCCREATE) {
+        self = static_cast<DesktopWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->hwnd_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    try {
+        result = self->Handle(message, wParam, lParam);
+    } catch (...) {
+        result = DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+    }
+    return result;
+}
+
+LRESULT DesktopWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate();
+        return 0;
+    case WM_CLOSE:
+        OnClose();
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    case WM_SIZE:
+        OnSize(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // painted with the rest in WM_PAINT
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_SETTINGCHANGE:
+        OnSettingChange(wParam);
+        return 0;
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam));
+        return 0;
+    case WM_KEYDOWN:
+        OnKeyDown(static_cast<UINT>(wParam));
+        return 0;
+    case WM_SETFOCUS:
+        if (list_.hwnd()) SetFocus(list_.hwnd());
+        return 0;
+    case WM_TIMER:
+        if (wParam == kClockTimer) InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
+    case WM_DISPLAYCHANGE:
+        OnDisplayChange();
+        return 0;
+    default:
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+void DesktopWindow::OnCreate() {
+    screen_.desktop = hwnd_;
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    screen_.wallpaper.SetScreenSize(client.right, client.bottom);
+    titleFont_.Reset(CreateFontW(-MulDiv(9, screen_.dpi, 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                 L"Tahoma"));
+    if (bar_.Create(screen_.instance, hwnd_, BarRect(), screen_.dpi, L"Start", L"Settings")) {
+        SetPropW(hwnd_, AYGSHELL_MENU_BAR_PROPERTY, bar_.hwnd());
+        SetPropW(hwnd_, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY, bar_.inputPanelButton());
+    }
+    list_.Create(hwnd_, ListRect());
+    SetTimer(hwnd_, kClockTimer, kClockInterval, nullptr);
+}
+
+void DesktopWindow::OnClose() {
+    // The items go now, with the Today list; the window itself stays until
+    // the process ends. Under Wine without a window manager, hiding or
+    // destroying a full-screen window waits two seconds for a window manager
+    // to confirm it, and nothing is left to see it in between.
+    if (list_.hwnd()) DestroyWindow(list_.hwnd());
+    PostQuitMessage(0);
+}
+
+void DesktopWindow::OnDestroy() {
+    KillTimer(hwnd_, kClockTimer);
+    RemovePropW(hwnd_, AYGSHELL_MENU_BAR_PROPERTY);
+    RemovePropW(hwnd_, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY);
+    RemovePropW(hwnd_, AYGSHELL_FULL_SCREEN_PROPERTY);
+    // The items' libraries go before the process does, with their windows still there.
+    if (list_.hwnd()) DestroyWindow(list_.hwnd());
+    screen_.desktop = nullptr;
+    PostQuitMessage(0);
+}
+
+void DesktopWindow::OnSize(int width, int height) {
+    screen_.wallpaper.SetScreenSize(width, height);
+    const RECT bar = BarRect();
+    const RECT list = ListRect();
+    if (bar_.hwnd()) {
+        SetWindowPos(bar_.hwnd(), nullptr, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (list_.hwnd()) {
+        SetWindowPos(list_.hwnd(), nullptr, list.left, list.top, list.right - list.left, list.bottom - list.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void DesktopWindow::OnDisplayChange() {
+    SetWindowPos(hwnd_, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+RECT DesktopWindow::TitleRect() const {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    return RECT{0, 0, client.right, screen_.Scale(kTitleHeight)};
+}
+
+RECT DesktopWindow::BarRect() const {
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    return RECT{0, client.bottom - screen_.Scale(SoftKeyBar::kHeight), client.right, client.bottom};
+}
+
+RECT DesktopWindow::ListRect() const {
+    const RECT title = TitleRect();
+    const RECT bar = BarRect();
+    return RECT{0, title.bottom, title.right, bar.top > title.bottom ? bar.top : title.bottom};
+}
+
+void DesktopWindow::OnPaint() {
+    PaintScope paint(hwnd_);
+    screen_.PaintWallpaper(paint.dc(), paint.area(), hwnd_, POINT{0, 0});
+    // The date line, with a shadow so that it reads on any wallpaper.
+    wchar_t date[96] = {};
+    if (!GetDateFormatW(LOCALE_USER_DEFAULT, DATE_LONGDATE, nullptr, nullptr, date, ARRAYSIZE(date))) date[0] = 0;
+    RECT title = TitleRect();
+    title.left += screen_.Scale(6);
+    SelectedObject font(paint.dc(), titleFont_.get());
+    SetBkMode(paint.dc(), TRANSPARENT);
+    const UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    RECT shadow = title;
+    OffsetRect(&shadow, 1, 1);
+    SetTextColor(paint.dc(), RGB(0, 0, 0));
+    DrawTextW(paint.dc(), date, -1, &shadow, format);
+    SetTextColor(paint.dc(), RGB(255, 255, 255));
+    DrawTextW(paint.dc(), date, -1, &title, format);
+}
+
+void DesktopWindow::OnSettingChange(WPARAM what) {
+    if (what == TODAY_SETTINGCHANGE_REBUILD) list_.RequestRebuild();
+}
+
+void DesktopWindow::OnCommand(UINT id) {
+    switch (id) {
+    case SoftKeyBar::kLeftKey:
+    case SoftKeyBar::kRightKey:
+        ShowSoftKeyMenu(id);
+        break;
+    case kCommandOptions:
+        list_.OpenSelectedItemOptions(hwnd_);
+        break;
+    case kCommandRebuild:
+        list_.RequestRebuild();
+        break;
+    case kCommandRefresh:
+        list_.Refresh(false);
+        break;
+    case kCommandClose:
+        OnClose();
+        break;
+    default:
+        break;
+    }
+}
+
+void DesktopWindow::OnKeyDown(UINT key) {
+    // The device's two soft-key buttons.
+    if (key == VK_F1) {
+        ShowSoftKeyMenu(SoftKeyBar::kLeftKey);
+    } else if (key == VK_F2) {
+        ShowSoftKeyMenu(SoftKeyBar::kRightKey);
+    } else {
+        list_.Navigate(key);
+    }
+}
+
+void DesktopWindow::ShowSoftKeyMenu(UINT key) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return;
+    if (key == SoftKeyBar::kLeftKey) {
+        AppendMenuW(menu, MF_STRING, kCommandRefresh, L"Refresh");
+        AppendMenuW(menu, MF_STRING, kCommandClose, L"Close Today");
+    } else {
+        const std::wstring name = list_.SelectedItemName();
+        const std::wstring options = name.empty() ? L"Options..." : L"Options of " + name + L"...";
+        AppendMenuW(menu, MF_STRING | (list_.SelectedItemHasOptions() ? 0 : MF_GRAYED), kCommandOptions,
+                    options.c_str());
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, kCommandRebuild, L"Rebuild items");
+    }
+    // The menu opens upwards from the key's top corner on its own side.
+    RECT rect = bar_.KeyRect(key);
+    MapWindowPoints(bar_.hwnd(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    const UINT align = key == SoftKeyBar::kLeftKey ? TPM_LEFTALIGN : TPM_RIGHTALIGN;
+    const int x = key == SoftKeyBar::kLeftKey ? rect.left : rect.right;
+    // A menu closes properly only when its owner is in the foreground.
+    SetForegroundWindow(hwnd_);
+    const UINT command = static_cast<UINT>(
+        TrackPopupMenuEx(menu, align | TPM_BOTTOMALIGN | TPM_RETURNCMD | TPM_NONOTIFY, x, rect.top, hwnd_, nullptr));
+    PostMessageW(hwnd_, WM_NULL, 0, 0);
+    DestroyMenu(menu);
+    if (command) OnCommand(command);
+}
+
+bool DesktopWindow::PreTranslate(const MSG& message) {
+    if (message.message != WM_KEYDOWN || !IsNavigationKey(message.wParam) || !hwnd_) return false;
+    if (message.hwnd == list_.hwnd() || message.hwnd == hwnd_) return false;  // they handle it themselves
+    if (!message.hwnd || !IsChild(hwnd_, message.hwnd)) return false;
+    list_.Navigate(static_cast<UINT>(message.wParam));
+    return true;
+}

@@ -1,0 +1,154 @@
+#include "MeterValues.h"
+
+#include "ce.h"
+
+#include <inttypes.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <wchar.h>
+
+namespace {
+
+void MeasureBattery(int32_t* percent, int64_t* value, int32_t kind, int32_t remainder) {
+    *percent = METER_PERCENT_UNKNOWN;
+    SYSTEM_POWER_STATUS_EX status;
+    memset(&status, 0, sizeof(status));
+    if (!GetSystemPowerStatusEx(&status, FALSE)) return;
+    const int32_t level = kind == METER_MAIN_BATTERY ? status.BatteryLifePercent : status.BackupBatteryLifePercent;
+    int32_t shown = remainder ? level : 100 - level;
+    if (status.ACLineStatus == AC_LINE_ONLINE) shown = -shown;
+    *percent = level > 100 ? METER_PERCENT_UNKNOWN : shown;
+    // A battery meter reports its level only; the battery times are not
+    // passed on, so its value is always unknown.
+    *value = METER_BATTERY_VALUE_UNKNOWN;
+}
+
+void MeasureMemory(int32_t* percent, int64_t* value, int32_t remainder) {
+    MEMORYSTATUS status;
+    memset(&status, 0, sizeof(status));
+    status.dwLength = sizeof(status);
+    GlobalMemoryStatus(&status);
+    const int32_t load = (int32_t)status.dwMemoryLoad;
+    if (remainder) {
+        *percent = 100 - load;
+        *value = (int64_t)status.dwAvailPhys;
+    } else {
+        *percent = load;
+        const SIZE_T used = status.dwTotalPhys > status.dwAvailPhys ? status.dwTotalPhys - status.dwAvailPhys : 0;
+        *value = (int64_t)used;
+    }
+}
+
+bool IsExistingFolder(const wchar_t* path) {
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The storage measurement does not depend on the main battery: on a device
+// whose battery level is unknown (every desktop host) the storage meter
+// would otherwise never show anything.
+void MeasureStorage(int32_t* percent, int64_t* value, int32_t remainder, const wchar_t* path) {
+    *percent = METER_PERCENT_UNKNOWN;
+    *value = -1;
+    if (path && (!*path || wcscmp(path, METER_INTERNAL_STORAGE) == 0)) path = nullptr;
+    // A card that has been taken out leaves no folder behind.
+    if (path && !IsExistingFolder(path)) return;
+    ULARGE_INTEGER available, total, totalFree;
+    if (!GetDiskFreeSpaceExW(path, &available, &total, &totalFree) || total.QuadPart == 0) return;
+    // A file system may report more free bytes than it holds; such figures
+    // are taken as full rather than as a share above 100 %.
+    const uint64_t freeBytes = totalFree.QuadPart < total.QuadPart ? totalFree.QuadPart : total.QuadPart;
+    const int32_t freeShare = (int32_t)((unsigned __int128)freeBytes * 100 / total.QuadPart);
+    if (remainder) {
+        *percent = freeShare;
+        *value = (int64_t)freeBytes;
+    } else {
+        *percent = 100 - freeShare;
+        *value = (int64_t)(total.QuadPart - freeBytes);
+    }
+}
+
+wchar_t* CopyText(const char* text) {
+    const size_t length = strlen(text);
+    wchar_t* copy = (wchar_t*)malloc((length + 1) * sizeof(wchar_t));
+    if (!copy) return nullptr;
+    for (size_t i = 0; i <= length; i++) copy[i] = (wchar_t)(unsigned char)text[i];
+    return copy;
+}
+
+// |value| without overflow for the most negative value.
+uint64_t Magnitude(int64_t value) {
+    return value < 0 ? 0 - (uint64_t)value : (uint64_t)value;
+}
+
+wchar_t* PercentText(int64_t value) {
+    if ((int32_t)(value >> 32) > 0) return nullptr;
+    const uint64_t level = Magnitude(value);
+    if (level > 100) return nullptr;
+    char text[8];
+    snprintf(text, sizeof(text), "%u%%", (unsigned)level);
+    return CopyText(text);
+}
+
+wchar_t* BatteryTimeText(int64_t seconds) {
+    if (seconds == METER_BATTERY_VALUE_UNKNOWN) return nullptr;
+    const uint64_t minutes = Magnitude(seconds) / 60;
+    if (minutes == 0) return nullptr;
+    char text[32];
+    if (minutes <= 60) {
+        snprintf(text, sizeof(text), "%" PRIu64 "M", minutes);
+    } else {
+        snprintf(text, sizeof(text), "%" PRIu64 "H", minutes / 60);
+    }
+    return CopyText(text);
+}
+
+// The amount in the largest unit in which it reads as at least 0.1, with one
+// decimal: 102 bytes read as 0.1Kb, 1.5 x 2^30 bytes as 1.5Gb.
+wchar_t* BytesText(int64_t bytes) {
+    if (bytes < 0) return nullptr;
+    static const struct {
+        double scale;
+        const char* unit;
+    } kUnits[] = {
+        {1.0 / 1099511627776.0, "Tb"}, // 2^-40
+        {1.0 / 1073741824.0, "Gb"},    // 2^-30
+        {1.0 / 1048576.0, "Mb"},       // 2^-20
+        {1.0 / 1024.0, "Kb"},          // 2^-10
+    };
+    char number[64];
+    for (const auto& u : kUnits) {
+        // Decided on the printed number, so that an amount just under 0.1
+        // of a unit, printed as 0.1, is given in that unit.
+        snprintf(number, sizeof(number), "%.1f", (double)bytes * u.scale);
+        if (strcmp(number, "0.0") != 0) return CopyText((std::string(number) + u.unit).c_str());
+    }
+    snprintf(number, sizeof(number), "%.1fb", (double)bytes);
+    return CopyText(number);
+}
+
+} // namespace
+
+void MeterValue(int32_t* percent, int64_t* value, int32_t kind, int32_t remainder, const wchar_t* path) {
+    if (!percent || !value) return;
+    switch (kind) {
+    case METER_MAIN_BATTERY:
+    case METER_BACKUP_BATTERY: MeasureBattery(percent, value, kind, remainder); break;
+    case METER_MEMORY: MeasureMemory(percent, value, remainder); break;
+    case METER_STORAGE: MeasureStorage(percent, value, remainder, path); break;
+    default: break;
+    }
+}
+
+wchar_t* MeterValue2Str(int32_t kind, int32_t percentFlag, int64_t value) {
+    if (percentFlag) return PercentText(value);
+    switch (kind) {
+    case METER_MAIN_BATTERY:
+    case METER_BACKUP_BATTERY: return BatteryTimeText(value);
+    case METER_MEMORY:
+    case METER_STORAGE: return BytesText(value);
+    default: return nullptr;
+    }
+}
