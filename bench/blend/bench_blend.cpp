@@ -10,6 +10,8 @@
 #include "Blend.h"
 #include "Dib.h"
 
+#include "BenchClock.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -27,16 +29,6 @@ const int32_t kHeight = 640;
 const int kPassesPerRound = 20;
 const int kRounds = 15;
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return (double)counter.QuadPart / (double)frequency.QuadPart;
-}
 
 uint8_t* PixelAt(const DIB* dib, int32_t x, int32_t y, int32_t bytesPerPixel) {
     return ScanLine(dib, y, ScanLineSize(dib)) + (size_t)x * bytesPerPixel;

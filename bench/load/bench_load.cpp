@@ -1,6 +1,7 @@
 // Reading a large launcher (20 tabs of 100 items with 64x64 icons), with all
 // icons in memory and with icons on demand, timed side by side with reading
 // the same files' bytes into memory.
+#include "BenchClock.h"
 #include "HostProcess.h"
 #include "LauncherFile.h"
 #include "SampleLauncher.h"
@@ -12,16 +13,6 @@
 
 namespace {
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return (double)counter.QuadPart / (double)frequency.QuadPart;
-}
 
 Params* LargeLauncher() {
     Params* p = NewParams();
