@@ -15,12 +15,7 @@ bool IsNavigationKey(WPARAM key) {
 }  // namespace
 
 bool DesktopWindow::Register(HINSTANCE instance) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = Proc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = TODAY_DESKTOP_CLASS;
-    return (RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) &&
+    return RegisterBoundClass<DesktopWindow>(instance, TODAY_DESKTOP_CLASS) &&
            SoftKeyBar::Register(instance) && TodayListWindow::Register(instance);
 }
 
@@ -50,27 +45,6 @@ bool DesktopWindow::Create() {
     // they start, so they start once all of these are there.
     list_.Rebuild();
     return true;
-}
-
-LRESULT CALLBACK DesktopWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<DesktopWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCCREATE) {
-        self = static_cast<DesktopWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    LRESULT result = 0;
-    try {
-        result = self->Handle(message, wParam, lParam);
-    } catch (...) {
-        result = DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-    }
-    return result;
 }
 
 LRESULT DesktopWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

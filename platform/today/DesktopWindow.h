@@ -5,6 +5,8 @@
 // WM_SETTINGCHANGE with 0xF2 and runs the soft keys' menus.
 #pragma once
 
+#include "BoundWindow.h"
+
 #include "SoftKeyBar.h"
 #include "TodayListWindow.h"
 #include "TodayScreen.h"
@@ -42,7 +44,7 @@ class DesktopWindow {
     void RunDeferredWork() { list_.RunPendingRebuild(); }
 
   private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnCreate();

@@ -2,6 +2,8 @@
 // itself; the full-screen call of the shell library hides and shows it.
 #pragma once
 
+#include "BoundWindow.h"
+
 #include <windows.h>
 
 class InputPanelButton {
@@ -13,7 +15,7 @@ class InputPanelButton {
     HWND hwnd() const { return hwnd_; }
 
   private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaint();
 

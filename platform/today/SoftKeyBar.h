@@ -4,6 +4,8 @@
 // as the last parameter); the parent decides what the key does.
 #pragma once
 
+#include "BoundWindow.h"
+
 #include "Handles.h"
 #include "InputPanelButton.h"
 
@@ -30,7 +32,7 @@ class SoftKeyBar {
     static void PaintBackground(HDC dc, const RECT& rect, int height, bool lit);
 
   private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnCreate();

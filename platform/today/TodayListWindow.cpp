@@ -16,12 +16,7 @@ constexpr DWORD kMaxItemHeight = 0x7FFF;
 }  // namespace
 
 bool TodayListWindow::Register(HINSTANCE instance) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = Proc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = kClassName;
-    return (RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS) &&
+    return RegisterBoundClass<TodayListWindow>(instance, kClassName) &&
            ItemHostWindow::Register(instance) && RegisterWorkerWindowClass(instance);
 }
 
@@ -29,27 +24,6 @@ bool TodayListWindow::Create(HWND parent, const RECT& rect) {
     return CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, rect.left,
                            rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
                            screen_.instance, this) != nullptr;
-}
-
-LRESULT CALLBACK TodayListWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<TodayListWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_NCCREATE) {
-        self = static_cast<TodayListWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        self->hwnd_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    LRESULT result = 0;
-    try {
-        result = self->Handle(message, wParam, lParam);
-    } catch (...) {
-        result = DefWindowProcW(window, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        self->hwnd_ = nullptr;
-    }
-    return result;
 }
 
 LRESULT TodayListWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

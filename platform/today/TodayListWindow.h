@@ -5,6 +5,8 @@
 // rebuilds everything when asked.
 #pragma once
 
+#include "BoundWindow.h"
+
 #include "TodayItems.h"
 #include "TodayScreen.h"
 
@@ -48,7 +50,7 @@ class TodayListWindow {
     void OpenSelectedItemOptions(HWND owner);
 
   private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnCreate();

@@ -134,7 +134,10 @@ HWND ViewTest::Start(Params* params, bool enabled) {
     view = entry(&item, host->window());
     if (view) {
         QueryRefresh();
-        SetWindowPos(view, nullptr, 0, 0, 240, (int)item.cyp, SWP_NOZORDER | SWP_NOMOVE);
+        // The shell sizes the item: the host's width, the height it reported.
+        RECT client;
+        GetClientRect(host->window(), &client);
+        SetWindowPos(view, nullptr, 0, 0, client.right, (int)item.cyp, SWP_NOZORDER | SWP_NOMOVE);
         UpdateWindow(view);
     }
     return view;
@@ -185,6 +188,23 @@ void ViewTest::PumpMessages() {
 
 std::vector<uint32_t> ViewTest::Capture() {
     RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    return CaptureShown();
+}
+
+void ViewTest::PaintMarker(const RECT& rect, COLORREF color) {
+    HDC dc = GetDC(view);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+    ReleaseDC(view, dc);
+    GdiFlush();
+}
+
+void ViewTest::ResizeHost(int width, int height) {
+    SetWindowPos(host->window(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+std::vector<uint32_t> ViewTest::CaptureShown() {
     RECT client;
     GetClientRect(view, &client);
     const int width = client.right, height = client.bottom;

@@ -16,6 +16,25 @@
 // The wallpaper the test host paints: one colour, so blends are known.
 const COLORREF kWallpaper = RGB(200, 120, 40);
 
+// A colour as Capture() gives its pixels: 0x00RRGGBB.
+inline uint32_t PixelColor(COLORREF c) {
+    return (uint32_t)GetRValue(c) << 16 | (uint32_t)GetGValue(c) << 8 | GetBValue(c);
+}
+
+// A fill's colour, without its transparency.
+inline COLORREF FillRgb(FillColor fill) {
+    return RGB(fill.red, fill.green, fill.blue);
+}
+
+// A fill blended over a background the way fills and frames are composed:
+// the transparency weighs the background, and each channel is truncated.
+inline COLORREF FillOver(COLORREF background, FillColor fill) {
+    const uint32_t t = fill.transparency;
+    auto channel = [&](uint32_t b, uint32_t f) { return (b * t + f * (255 - t)) / 255; };
+    return RGB(channel(GetRValue(background), fill.red), channel(GetGValue(background), fill.green),
+               channel(GetBValue(background), fill.blue));
+}
+
 class TestTodayHost {
   public:
     TestTodayHost(int width, int height);
@@ -45,8 +64,21 @@ class ViewTest : public ::testing::Test {
     void Move(int x, int y);
     void Release(int x, int y);
     Launcher* launcher() const;
-    // What the window shows now, as 0x00RRGGBB per pixel, top row first.
+    // What the window shows after a full repaint, as 0x00RRGGBB per pixel,
+    // top row first.
     std::vector<uint32_t> Capture();
+    // What the window shows as it is, without asking it to paint: in-place
+    // redraws and markers painted over it stay visible.
+    std::vector<uint32_t> CaptureShown();
+    // Paints `rect` of the launcher window over in `color`, behind the
+    // launcher's back: whatever the launcher redraws afterwards replaces it.
+    void PaintMarker(const RECT& rect, COLORREF color);
+    // Resizes the host window (before Start: the item then fills its width).
+    void ResizeHost(int width, int height);
+    // A named export of the loaded plug-in library.
+    template <typename F> F Export(const char* name) const {
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    }
     uint32_t Pixel(const std::vector<uint32_t>& picture, int x, int y) const {
         return picture[(size_t)y * captureWidth_ + x];
     }
