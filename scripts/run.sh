@@ -51,13 +51,13 @@ reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BatteryLifePercent /t REG_DWOR
 reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BackupBatteryLifePercent /t REG_DWORD /d 100
 
 # Install: the plug-in and its runner in the program folder, the device's
-# shell library in the system folder.
+# shell library and Control Panel host in the system folder.
 program_dir="$WINEPREFIX/drive_c/Program Files/qopLauncher"
 mkdir -p "$program_dir"
 for file in qopLauncherTd.dll qopExec.exe qopLauncher.exe; do
   [ -e "$bin/$file" ] && cp "$bin/$file" "$program_dir/"
 done
-cp "$bin/aygshell.dll" "$WINEPREFIX/drive_c/windows/system32/"
+cp "$bin/aygshell.dll" "$bin/ctlpnl.exe" "$WINEPREFIX/drive_c/windows/system32/"
 
 # The Today registration.
 key='HKLM\Software\Microsoft\Today\Items\qopLauncher'

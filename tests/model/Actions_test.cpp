@@ -2,25 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ActionText.h"
+
 #include <stdlib.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Writes ⟨1⟩..⟨5⟩ as the control characters U+0001..U+0005.
-std::wstring A(const wchar_t* text) {
-    std::wstring result;
-    for (const wchar_t* p = text; *p; p++) {
-        if (p[0] == L'<' && p[1] >= L'1' && p[1] <= L'5' && p[2] == L'>') {
-            result += (wchar_t)(p[1] - L'0');
-            p += 2;
-        } else {
-            result += *p;
-        }
-    }
-    return result;
-}
 
 std::wstring Take(wchar_t*& text) {
     std::wstring result = text ? text : L"<null>";
