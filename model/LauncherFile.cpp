@@ -12,8 +12,6 @@
 
 namespace {
 
-const uint8_t kItemFlagIconsOnDemand = 0x10;
-const uint8_t kItemFlagMeter = 0x01;
 
 std::wstring Companion(const wchar_t* pldPath, const wchar_t* extension) {
     wchar_t* path = ReplaceExtension(pldPath, extension);
@@ -139,7 +137,7 @@ class LauncherReader {
             case 15: p->itemFill = WordToFill(f.number); break;
             case 14: p->itemFrameColor = f.number; break;
             case TAG_SECTION_END:
-                if (InToday() && (p->itemFlags & kItemFlagIconsOnDemand)) OpenIconCopy();
+                if (InToday() && (p->itemFlags & ITEM_FLAGS_ICONS_ON_DEMAND)) OpenIconCopy();
                 return true;
             default: break;
             }
@@ -159,7 +157,7 @@ class LauncherReader {
             HANDLE file = OpenForReading(copy, FILE_SHARE_READ);
             if (file != INVALID_HANDLE_VALUE) p->iconFile = file;
         }
-        if (!p->iconFile) p->itemFlags &= (uint8_t)~kItemFlagIconsOnDemand;
+        if (!p->iconFile) p->itemFlags &= (uint8_t)~ITEM_FLAGS_ICONS_ON_DEMAND;
     }
 
     bool ReadItems() {
@@ -326,7 +324,7 @@ void WriteItemsSection(FileWriter& w, FileWriter& icons, const Params* p) {
             WriteStringField(w, 25, item->action);
             WriteSectionEnd(w, SECTION_ITEM);
             // A meter item's picture is made from its meter, never stored.
-            WriteImageRecord(icons, (item->flags & kItemFlagMeter) ? nullptr : item->icon);
+            WriteImageRecord(icons, (item->flags & ITEM_FLAG_METER) ? nullptr : item->icon);
         }
         WriteSectionEnd(w, SECTION_ITEM_LIST);
     }

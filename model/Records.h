@@ -11,6 +11,20 @@
 #define MAX_TABS 255
 #define MAX_ITEMS 255
 
+// Bits of Params.tabFlags.
+#define TAB_FLAG_STRIP 0x01          // the tab strip is shown
+#define TAB_FLAG_CAPTIONS 0x02       // tab captions are drawn
+#define TAB_FLAG_FRAMED 0x04         // the content is framed with rounded corners
+#define TAB_FLAG_HIDE_SOFT_KEYS 0x08 // the Today screen's soft-key bar is collapsed
+#define TAB_FLAG_PHONE_PATCH 0x20    // the list container's soft-key bar is hidden too
+
+// Bits of Params.itemFlags.
+#define ITEM_FLAGS_CAPTIONS 0x02        // captions under the icons
+#define ITEM_FLAGS_ICONS_ON_DEMAND 0x10 // icons read when drawn, not kept in memory
+
+// Bit of Item.flags that makes the item a meter.
+#define ITEM_FLAG_METER 0x01
+
 // An item position that was never set.
 #define POSITION_UNSET ((int16_t)0x8000)
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-const uint8_t kTabFlagCaptions = 0x02;
-const uint8_t kItemFlagMeter = 0x01;
 const UINT kCaptionFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX; // 0x811
 
 void PaintEditorBackground(Launcher* l, DIB* picture, int32_t left, int32_t top);
@@ -109,7 +107,7 @@ void DrawOneTab(Launcher* l, DIB* picture, int32_t k, int32_t position, bool act
             if (position == l->visibleTabs - 1) tabRect.right -= f;
         }
     }
-    if ((p->tabFlags & kTabFlagCaptions) && tab->caption && *tab->caption) {
+    if ((p->tabFlags & TAB_FLAG_CAPTIONS) && tab->caption && *tab->caption) {
         const RECT caption = Rect(tabRect.left + 2 * f, tabRect.bottom - l->tabTextHeight, tabRect.right, tabRect.bottom);
         DrawCaption(dc, tab->caption, caption, l->tabShadowColor[active ? 1 : 0],
                     active ? p->tabTextColorActive : p->tabTextColor);
@@ -172,7 +170,7 @@ void DrawOneItem(Launcher* l, DIB* picture, Item* item, bool pressed, RECT cell)
     const FillColor fill = pressed ? p->itemFillPressed : p->itemFill;
     const bool inToday = InToday();
 
-    if (item->flags & kItemFlagMeter) {
+    if (item->flags & ITEM_FLAG_METER) {
         UpdateMeterItem(item);
         if (!inToday) {
             FillShaped(picture, fill, &cell, &cell, &l->itemCorner, 0, 0, nullptr);

@@ -8,10 +8,6 @@
 
 namespace {
 
-bool PortraitScreen() {
-    return GetSystemMetrics(SM_CYSCREEN) > GetSystemMetrics(SM_CXSCREEN);
-}
-
 // The shell asks whether the item must be laid out again; unchanged, only
 // meters are measured again and redrawn where they changed.
 bool OnQueryRefresh(Launcher* l, TODAYLISTITEM* item, LRESULT* result) {
@@ -36,7 +32,7 @@ bool OnQueryRefresh(Launcher* l, TODAYLISTITEM* item, LRESULT* result) {
 void OnReload(Launcher* l) {
     UnloadLauncherFile(l);
     LoadLauncherFile(l);
-    ApplySoftKeySetting(l, (l->params->tabFlags & 0x08) != 0);
+    ApplySoftKeySetting(l, (l->params->tabFlags & TAB_FLAG_HIDE_SOFT_KEYS) != 0);
     if (l->desktopWindow) SendMessageW(l->desktopWindow, WM_SETTINGCHANGE, TODAY_SETTINGCHANGE_REBUILD, 0);
 }
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-const uint8_t kTabFlagStrip = 0x01;
-const uint8_t kTabFlagCaptions = 0x02;
-const uint8_t kTabFlagFramed = 0x04;
-const uint8_t kItemFlagCaptions = 0x02;
-const uint8_t kItemFlagMeter = 0x01;
 const UINT kMeasureFlags = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX; // 0xC10
 // The lowest cell bottom of any launcher: a fixed pixel count.
 const int32_t kMinimumContentHeight = 50;
@@ -57,7 +52,7 @@ void LayOutTabStrip(Launcher* l) {
     const int32_t minimum = std::max(p->tabWidth, p->tabIconWidth) + 2 * f;
     l->tabWidth = std::max(stripWidth / l->visibleTabs, minimum);
 
-    const bool captions = (p->tabFlags & kTabFlagCaptions) != 0;
+    const bool captions = (p->tabFlags & TAB_FLAG_CAPTIONS) != 0;
     const int32_t arrowPictureWidth = Plugin().arrowMaskWidth;
     const int32_t arrowPictureHeight = Plugin().arrowMaskHeight;
     if (captions) {
@@ -114,7 +109,7 @@ int32_t LayOutItem(Launcher* l, Item* item, bool remeasure, HDC measuring, int32
     const int o = l->portrait ? 1 : 0;
     if (remeasure) {
         int32_t captionHeight = 0, cellHeight = 4;
-        if ((item->flags & kItemFlagMeter) && item->meter) {
+        if ((item->flags & ITEM_FLAG_METER) && item->meter) {
             item->height = item->meter->height;
         } else if (measuring) {
             if (HasText(item->caption)) {
@@ -153,11 +148,11 @@ void ResizeEditorPreview(Launcher* l, bool relayoutTabs, bool remeasure, const R
 } // namespace
 
 bool TabStripShown(const Params* params) {
-    return (params->tabFlags & kTabFlagStrip) != 0;
+    return (params->tabFlags & TAB_FLAG_STRIP) != 0;
 }
 
 bool ContentFramed(const Params* params) {
-    return (params->tabFlags & kTabFlagFramed) != 0;
+    return (params->tabFlags & TAB_FLAG_FRAMED) != 0;
 }
 
 int32_t ContentTop(const Launcher* launcher) {
@@ -209,7 +204,7 @@ void Launcher_UpdateSize(uint8_t relayoutTabs, uint8_t remeasure, uint8_t ownRec
     const int32_t extra = std::max(p->tabFrameWidth, p->tabCornerRadius);
     int32_t lowest = kMinimumContentHeight;
 
-    const bool measureCaptions = remeasure && (p->itemFlags & kItemFlagCaptions);
+    const bool measureCaptions = remeasure && (p->itemFlags & ITEM_FLAGS_CAPTIONS);
     {
         std::optional<MeasuringDC> dc;
         if (measureCaptions) dc.emplace(l->window, l->itemFont);

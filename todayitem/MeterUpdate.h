@@ -3,9 +3,6 @@
 
 #include "Records.h"
 
-// Bit of Item.flags that makes the item a meter.
-#define ITEM_FLAG_METER 0x01
-
 // Bits of Meter.flags.
 #define METER_FLAG_NO_TEXT 0x01
 #define METER_FLAG_TEXT_VALUE 0x02

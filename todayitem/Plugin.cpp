@@ -68,10 +68,6 @@ void RegisterWindowClass() {
     RegisterClassW(&windowClass);
 }
 
-bool PortraitScreen() {
-    return GetSystemMetrics(SM_CYSCREEN) > GetSystemMetrics(SM_CXSCREEN);
-}
-
 // The system font, resized and weighted for tabs or items.
 HFONT SystemFont(int32_t percent, LONG weight) {
     HGDIOBJ stock = GetStockObject(SYSTEM_FONT);
@@ -133,6 +129,10 @@ void BuildColorsPensAndFonts(Launcher* launcher) {
 }
 
 } // namespace
+
+bool PortraitScreen() {
+    return GetSystemMetrics(SM_CYSCREEN) > GetSystemMetrics(SM_CXSCREEN);
+}
 
 ColorValue ContrastColor(ColorValue color) {
     const COLORREF c = ResolveColor(color);

@@ -9,8 +9,6 @@
 
 namespace {
 
-const uint8_t kTabFlagHideSoftKeys = 0x08;
-const uint8_t kTabFlagPhonePatch = 0x20;
 
 // The shell library's calls, bound by ordinal when it is there.
 struct ShellCalls {
@@ -131,9 +129,9 @@ void ApplySoftKeySetting(Launcher* l, bool hide) {
 
 void HideSoftKeysOnNewerShells(Launcher* l) {
     const Params* p = l->params;
-    if (!(p->tabFlags & kTabFlagHideSoftKeys) || !l->desktopWindow || l->shellMode >= 2) return;
+    if (!(p->tabFlags & TAB_FLAG_HIDE_SOFT_KEYS) || !l->desktopWindow || l->shellMode >= 2) return;
     if (Shell().fullScreen) Shell().fullScreen(l->desktopWindow, SHFS_HIDESIPBUTTON);
-    if (p->tabFlags & kTabFlagPhonePatch) {
+    if (p->tabFlags & TAB_FLAG_PHONE_PATCH) {
         if (HWND list = FindWindowW(L"SysListView32_Container", nullptr)) {
             if (HWND bar = FindMenuBar(list)) ShowWindow(bar, SW_HIDE);
         }

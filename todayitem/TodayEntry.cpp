@@ -19,7 +19,7 @@ extern "C" HWND WINAPI InitializeCustomItem(TODAYLISTITEM* item, HWND parent) {
     l->window = CreateWindowExW(0, LAUNCHER_WINDOW_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0,
                                 client.right - client.left, 0, parent, nullptr, Plugin().module, l);
     ProbeShell(l, parent);
-    ApplySoftKeySetting(l, (l->params->tabFlags & 0x08) != 0);
+    ApplySoftKeySetting(l, (l->params->tabFlags & TAB_FLAG_HIDE_SOFT_KEYS) != 0);
     return l->window;
 }
 

@@ -51,6 +51,8 @@ void UnloadLauncherFile(Launcher* launcher);
 // Pens, fonts and colours again, without the corner shapes.
 void RebuildGraphics(Launcher* launcher);
 ColorValue ContrastColor(ColorValue color);
+// The screen is taller than wide: items use their second position.
+bool PortraitScreen();
 
 // Drawing.
 void PaintWindow(Launcher* launcher, HDC target);
