@@ -21,6 +21,12 @@ typedef BOOL(WINAPI* SHFullScreenProc)(HWND window, DWORD state);
 #define SHFS_SHOWSTARTICON 0x0010
 #define SHFS_HIDESTARTICON 0x0020
 
+// Ordinal 75: the first frame of a picture file (GIF, JPEG, PNG, BMP) as a
+// bottom-up 24-bit DIB section owned by the caller, or null when the file is
+// missing, cannot be decoded or is larger than the picture limits.
+typedef HBITMAP(WINAPI* SHLoadImageFileProc)(LPCWSTR path);
+#define AYGSHELL_ORDINAL_LOAD_IMAGE_FILE 75
+
 // How the stand-in ties a window to its soft-key bar: the bar's handle is a
 // property of the window that owns it.
 #define AYGSHELL_MENU_BAR_PROPERTY L"qop.SoftKeyBar"
@@ -36,6 +42,7 @@ extern "C" {
 #endif
 HWND WINAPI SHFindMenuBar(HWND window);
 BOOL WINAPI SHFullScreen(HWND window, DWORD state);
+HBITMAP WINAPI SHLoadImageFile(LPCWSTR path);
 #ifdef __cplusplus
 }
 #endif

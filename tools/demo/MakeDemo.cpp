@@ -6,6 +6,7 @@
 //   the plug-in's data path unless another .pld is given.
 #include "GlyphIcon.h"
 #include "LauncherFile.h"
+#include "PictureFile.h"
 #include "Records.h"
 #include "Strings.h"
 
@@ -26,6 +27,17 @@ struct Shortcut {
 std::wstring ProgramAction(const wchar_t* program) {
     // Start the program, no parameters, no wait, no delay.
     return std::wstring(L"\x0001") + program + L"\x0001\x0001" L"0\x0001" L"0\x0002";
+}
+
+// The icon of a program in the system folder, as the editor would import
+// it; the first icon when the program has several.
+DIB* ProgramIcon(const wchar_t* program, int32_t size) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return nullptr;
+    const std::wstring path = std::wstring(folder) + L"\\" + program;
+    auto first = [](const std::vector<DIB*>&, int32_t, int32_t) { return 0; };
+    return LoadPictureFile(path.c_str(), size, size, first, nullptr);
 }
 
 // Cells in rows of four, the same place on portrait and landscape screens.
@@ -49,7 +61,8 @@ Tab* ShortcutTab(Params* p, const wchar_t* caption, const Shortcut* shortcuts, i
         Item* item = NewItem();
         SetStr(&item->caption, s.caption);
         SetStr(&item->action, ProgramAction(s.program).c_str());
-        item->icon = GlyphIcon(32 * scale, s.top, s.bottom, s.label);
+        item->icon = ProgramIcon(s.program, 32 * scale);
+        if (!item->icon) item->icon = GlyphIcon(32 * scale, s.top, s.bottom, s.label);
         Place(item, i, cell, scale);
         AddItem(p, p->tabCount - 1, item);
     }

@@ -1,0 +1,75 @@
+// Icon and cursor files: a directory of images, or one bare image.
+#include "IconReaders.h"
+
+#include "ByteReader.h"
+#include "SourceFile.h"
+#include "IconReaderLimits.h"
+
+namespace {
+
+constexpr uint16_t kIconType = 1;
+constexpr uint16_t kCursorType = 2;
+constexpr uint16_t kMaxDirectoryImages = 1023;
+constexpr size_t kDirectoryEntryBytes = 16;
+
+bool ReadBareImage(const uint8_t* data, size_t size, IconList& list) {
+    TIconRec record;
+    if (!DecodeIconImage(data, size, record)) return false;
+    list.Add() = std::move(record);
+    return true;
+}
+
+}  // namespace
+
+bool ReadIconFile(const wchar_t* path, IconList& list) {
+    std::vector<uint8_t> bytes;
+    if (ReadSourceFile(path, kMaxIconSourceFileBytes, bytes) != SourceFileResult::Read) return false;
+    return ReadIconStream(bytes.data(), bytes.size(), list);
+}
+
+bool ReadIconStream(const uint8_t* data, size_t size, IconList& list) {
+    ByteReader in(data, size);
+    const uint16_t reserved = in.U16LE();
+    const uint16_t type = in.U16LE();
+    const uint16_t count = in.U16LE();
+    if (!in.ok()) return false;
+    // A bare image starts with its 40-byte header size where a directory has
+    // its reserved word.
+    if (reserved == sizeof(BITMAPINFOHEADER)) return ReadBareImage(data, size, list);
+    if (reserved != 0 || (type != kIconType && type != kCursorType) || count == 0 || count > kMaxDirectoryImages)
+        return false;
+    if (in.remaining() < (size_t)count * kDirectoryEntryBytes) return false;
+
+    // The directory goes into the list first, so that the loaded callback can
+    // choose among the images before any is decoded.
+    const size_t first = list.Count();
+    for (uint16_t i = 0; i < count; i++) {
+        TIconRec& record = list.Add();
+        record.width = in.U8();
+        record.height = in.U8();
+        record.colourCount = in.U8();
+        record.reserved = in.U8();
+        record.planes = in.U16LE();  // a cursor's hot spot x
+        record.bitCount = in.U16LE();  // and y
+        record.bytesInRes = in.U32LE();
+        record.imageOffset = in.U32LE();
+    }
+    list.Loaded();
+
+    // Each image is decoded from the bytes its entry names; an entry whose
+    // bytes do not lie wholly inside the data, or that does not decode, is
+    // dropped, so that every record left holds a decoded image.
+    bool any = false;
+    for (size_t index = first; index < list.Count();) {
+        TIconRec& record = list[index];
+        const size_t offset = record.imageOffset, length = record.bytesInRes;
+        const bool inside = offset <= size && length <= size - offset;
+        if (inside && DecodeIconImage(data + offset, length, record)) {
+            any = true;
+            index++;
+        } else {
+            list.Delete(index);
+        }
+    }
+    return any;
+}

@@ -1,0 +1,228 @@
+#include "PictureFile.h"
+
+#include "BitmapFile.h"
+#include "Bytes.h"
+#include "ImportPictures.h"
+#include "Mutations.h"
+#include "TempFolder.h"
+#include "WicFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace importpics;
+
+namespace {
+
+// 2 x 2, top row: red (opaque), green (alpha 0x80); bottom row: blue
+// (transparent), white (opaque).
+const std::vector<uint32_t> kQuad = {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFFFFFFFF};
+
+// A 32-bit true-colour Targa of kQuad, stored bottom-up.
+Bytes TargaQuad() {
+    Bytes b;
+    b.u8(0).u8(0).u8(2).u16(0).u16(0).u8(0).u16(0).u16(0).u16(2).u16(2).u8(32).u8(8);
+    for (int y = 1; y >= 0; y--)
+        for (int x = 0; x < 2; x++) b.u32(kQuad[y * 2 + x]);
+    return b;
+}
+
+// A one-image icon file: 2 x 2, 24-bit, its mask making the top-left pixel
+// transparent.
+Bytes IconQuad() {
+    Bytes b;
+    b.u16(0).u16(1).u16(1);
+    b.u8(2).u8(2).u8(0).u8(0).u16(1).u16(24).u32(40 + 16 + 8).u32(22);
+    b.u32(40).u32(2).u32(4).u16(1).u16(24).u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);
+    for (int y = 1; y >= 0; y--) {
+        for (int x = 0; x < 2; x++) b.u8(kQuad[y * 2 + x]).u8(kQuad[y * 2 + x] >> 8).u8(kQuad[y * 2 + x] >> 16);
+        b.u16(0);  // row padding
+    }
+    b.u32(0x00000000);        // bottom mask row: both opaque
+    b.u32(0x00000080);        // top mask row: the left pixel transparent
+    return b;
+}
+
+// A bitmap file of kQuad at 24 or 32 bits, rows bottom-up.
+Bytes BitmapQuad(int bitCount, bool keepAlpha) {
+    const uint32_t rowBytes = bitCount == 32 ? 8 : 8;  // 2 pixels, padded to 4 bytes
+    Bytes b;
+    b.u8('B').u8('M').u32(14 + 40 + rowBytes * 2).u32(0).u32(14 + 40);
+    b.u32(40).u32(2).u32(2).u16(1).u16(bitCount).u32(0).u32(rowBytes * 2).u32(0).u32(0).u32(0).u32(0);
+    for (int y = 1; y >= 0; y--) {
+        for (int x = 0; x < 2; x++) {
+            const uint32_t pixel = kQuad[y * 2 + x];
+            b.u8(pixel).u8(pixel >> 8).u8(pixel >> 16);
+            if (bitCount == 32) b.u8(keepAlpha ? pixel >> 24 : 0);
+        }
+        if (bitCount == 24) b.u16(0);
+    }
+    return b;
+}
+
+struct Loaded {
+    DibPtr picture;
+    PictureLoadResult result;
+};
+
+Loaded Load(const std::wstring& path, int32_t width, int32_t height, const IconChooser& chooser = nullptr) {
+    PictureLoadResult result = PictureLoadResult::Loaded;
+    // No test may bring up the dialog: an empty chooser is replaced by one that fails the test.
+    IconChooser guarded = chooser ? chooser : [](const std::vector<DIB*>&, int32_t, int32_t) {
+        ADD_FAILURE() << "icon choice asked for";
+        return -1;
+    };
+    DIB* picture = LoadPictureFile(path.c_str(), width, height, guarded, &result);
+    return {DibPtr(picture), result};
+}
+
+class PictureFileTest : public ::testing::Test {
+  protected:
+    std::wstring Write(const wchar_t* name, const Bytes& bytes) {
+        const std::wstring path = folder_.File(name);
+        EXPECT_TRUE(WriteBytes(path, bytes.data));
+        return path;
+    }
+    TempFolder folder_;
+};
+
+}  // namespace
+
+TEST_F(PictureFileTest, EachFileTypeGivesAPictureOfExactlyTheSizeAsked) {
+    const std::wstring png = folder_.File(L"quad.png");
+    ASSERT_TRUE(WriteWicFile(png.c_str(), GUID_ContainerFormatPng, 2, 2, kQuad, true));
+    const std::wstring gif = folder_.File(L"quad.gif");
+    ASSERT_TRUE(WriteWicFile(gif.c_str(), GUID_ContainerFormatGif, 2, 2, kQuad, false));
+    const std::wstring jpeg = folder_.File(L"quad.JPG");
+    ASSERT_TRUE(WriteWicFile(jpeg.c_str(), GUID_ContainerFormatJpeg, 2, 2, kQuad, false));
+    const std::wstring paths[] = {Write(L"quad.tga", TargaQuad()), Write(L"quad.ICO", IconQuad()),
+                                  Write(L"quad.bmp", BitmapQuad(24, false)), png, gif, jpeg,
+                                  Write(L"notes.txt", Bytes().u8('h').u8('i'))};
+    for (const std::wstring& path : paths) {
+        for (const SIZE size : {SIZE{2, 2}, SIZE{32, 32}, SIZE{48, 16}}) {
+            Loaded loaded = Load(path, size.cx, size.cy);
+            ASSERT_NE(loaded.picture, nullptr) << std::string(path.begin(), path.end());
+            EXPECT_EQ(loaded.result, PictureLoadResult::Loaded);
+            EXPECT_EQ(loaded.picture->width, size.cx);
+            EXPECT_EQ(loaded.picture->height, size.cy);
+            EXPECT_EQ(loaded.picture->info->bmiHeader.biBitCount, 32);
+        }
+    }
+}
+
+TEST_F(PictureFileTest, OpacityBySourceOfTheFile) {
+    const std::wstring png = folder_.File(L"quad.png");
+    ASSERT_TRUE(WriteWicFile(png.c_str(), GUID_ContainerFormatPng, 2, 2, kQuad, true));
+    const std::wstring gif = folder_.File(L"quad.gif");
+    ASSERT_TRUE(WriteWicFile(gif.c_str(), GUID_ContainerFormatGif, 2, 2, kQuad, false));
+    struct Case {
+        std::wstring path;
+        std::vector<uint32_t> alpha;  // top-left, top-right, bottom-left, bottom-right
+    } cases[] = {
+        {Write(L"alpha.tga", TargaQuad()), {0xFF, 0x80, 0x00, 0xFF}},
+        {png, {0xFF, 0x80, 0x00, 0xFF}},
+        {Write(L"masked.ico", IconQuad()), {0x00, 0xFF, 0xFF, 0xFF}},
+        {Write(L"alpha.bmp", BitmapQuad(32, true)), {0xFF, 0x80, 0x00, 0xFF}},
+        // No opacity in the file: the bottom-left (blue) colour is the key.
+        {Write(L"plain.bmp", BitmapQuad(24, false)), {0xFF, 0xFF, 0x00, 0xFF}},
+        {Write(L"unused-alpha.bmp", BitmapQuad(32, false)), {0xFF, 0xFF, 0x00, 0xFF}},
+        {gif, {0xFF, 0xFF, 0x00, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        Loaded loaded = Load(c.path, 2, 2);
+        ASSERT_NE(loaded.picture, nullptr) << std::string(c.path.begin(), c.path.end());
+        const std::vector<uint32_t> alpha = {Alpha(PixelOf(loaded.picture.get(), 0, 0)),
+                                             Alpha(PixelOf(loaded.picture.get(), 1, 0)),
+                                             Alpha(PixelOf(loaded.picture.get(), 0, 1)),
+                                             Alpha(PixelOf(loaded.picture.get(), 1, 1))};
+        EXPECT_EQ(alpha, c.alpha) << std::string(c.path.begin(), c.path.end());
+        // The colours come through unchanged (lossless formats).
+        EXPECT_EQ(Colour(PixelOf(loaded.picture.get(), 1, 1)), kWhite);
+        EXPECT_EQ(Colour(PixelOf(loaded.picture.get(), 1, 0)), kGreen);
+    }
+}
+
+TEST_F(PictureFileTest, WhiteBottomLeftMakesEveryWhitePixelTransparent) {
+    // A 3 x 3 picture with a white frame corner and a white pixel in the middle.
+    const std::vector<uint32_t> pixels = {kRed, kRed,   kRed,  //
+                                          kRed, kWhite, kRed,  //
+                                          kWhite, kRed, kRed};
+    for (const GUID& container : {GUID_ContainerFormatGif, GUID_ContainerFormatJpeg}) {
+        const bool gif = IsEqualGUID(container, GUID_ContainerFormatGif);
+        const std::wstring path = folder_.File(gif ? L"white.gif" : L"white.jpeg");
+        ASSERT_TRUE(WriteWicFile(path.c_str(), container, 3, 3, pixels, false));
+        Loaded loaded = Load(path, 3, 3);
+        ASSERT_NE(loaded.picture, nullptr);
+        if (!gif) continue;  // JPEG's colours are not exact: only that it loads
+        EXPECT_EQ(Alpha(PixelOf(loaded.picture.get(), 0, 2)), 0u);
+        EXPECT_EQ(Alpha(PixelOf(loaded.picture.get(), 1, 1)), 0u);
+        EXPECT_EQ(Alpha(PixelOf(loaded.picture.get(), 0, 0)), 255u);
+        EXPECT_EQ(Alpha(PixelOf(loaded.picture.get(), 2, 2)), 255u);
+    }
+}
+
+TEST_F(PictureFileTest, NoPictureAndWhy) {
+    Bytes text;
+    for (char c : std::string("not a picture at all")) text.u8(c);
+    struct Case {
+        std::wstring path;
+        int32_t width, height;
+        PictureLoadResult result;
+    } cases[] = {
+        {folder_.File(L"missing.png"), 32, 32, PictureLoadResult::Missing},
+        {L"", 32, 32, PictureLoadResult::Missing},
+        {Write(L"text.png", text), 32, 32, PictureLoadResult::Damaged},
+        {Write(L"text.tga", text), 32, 32, PictureLoadResult::Damaged},
+        {Write(L"text.ico", text), 32, 32, PictureLoadResult::Damaged},
+        {Write(L"text.bmp", text), 32, 32, PictureLoadResult::Damaged},
+        {Write(L"text.gif", text), 32, 32, PictureLoadResult::Damaged},
+        {Write(L"quad.tga", TargaQuad()), 0, 32, PictureLoadResult::Unsupported},
+    };
+    for (const Case& c : cases) {
+        Loaded loaded = Load(c.path, c.width, c.height);
+        EXPECT_EQ(loaded.picture, nullptr) << std::string(c.path.begin(), c.path.end());
+        EXPECT_EQ(loaded.result, c.result) << std::string(c.path.begin(), c.path.end());
+    }
+    EXPECT_EQ(LoadPictureFile(folder_.File(L"missing.tga").c_str(), 32, 32), nullptr);
+}
+
+TEST_F(PictureFileTest, BitmapHeadersAreCheckedAgainstTheBytesBeforeLoading) {
+    const std::vector<uint8_t> valid = BitmapQuad(24, false).data;
+    EXPECT_TRUE(BitmapFileIsSound(valid.data(), valid.size()));
+    for (size_t size = 0; size < valid.size(); size++)
+        EXPECT_FALSE(BitmapFileIsSound(valid.data(), size)) << "cut to " << size;
+    auto with = [&](size_t at, uint32_t value) {
+        std::vector<uint8_t> bytes = valid;
+        memcpy(&bytes[at], &value, 4);
+        return bytes;
+    };
+    const std::vector<uint8_t> damaged[] = {
+        with(18, 100000),      // width beyond the limits
+        with(22, 0x80000000),  // height of the most negative value
+        with(10, 1000),        // pixels beyond the end
+        with(30, 4),           // JPEG inside
+        with(14, 200),         // an unknown header size
+        with(46, 300),         // more colours than a palette holds
+    };
+    for (const std::vector<uint8_t>& bytes : damaged) EXPECT_FALSE(BitmapFileIsSound(bytes.data(), bytes.size()));
+}
+
+TEST_F(PictureFileTest, DamagedBitmapFilesLoadOrFailCleanly) {
+    const std::vector<uint8_t> sources[] = {BitmapQuad(24, false).data, BitmapQuad(32, true).data};
+    const std::wstring path = folder_.File(L"mutant.bmp");
+    Mutator mutator(20261215);
+    int loaded = 0;
+    for (int n = 0; n < 1500; n++) {
+        const std::vector<uint8_t> bytes = mutator.Mutant(sources[n % 2], 54);
+        ASSERT_TRUE(WriteBytes(path, bytes));
+        Loaded result = Load(path, 8, 8);
+        if (result.picture) {
+            loaded++;
+            ASSERT_EQ(result.picture->width, 8);
+            ASSERT_EQ(result.picture->height, 8);
+        } else {
+            ASSERT_NE(result.result, PictureLoadResult::Loaded);
+        }
+    }
+    // Damage in the pixels leaves a picture: the cases reached the loader.
+    EXPECT_GT(loaded, 300);
+}
