@@ -2,8 +2,8 @@
 
 #include "BitmapPixels.h"
 #include "ByteReader.h"
-#include "FileBytes.h"
 #include "ImageLimits.h"
+#include "SourceFile.h"
 
 bool BitmapFileIsSound(const uint8_t* data, size_t size) {
     ByteReader reader(data, size);
@@ -58,7 +58,9 @@ bool BitmapFileIsSound(const uint8_t* data, size_t size) {
 }
 
 HBITMAP LoadBitmapFile(const wchar_t* path) {
+    // The largest bitmap within the picture limits, uncompressed.
+    constexpr size_t kMaxBitmapFileBytes = size_t(512) << 20;
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes) || !BitmapFileIsSound(bytes.data(), bytes.size())) return nullptr;
+    if (ReadSourceFile(path, kMaxBitmapFileBytes, bytes) != SourceFileResult::Read || !BitmapFileIsSound(bytes.data(), bytes.size())) return nullptr;
     return static_cast<HBITMAP>(LoadImageW(nullptr, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
 }

@@ -26,7 +26,7 @@ bool Readable(const void* bytes, size_t size) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadDataFileIcons(const wchar_t* path, IconList& list) {
     if (!path) return false;
@@ -34,7 +34,8 @@ bool ReadDataFileIcons(const wchar_t* path, IconList& list) {
     if (!module) return false;
     bool any = false;
     for (uint32_t number = 1; number <= kMaxIconNumber; number++) {
-        HRSRC resource = FindResourceW(module.get(), MAKEINTRESOURCEW(number), MAKEINTRESOURCEW(3) /* RT_ICON */);
+        HRSRC resource =
+            FindResourceW(module.get(), MAKEINTRESOURCEW(number), MAKEINTRESOURCEW(3) /* RT_ICON */);
         if (!resource) break;
         const DWORD size = SizeofResource(module.get(), resource);
         HGLOBAL loaded = size ? LoadResource(module.get(), resource) : nullptr;

@@ -5,7 +5,8 @@
 size_t DibStride(int32_t width, int32_t bitCount) {
     if (width <= 0 || bitCount <= 0) return 0;
     size_t bitsPerRow = 0;
-    if (!CheckedMultiply((size_t)width, (size_t)bitCount, &bitsPerRow) || !CheckedAdd(bitsPerRow, 31, &bitsPerRow))
+    if (!CheckedMultiply((size_t)width, (size_t)bitCount, &bitsPerRow) ||
+        !CheckedAdd(bitsPerRow, 31, &bitsPerRow))
         return 0;
     return bitsPerRow / 32 * 4;
 }
@@ -24,7 +25,7 @@ GdiObject<HBITMAP> MakeDibSection32(int32_t width, int32_t height, uint8_t** bit
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // positive: bottom-up
+    info.bmiHeader.biHeight = height; // positive: bottom-up
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;

@@ -20,7 +20,7 @@ constexpr uint32_t kHeaderWithMasks = sizeof(BITMAPINFOHEADER) + 3 * sizeof(uint
 struct IconImageHeader {
     uint32_t size = 0;
     int32_t width = 0;
-    int32_t height = 0;  // of the colour image: half the stored height
+    int32_t height = 0; // of the colour image: half the stored height
     uint16_t bitCount = 0;
     uint32_t compression = 0;
     uint32_t coloursUsed = 0;
@@ -34,18 +34,18 @@ bool ReadImageHeader(ByteReader& in, IconImageHeader& header) {
     header.size = in.U32LE();
     header.width = (int32_t)in.U32LE();
     const int32_t storedHeight = (int32_t)in.U32LE();
-    in.U16LE();  // planes
+    in.U16LE(); // planes
     header.bitCount = in.U16LE();
     header.compression = in.U32LE();
-    in.Skip(12);  // image size and resolution
+    in.Skip(12); // image size and resolution
     header.coloursUsed = in.U32LE();
-    in.U32LE();  // colours important
+    in.U32LE(); // colours important
     if (!in.ok() || header.size < sizeof(BITMAPINFOHEADER)) return false;
     // The stored height counts the colour rows and the mask rows; icons are
     // always bottom-up.
     header.height = storedHeight / 2;
-    if (header.width <= 0 || header.height <= 0 || header.width > kMaxIconSide || header.height > kMaxIconSide ||
-        !PictureSizeAllowed(header.width, header.height))
+    if (header.width <= 0 || header.height <= 0 || header.width > kMaxIconSide ||
+        header.height > kMaxIconSide || !PictureSizeAllowed(header.width, header.height))
         return false;
     if (!KnownBitCount(header.bitCount)) return false;
     if (header.compression == BI_RGB) return true;
@@ -93,7 +93,8 @@ bool ReadColourInfo(ByteReader& in, const IconImageHeader& header, ImageInfo& in
         // the depth allows, as in any bitmap; the rows follow it. Missing
         // entries stay black.
         const uint32_t full = 1u << header.bitCount;
-        const uint32_t stored = header.coloursUsed != 0 && header.coloursUsed < full ? header.coloursUsed : full;
+        const uint32_t stored =
+            header.coloursUsed != 0 && header.coloursUsed < full ? header.coloursUsed : full;
         in.Read(info.colours, stored * sizeof(RGBQUAD));
         info.header.biClrUsed = full;
     }
@@ -104,7 +105,7 @@ bool ReadColourInfo(ByteReader& in, const IconImageHeader& header, ImageInfo& in
 // stays zero.
 void CopyRows(ByteReader& in, uint8_t* bits, size_t stride, int32_t height) {
     size_t total = 0;
-    CheckedMultiply(stride, (size_t)height, &total);  // small: the sides are bounded
+    CheckedMultiply(stride, (size_t)height, &total); // small: the sides are bounded
     const size_t available = total < in.remaining() ? total : in.remaining();
     in.Read(bits, available);
 }
@@ -128,7 +129,7 @@ GdiObject<HBITMAP> MakeMaskBitmap(ByteReader& in, int32_t width, int32_t height)
     return mask;
 }
 
-}  // namespace
+} // namespace
 
 bool DecodeIconImage(const uint8_t* data, size_t size, TIconRec& record) {
     ByteReader in(data, size);
@@ -143,7 +144,7 @@ bool DecodeIconImage(const uint8_t* data, size_t size, TIconRec& record) {
     GdiObject<HBITMAP> colour;
     const size_t stride = DibStride(header.width, header.bitCount);
     if (maskOnly) {
-        const size_t colourBytes = stride * (size_t)header.height;  // small: the sides are bounded
+        const size_t colourBytes = stride * (size_t)header.height; // small: the sides are bounded
         in.Skip(colourBytes < in.remaining() ? colourBytes : in.remaining());
     } else {
         uint8_t* bits = nullptr;

@@ -19,7 +19,7 @@ bool ReadBareImage(const uint8_t* data, size_t size, IconList& list) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReadIconFile(const wchar_t* path, IconList& list) {
     std::vector<uint8_t> bytes;
@@ -36,7 +36,8 @@ bool ReadIconStream(const uint8_t* data, size_t size, IconList& list) {
     // A bare image starts with its 40-byte header size where a directory has
     // its reserved word.
     if (reserved == sizeof(BITMAPINFOHEADER)) return ReadBareImage(data, size, list);
-    if (reserved != 0 || (type != kIconType && type != kCursorType) || count == 0 || count > kMaxDirectoryImages)
+    if (reserved != 0 || (type != kIconType && type != kCursorType) || count == 0 ||
+        count > kMaxDirectoryImages)
         return false;
     if (in.remaining() < (size_t)count * kDirectoryEntryBytes) return false;
 
@@ -49,8 +50,8 @@ bool ReadIconStream(const uint8_t* data, size_t size, IconList& list) {
         record.height = in.U8();
         record.colourCount = in.U8();
         record.reserved = in.U8();
-        record.planes = in.U16LE();  // a cursor's hot spot x
-        record.bitCount = in.U16LE();  // and y
+        record.planes = in.U16LE();   // a cursor's hot spot x
+        record.bitCount = in.U16LE(); // and y
         record.bytesInRes = in.U32LE();
         record.imageOffset = in.U32LE();
     }

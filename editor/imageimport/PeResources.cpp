@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr uint16_t kDosSignature = 0x5A4D;      // "MZ"
-constexpr uint32_t kPeSignature = 0x00004550;   // "PE\0\0"
+constexpr uint16_t kDosSignature = 0x5A4D;    // "MZ"
+constexpr uint32_t kPeSignature = 0x00004550; // "PE\0\0"
 constexpr size_t kDosNewHeaderField = 0x3C;
 constexpr size_t kFileHeaderBytes = 20;
 constexpr uint16_t kPe32Magic = 0x10B;
@@ -23,7 +23,7 @@ constexpr uint32_t kHighBit = 0x80000000u;
 // Resource names are short words; anything longer is damage.
 constexpr uint16_t kMaxNameChars = 1024;
 
-}  // namespace
+} // namespace
 
 bool PeResources::Fail() {
     failed_ = true;
@@ -40,11 +40,11 @@ bool PeResources::Open(const uint8_t* data, size_t size) {
     in.Seek(peOffset);
     if (in.U32LE() != kPeSignature || !in.ok()) return Fail();
 
-    in.Skip(2);  // machine
+    in.Skip(2); // machine
     const uint16_t sectionCount = in.U16LE();
-    in.Skip(12);  // time stamp, symbol table
+    in.Skip(12); // time stamp, symbol table
     const uint16_t optionalHeaderBytes = in.U16LE();
-    in.Skip(2);  // characteristics
+    in.Skip(2); // characteristics
     const size_t optionalHeader = in.position();
     const uint16_t magic = in.U16LE();
     if (!in.ok() || (magic != kPe32Magic && magic != kPe32PlusMagic)) return Fail();
@@ -55,7 +55,8 @@ bool PeResources::Open(const uint8_t* data, size_t size) {
     in.Seek(optionalHeader + countField);
     const uint32_t directoryCount = in.U32LE();
     const size_t resourceField = directories + kResourceDirectoryIndex * kDataDirectoryBytes;
-    if (directoryCount <= kResourceDirectoryIndex || resourceField + kDataDirectoryBytes > optionalHeaderBytes)
+    if (directoryCount <= kResourceDirectoryIndex ||
+        resourceField + kDataDirectoryBytes > optionalHeaderBytes)
         return Fail();
     in.Seek(optionalHeader + resourceField);
     const uint32_t resourceRva = in.U32LE();
@@ -64,7 +65,7 @@ bool PeResources::Open(const uint8_t* data, size_t size) {
     if (sectionCount > kMaxSections) return Fail();
     in.Seek(optionalHeader + optionalHeaderBytes);
     for (uint16_t i = 0; i < sectionCount; i++) {
-        in.Skip(8);  // name
+        in.Skip(8); // name
         const uint32_t virtualSize = in.U32LE();
         const uint32_t virtualAddress = in.U32LE();
         const uint32_t rawSize = in.U32LE();
@@ -73,8 +74,10 @@ bool PeResources::Open(const uint8_t* data, size_t size) {
         if (!in.ok()) return Fail();
         // Only the bytes that are both in the section and in the file count.
         uint32_t span = virtualSize != 0 && virtualSize < rawSize ? virtualSize : rawSize;
-        if (rawOffset >= size_) span = 0;
-        else if (span > size_ - rawOffset) span = (uint32_t)(size_ - rawOffset);
+        if (rawOffset >= size_)
+            span = 0;
+        else if (span > size_ - rawOffset)
+            span = (uint32_t)(size_ - rawOffset);
         sections_.push_back(Section{virtualAddress, span, rawOffset});
     }
     if (!MapRva(resourceRva, kDirectoryHeaderBytes, &tree_, &treeSize_)) return Fail();
@@ -110,7 +113,8 @@ bool PeResources::ReadName(uint32_t offset, std::wstring& name) {
     const uint16_t length = in.U16LE();
     if (!in.ok() || length > kMaxNameChars || (size_t)length * 2 > in.remaining()) return false;
     name.resize(length);
-    for (wchar_t& c : name) c = (wchar_t)in.U16LE();
+    for (wchar_t& c : name)
+        c = (wchar_t)in.U16LE();
     return in.ok();
 }
 
@@ -119,9 +123,9 @@ bool PeResources::ReadDirectory(uint32_t offset, int depth, std::vector<Entry>& 
     if (failed_ || depth < 1 || depth > kMaxDepth) return Fail();
     ByteReader in(tree_, treeSize_);
     in.Seek(offset);
-    in.Skip(12);  // characteristics, time stamp, version
+    in.Skip(12); // characteristics, time stamp, version
     const size_t named = in.U16LE();
-    const size_t count = named + in.U16LE();  // named entries come first
+    const size_t count = named + in.U16LE(); // named entries come first
     if (!in.ok() || count > in.remaining() / kDirectoryEntryBytes) return Fail();
     if (!MarkVisited(offset, in.position() + count * kDirectoryEntryBytes)) return Fail();
     entries.resize(count);

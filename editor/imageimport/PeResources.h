@@ -20,10 +20,10 @@ class PeResources {
 
     struct Entry {
         bool named = false;
-        uint32_t id = 0;          // the number of an entry that is not named
-        std::wstring name;        // the name of a named entry
-        bool directory = false;   // a subdirectory, else a data entry
-        uint32_t offset = 0;      // from the start of the tree
+        uint32_t id = 0;        // the number of an entry that is not named
+        std::wstring name;      // the name of a named entry
+        bool directory = false; // a subdirectory, else a data entry
+        uint32_t offset = 0;    // from the start of the tree
     };
 
     // Reads the headers; false for a file that is no PE file or that has no
@@ -40,7 +40,7 @@ class PeResources {
   private:
     struct Section {
         uint32_t virtualAddress;
-        uint32_t span;        // bytes of the section present in the file
+        uint32_t span; // bytes of the section present in the file
         uint32_t fileOffset;
     };
 
@@ -52,8 +52,8 @@ class PeResources {
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
     std::vector<Section> sections_;
-    const uint8_t* tree_ = nullptr;  // the root directory ...
-    size_t treeSize_ = 0;            // ... up to the end of its section
-    std::map<size_t, size_t> visited_;  // begin -> end of every directory table read
+    const uint8_t* tree_ = nullptr;    // the root directory ...
+    size_t treeSize_ = 0;              // ... up to the end of its section
+    std::map<size_t, size_t> visited_; // begin -> end of every directory table read
     bool failed_ = false;
 };

@@ -189,13 +189,17 @@ PngReader::Error PngDecoder::Decode(const uint8_t* data, size_t size) {
 
         PngImageSource& source = walk.source();
         source.progress = &reader_.progress_;
+        // The picture is decoded into the reader's own storage, so that a
+        // reader used again reuses its memory.
         PngImage image;
+        image.info = std::move(reader_.info_);
+        image.rows = std::move(reader_.rows_);
+        image.alpha = std::move(reader_.alpha_);
         const PngReader::Error pixels = DecodePngImage(source, image);
-        if (pixels != PngReader::None) return pixels;
         reader_.info_ = std::move(image.info);
         reader_.rows_ = std::move(image.rows);
         reader_.alpha_ = std::move(image.alpha);
-        return PngReader::None;
+        return pixels;
     } catch (const std::bad_alloc&) {
         return PngReader::TooLarge;
     }

@@ -10,6 +10,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -19,9 +20,9 @@ namespace {
 // inflates to more than about 1032 times its size: image data that could not
 // fill the picture is refused before the picture is allocated.
 constexpr size_t kMaxInflateRatio = 1032;
-// Rows are unfiltered and converted after every step of this many inflated
-// bytes, while they are still in the cache.
-constexpr size_t kInflateStep = size_t(1) << 17;
+// Plain images are inflated into a window of rows about this large, which
+// stays in the cache while its rows are unfiltered and converted.
+constexpr size_t kWindowBytes = size_t(1) << 16;
 
 size_t ChannelsOf(uint8_t colourType) {
     switch (colourType) {
@@ -131,9 +132,17 @@ class ImageDecoder {
         image_.rows.assign(rowsSize, 0);
         if (h.colourType == 4 || h.colourType == 6) image_.alpha.assign((size_t)h.width * h.height, 0);
 
-        inflated_.reset(new uint8_t[inflatedSize_]);
         zeroRow_.assign(rowBytes_, 0);
-        if (h.interlaced) whole_.assign(rowBytes_ * h.height, 0);
+        if (h.interlaced) {
+            inflated_.reset(new uint8_t[inflatedSize_]);
+            whole_.assign(rowBytes_ * h.height, 0);
+        } else {
+            const size_t stride = rowBytes_ + 1;
+            const size_t rows = std::max<size_t>(2, std::min<size_t>(kWindowBytes / stride, h.height));
+            window_.resize(rows * stride);
+            priorCopy_.resize(rowBytes_);
+            prior_ = zeroRow_.data();
+        }
         convert_ = RowConverterFor(h.colourType, h.bitDepth, source_.gamma != nullptr);
         return true;
     }
@@ -175,8 +184,11 @@ class ImageDecoder {
         }
     }
 
-    // One zlib stream over all the data spans, inflated into one buffer.
-    // Plain images are unfiltered and converted as their rows arrive.
+    // One zlib stream over all the data spans. Plain images pass through a
+    // window of a few rows and are unfiltered and converted as their rows
+    // arrive, so that no buffer of the whole inflated image is needed: fresh
+    // memory is slow to touch. Interlaced images are inflated whole, as
+    // their passes are put together only at the end.
     bool Inflate() {
         z_stream stream = {};
         if (inflateInit(&stream) != Z_OK) return Fail(PngReader::TooLarge);
@@ -192,20 +204,22 @@ class ImageDecoder {
             stream.next_in = const_cast<Bytef*>(span.data);
             stream.avail_in = (uInt)span.size;  // a chunk holds less than 2^31 bytes
             while (stream.avail_in > 0 && !ended) {
-                const size_t room = inflatedSize_ - produced;
-                const size_t step = room < kInflateStep ? room : kInflateStep;
-                stream.next_out = inflated_.get() + produced;
-                stream.avail_out = (uInt)step;
+                size_t room = 0;
+                uint8_t* target = OutputSpace(&room);
+                if (room > inflatedSize_ - produced) room = inflatedSize_ - produced;
+                stream.next_out = target;
+                stream.avail_out = (uInt)room;
                 const int status = inflate(&stream, Z_NO_FLUSH);
-                produced += step - stream.avail_out;
+                const size_t written = room - stream.avail_out;
+                produced += written;
                 if (status == Z_STREAM_END) {
                     ended = true;
                 } else if (status != Z_OK) {
-                    // Includes more data than the picture holds: the buffer is
-                    // full and the stream still has output.
+                    // Includes a stream with more data than the picture holds:
+                    // there is no room left and the stream still has output.
                     return Fail(PngReader::BadImageData);
                 }
-                if (!source_.header.interlaced && !TakeRows(produced)) return false;
+                if (!TakeOutput(written)) return false;
                 Report(span.fileOffset + (size_t)(stream.next_in - span.data));
             }
             if (ended) break;
@@ -215,16 +229,35 @@ class ImageDecoder {
         return true;
     }
 
-    // Unfilters and converts the rows of a plain image that are complete.
-    bool TakeRows(size_t produced) {
-        const Pass& pass = passes_[0];
-        const size_t complete = produced / (pass.rowBytes + 1);
-        for (; rowsTaken_ < complete; rowsTaken_++) {
-            uint8_t* filtered = inflated_.get() + rowsTaken_ * (pass.rowBytes + 1);
-            const uint8_t* prior = rowsTaken_ ? filtered + 1 - (pass.rowBytes + 1) : zeroRow_.data();
-            if (!UnfilterRow(filtered[0], filtered + 1, prior, pass.rowBytes, pixelBytes_))
+    uint8_t* OutputSpace(size_t* room) {
+        if (source_.header.interlaced) {
+            *room = inflatedSize_ - filled_;
+            return inflated_.get() + filled_;
+        }
+        *room = window_.size() - filled_;
+        return window_.data() + filled_;
+    }
+
+    bool TakeOutput(size_t written) {
+        filled_ += written;
+        if (source_.header.interlaced) return true;
+        // Unfilters and converts the rows of a plain image that are complete.
+        const size_t stride = rowBytes_ + 1;
+        const size_t complete = filled_ / stride;
+        for (; windowRowsTaken_ < complete; windowRowsTaken_++, rowsTaken_++) {
+            uint8_t* filtered = window_.data() + windowRowsTaken_ * stride;
+            if (!UnfilterRow(filtered[0], filtered + 1, prior_, rowBytes_, pixelBytes_))
                 return Fail(PngReader::BadImageData);
             ConvertRow(filtered + 1, rowsTaken_);
+            prior_ = filtered + 1;
+        }
+        // A full window starts again from its beginning, the last row kept
+        // aside as the row above the next.
+        if (filled_ == window_.size()) {
+            memcpy(priorCopy_.data(), prior_, rowBytes_);
+            prior_ = priorCopy_.data();
+            filled_ = 0;
+            windowRowsTaken_ = 0;
         }
         return true;
     }
@@ -291,7 +324,12 @@ class ImageDecoder {
     Pass passes_[7] = {};
     size_t passCount_ = 0;
     size_t inflatedSize_ = 0;
-    size_t rowsTaken_ = 0;
+    size_t filled_ = 0;           // bytes in the window, or in the whole buffer
+    size_t rowsTaken_ = 0;        // rows of the picture converted
+    size_t windowRowsTaken_ = 0;  // rows of the window converted
+    std::vector<uint8_t> window_;
+    std::vector<uint8_t> priorCopy_;
+    const uint8_t* prior_ = nullptr;        // the unfiltered row above the next one
     std::unique_ptr<uint8_t[]> inflated_;  // not cleared: inflate writes every byte
     std::vector<uint8_t> zeroRow_;
     std::vector<uint8_t> whole_;

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr uint32_t kIconType = 3;        // RT_ICON
-constexpr uint32_t kIconGroupType = 14;  // RT_GROUP_ICON
+constexpr uint32_t kIconType = 3;       // RT_ICON
+constexpr uint32_t kIconGroupType = 14; // RT_GROUP_ICON
 constexpr size_t kGroupHeaderBytes = 6;
 constexpr size_t kGroupEntryBytes = 14;
 // Far more images than any program has; a damaged file stops adding here.
@@ -50,8 +50,8 @@ bool ReadFirstLanguage(PeResources& resources, const PeResources::Entry& resourc
 // short for the count it states gives none.
 void ReadGroup(const uint8_t* data, size_t size, const std::wstring& name, std::vector<TIconRec>& records) {
     ByteReader in(data, size);
-    in.U16LE();  // reserved
-    in.U16LE();  // type
+    in.U16LE(); // reserved
+    in.U16LE(); // type
     const uint16_t count = in.U16LE();
     if (!in.ok() || size < kGroupHeaderBytes + (size_t)count * kGroupEntryBytes) return;
     for (uint16_t i = 0; i < count && records.size() < kMaxProgramImages; i++) {
@@ -63,7 +63,7 @@ void ReadGroup(const uint8_t* data, size_t size, const std::wstring& name, std::
         record.planes = in.U16LE();
         record.bitCount = in.U16LE();
         record.bytesInRes = in.U32LE();
-        record.imageOffset = in.U16LE();  // the icon's resource number
+        record.imageOffset = in.U16LE(); // the icon's resource number
         record.name = name;
         records.push_back(std::move(record));
     }
@@ -95,7 +95,8 @@ class IconResources {
         if (found == found_.end()) {
             Span span;
             auto entry = numbers_.find(number);
-            span.ok = entry != numbers_.end() && ReadFirstLanguage(resources_, *entry->second, &span.bytes, &span.size);
+            span.ok = entry != numbers_.end() &&
+                      ReadFirstLanguage(resources_, *entry->second, &span.bytes, &span.size);
             found = found_.emplace(number, span).first;
         }
         *bytes = found->second.bytes;
@@ -115,7 +116,7 @@ class IconResources {
             read_ = true;
             numbersRead_ = resources_.ReadDirectory(offset_, 2, entries_);
             for (const PeResources::Entry& entry : entries_) {
-                if (!entry.named) numbers_.emplace(entry.id, &entry);  // the first of equal numbers
+                if (!entry.named) numbers_.emplace(entry.id, &entry); // the first of equal numbers
             }
         }
         return numbersRead_;
@@ -131,7 +132,7 @@ class IconResources {
     std::map<uint32_t, Span> found_;
 };
 
-}  // namespace
+} // namespace
 
 bool ReadProgramIcons(const wchar_t* path, IconList& list) {
     std::vector<uint8_t> bytes;
@@ -151,7 +152,8 @@ bool ReadProgramIconsFromMemory(const uint8_t* data, size_t size, IconList& list
     std::vector<TIconRec> records;
     if (!ReadGroups(resources, groupsOffset, records) || records.empty()) return false;
     const size_t first = list.Count();
-    for (TIconRec& record : records) list.Add() = std::move(record);
+    for (TIconRec& record : records)
+        list.Add() = std::move(record);
     list.Loaded();
 
     // Records whose icon resource is missing or does not decode are dropped,
@@ -161,7 +163,8 @@ bool ReadProgramIconsFromMemory(const uint8_t* data, size_t size, IconList& list
     for (size_t index = first; index < list.Count();) {
         const uint8_t* bytes = nullptr;
         size_t length = 0;
-        if (icons.Find(list[index].imageOffset, &bytes, &length) && DecodeIconImage(bytes, length, list[index])) {
+        if (icons.Find(list[index].imageOffset, &bytes, &length) &&
+            DecodeIconImage(bytes, length, list[index])) {
             any = true;
             index++;
         } else {
@@ -171,7 +174,8 @@ bool ReadProgramIconsFromMemory(const uint8_t* data, size_t size, IconList& list
     // A tree found damaged on the way (a loop, overlapping tables) is not
     // trusted for any of its images.
     if (resources.Failed()) {
-        while (list.Count() > first) list.Delete(list.Count() - 1);
+        while (list.Count() > first)
+            list.Delete(list.Count() - 1);
         return false;
     }
     return any;

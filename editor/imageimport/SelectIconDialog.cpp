@@ -37,9 +37,10 @@ std::vector<WORD> EmptyDialogTemplate(const wchar_t* title) {
     DLGTEMPLATE* dialog = reinterpret_cast<DLGTEMPLATE*>(words.data());
     dialog->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     dialog->cdit = 0;
-    words.push_back(0);  // no menu
-    words.push_back(0);  // the standard dialog class
-    for (const wchar_t* c = title; *c; c++) words.push_back(static_cast<WORD>(*c));
+    words.push_back(0); // no menu
+    words.push_back(0); // the standard dialog class
+    for (const wchar_t* c = title; *c; c++)
+        words.push_back(static_cast<WORD>(*c));
     words.push_back(0);
     return words;
 }
@@ -95,9 +96,9 @@ class SelectIconDialog {
     int Run(HWND owner) {
         if (!images_.get()) return -1;
         const std::vector<WORD> dialogTemplate = EmptyDialogTemplate(SELECT_ICON_TITLE);
-        const INT_PTR result =
-            DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
-                                    owner, Procedure, reinterpret_cast<LPARAM>(this));
+        const INT_PTR result = DialogBoxIndirectParamW(
+            GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()), owner,
+            Procedure, reinterpret_cast<LPARAM>(this));
         return result == 1 ? chosen_ : -1;
     }
 
@@ -133,8 +134,8 @@ class SelectIconDialog {
         const HINSTANCE instance = GetModuleHandleW(nullptr);
         font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                                    LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS,
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SINGLESEL |
+                                    LVS_SHOWSELALWAYS | LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS,
                                 0, 0, 0, 0, dialog_, reinterpret_cast<HMENU>(kListIcons), instance, nullptr);
         okButton_ = CreateButton(kButtonOk, L"OK", BS_DEFPUSHBUTTON);
         cancelButton_ = CreateButton(kButtonCancel, L"Cancel", BS_PUSHBUTTON);
@@ -147,12 +148,12 @@ class SelectIconDialog {
         AddItems();
         FitToWorkArea();
         SetFocus(list_);
-        return FALSE;  // the focus is set
+        return FALSE; // the focus is set
     }
 
     HWND CreateButton(int id, const wchar_t* text, DWORD kind) {
-        HWND button = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0, 0,
-                                      dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        HWND button = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind, 0, 0, 0,
+                                      0, dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                       GetModuleHandleW(nullptr), nullptr);
         if (button) SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         return button;
@@ -175,7 +176,8 @@ class SelectIconDialog {
         HWND owner = GetWindow(dialog_, GW_OWNER);
         MONITORINFO monitor = {};
         monitor.cbSize = sizeof(monitor);
-        if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog_, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+        if (!GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog_, MONITOR_DEFAULTTOPRIMARY), &monitor))
+            return;
         const RECT& area = monitor.rcWork;
         SetWindowPos(dialog_, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -242,7 +244,7 @@ class SelectIconDialog {
     int chosen_ = -1;
 };
 
-}  // namespace
+} // namespace
 
 int SelectIcon(HWND owner, const std::vector<DIB*>& candidates, int32_t width, int32_t height) {
     if (width <= 0 || height <= 0) return -1;

@@ -9,8 +9,8 @@
 
 enum class SourceFileResult {
     Read,
-    Missing,   // cannot be opened or read
-    TooLarge,  // longer than the caller's bound
+    Missing,  // cannot be opened or read
+    TooLarge, // longer than the caller's bound
 };
 
 SourceFileResult ReadSourceFile(const wchar_t* path, size_t maxBytes, std::vector<uint8_t>& bytes);

@@ -42,8 +42,8 @@ TargaHeader ReadHeader(ByteReader& in) {
     header.colourMapFirst = in.U16LE();
     header.colourMapLength = in.U16LE();
     header.colourMapEntryBits = in.U8();
-    in.U16LE();  // x origin
-    in.U16LE();  // y origin
+    in.U16LE(); // x origin
+    in.U16LE(); // y origin
     header.width = in.U16LE();
     header.height = in.U16LE();
     header.pixelDepth = in.U8();
@@ -83,7 +83,7 @@ class ColourMap {
                 entry = From555(in.U16LE());
             } else {
                 const uint8_t blue = in.U8(), green = in.U8(), red = in.U8();
-                if (entryBytes == 4) in.U8();  // only true-colour pixels carry alpha
+                if (entryBytes == 4) in.U8(); // only true-colour pixels carry alpha
                 entry = Bgra(blue, green, red);
             }
         }
@@ -122,10 +122,14 @@ bool PixelKindOf(uint8_t imageType, uint8_t depth, PixelKind* kind) {
         return false;
     case 2:
     case 10:
-        if (depth == 16) *kind = PixelKind::True16;
-        else if (depth == 24) *kind = PixelKind::True24;
-        else if (depth == 32) *kind = PixelKind::True32;
-        else return false;
+        if (depth == 16)
+            *kind = PixelKind::True16;
+        else if (depth == 24)
+            *kind = PixelKind::True24;
+        else if (depth == 32)
+            *kind = PixelKind::True32;
+        else
+            return false;
         return true;
     case 3:
     case 11:
@@ -138,12 +142,18 @@ bool PixelKindOf(uint8_t imageType, uint8_t depth, PixelKind* kind) {
 
 uint32_t DecodePixel(const uint8_t* p, PixelKind kind, const ColourMap& map) {
     switch (kind) {
-    case PixelKind::Index8: return map[p[0]];
-    case PixelKind::True16: return From555((uint16_t)(p[0] | (p[1] << 8)));
-    case PixelKind::True24: return Bgra(p[0], p[1], p[2]);
-    case PixelKind::True32: return Bgra(p[0], p[1], p[2], p[3]);
-    case PixelKind::Grey8: return Bgra(p[0], p[0], p[0]);
-    case PixelKind::Blank: break;
+    case PixelKind::Index8:
+        return map[p[0]];
+    case PixelKind::True16:
+        return From555((uint16_t)(p[0] | (p[1] << 8)));
+    case PixelKind::True24:
+        return Bgra(p[0], p[1], p[2]);
+    case PixelKind::True32:
+        return Bgra(p[0], p[1], p[2], p[3]);
+    case PixelKind::Grey8:
+        return Bgra(p[0], p[0], p[0]);
+    case PixelKind::Blank:
+        break;
     }
     return 0;
 }
@@ -222,15 +232,19 @@ bool PixelsCanFit(size_t pixels, size_t pixelBytes, bool runLength, size_t avail
     return CheckedMultiply(packets, 1 + pixelBytes, &needed) && needed <= available;
 }
 
-}  // namespace
+} // namespace
 
 bool TargaReader::LoadFromFile(const wchar_t* path) {
     Clear();
     std::vector<uint8_t> bytes;
     switch (ReadSourceFile(path, kMaxTargaFileBytes, bytes)) {
-    case SourceFileResult::Read: return LoadFromMemory(bytes.data(), bytes.size());
-    case SourceFileResult::TooLarge: error_ = Error::TooLarge; return false;
-    case SourceFileResult::Missing: break;
+    case SourceFileResult::Read:
+        return LoadFromMemory(bytes.data(), bytes.size());
+    case SourceFileResult::TooLarge:
+        error_ = Error::TooLarge;
+        return false;
+    case SourceFileResult::Missing:
+        break;
     }
     error_ = Error::Missing;
     return false;
@@ -247,7 +261,7 @@ bool TargaReader::LoadFromMemory(const uint8_t* data, size_t size) {
     }
     ColourMap map;
     if (header.colourMapType == 1 && !map.Read(in, header, &error_)) return false;
-    if (header.width == 0 || header.height == 0) return true;  // an empty picture
+    if (header.width == 0 || header.height == 0) return true; // an empty picture
 
     PixelKind kind;
     if (!PixelKindOf(header.imageType, header.pixelDepth, &kind)) {
@@ -295,12 +309,18 @@ bool TargaReader::LoadFromMemory(const uint8_t* data, size_t size) {
 
 const wchar_t* TargaReader::ErrorText(Error error) {
     switch (error) {
-    case Error::None: return L"no error";
-    case Error::Missing: return L"the file cannot be opened or read";
-    case Error::Truncated: return L"the pixel data end early or do not fit the picture";
-    case Error::BadColourMap: return L"the colour map has an unknown entry size";
-    case Error::UnsupportedType: return L"the image type or pixel depth is not supported";
-    case Error::TooLarge: return L"the picture or the file is too large";
+    case Error::None:
+        return L"no error";
+    case Error::Missing:
+        return L"the file cannot be opened or read";
+    case Error::Truncated:
+        return L"the pixel data end early or do not fit the picture";
+    case Error::BadColourMap:
+        return L"the colour map has an unknown entry size";
+    case Error::UnsupportedType:
+        return L"the image type or pixel depth is not supported";
+    case Error::TooLarge:
+        return L"the picture or the file is too large";
     }
     return L"unknown error";
 }
@@ -311,8 +331,8 @@ void TargaReader::Draw(HDC dc, const RECT& target) const {
     if (!source) return;
     SelectedObject selected(source.get(), colour_.get());
     const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, source.get(), 0,
-               0, width_, height_, SRCCOPY);
+    StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
+               source.get(), 0, 0, width_, height_, SRCCOPY);
     if (oldMode) SetStretchBltMode(dc, oldMode);
 }
 

@@ -50,7 +50,7 @@ HBITMAP NewBottomUpSection(UINT width, UINT height, uint8_t** bits) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = static_cast<LONG>(height);  // positive: bottom-up
+    info.bmiHeader.biHeight = static_cast<LONG>(height); // positive: bottom-up
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
@@ -90,8 +90,8 @@ bool CopyRowsBottomUp(IWICBitmapSource* source, UINT width, UINT height, uint8_t
 // before this returns.
 HBITMAP DecodeFirstFrame(const wchar_t* path) {
     ComRef<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                factory.OutVoid()))) {
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, factory.OutVoid()))) {
         return nullptr;
     }
     ComRef<IWICBitmapDecoder> decoder;
@@ -109,8 +109,8 @@ HBITMAP DecodeFirstFrame(const wchar_t* path) {
     }
     ComRef<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
-        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
-                                     0.0, WICBitmapPaletteTypeCustom))) {
+        FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                     nullptr, 0.0, WICBitmapPaletteTypeCustom))) {
         return nullptr;
     }
     uint8_t* bits = nullptr;
@@ -123,7 +123,7 @@ HBITMAP DecodeFirstFrame(const wchar_t* path) {
     return bitmap;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" HBITMAP WINAPI SHLoadImageFile(LPCWSTR path) {
     if (!path || !*path) return nullptr;

@@ -19,7 +19,9 @@ uint32_t Sample(int x, int y) {
     if (y == 2) return kWhite;
     return x < 2 ? kRed : x < 4 ? kGreen : kBlue;
 }
-bool SampleTransparent(int x, int y) { return x == 4 && y == 0; }
+bool SampleTransparent(int x, int y) {
+    return x == 4 && y == 0;
+}
 
 const std::vector<uint32_t> kPalette = {kBlack, kRed, kGreen, kBlue, kWhite};
 uint32_t IndexOf(uint32_t colour) {
@@ -29,7 +31,7 @@ uint32_t IndexOf(uint32_t colour) {
 }
 std::vector<uint32_t> FullPalette(int bits) {
     std::vector<uint32_t> palette = kPalette;
-    palette.resize((size_t)1 << bits, 0x123456);  // unused entries
+    palette.resize((size_t)1 << bits, 0x123456); // unused entries
     return palette;
 }
 
@@ -45,7 +47,7 @@ IconImageSpec SampleSpec(uint16_t bits) {
         spec.palette = FullPalette(bits);
         spec.pixel = [](int x, int y) { return IndexOf(Sample(x, y)); };
         break;
-    case 16:  // 5-6-5
+    case 16: // 5-6-5
         spec.pixel = [](int x, int y) {
             const uint32_t c = Sample(x, y);
             return ((c >> 19) & 31) << 11 | ((c >> 10) & 63) << 5 | ((c >> 3) & 31);
@@ -68,7 +70,8 @@ void ExpectSampleMask(HBITMAP mask) {
     ASSERT_EQ((Shape{5, 3, 1, true}), ShapeOf(mask));
     for (int y = 0; y < 3; y++)
         for (int x = 0; x < 5; x++)
-            EXPECT_EQ(SampleTransparent(x, y) ? Ref(kWhite) : Ref(kBlack), PixelOf(mask, x, y)) << x << "," << y;
+            EXPECT_EQ(SampleTransparent(x, y) ? Ref(kWhite) : Ref(kBlack), PixelOf(mask, x, y))
+                << x << "," << y;
 }
 
 class IconDepth : public ::testing::TestWithParam<uint16_t> {};
@@ -94,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Icons, IconDepth, ::testing::Values(4, 8, 16, 24, 32));
 
 TEST(IconImage, OneBitImagesUseTheirTwoColours) {
     IconImageSpec spec;
-    spec.width = 9;  // more than one byte per row
+    spec.width = 9; // more than one byte per row
     spec.height = 2;
     spec.bitCount = 1;
     spec.palette = {kBlue, kWhite};
@@ -121,13 +124,14 @@ TEST(IconImage, ThirtyTwoBitImagesKeepTheirAlpha) {
     TIconRec record;
     ASSERT_TRUE(DecodeIconImage(bytes.data(), bytes.size(), record));
     for (int y = 0; y < 2; y++)
-        for (int x = 0; x < 3; x++) EXPECT_EQ((uint32_t)(x * 100 + y * 20) << 24 | kGreen, Raw32(record.colour.get(), x, y));
+        for (int x = 0; x < 3; x++)
+            EXPECT_EQ((uint32_t)(x * 100 + y * 20) << 24 | kGreen, Raw32(record.colour.get(), x, y));
 }
 
 TEST(IconImage, SixteenBitImagesWithStoredMasks) {
     IconImageSpec spec = SampleSpec(16);
     spec.compression = BI_BITFIELDS;
-    spec.masks = {0x7C00, 0x03E0, 0x001F};  // 5-5-5
+    spec.masks = {0x7C00, 0x03E0, 0x001F}; // 5-5-5
     spec.pixel = [](int x, int y) {
         const uint32_t c = Sample(x, y);
         return ((c >> 19) & 31) << 10 | ((c >> 11) & 31) << 5 | ((c >> 3) & 31);
@@ -136,7 +140,8 @@ TEST(IconImage, SixteenBitImagesWithStoredMasks) {
     TIconRec record;
     ASSERT_TRUE(DecodeIconImage(bytes.data(), bytes.size(), record));
     for (int y = 0; y < 3; y++)
-        for (int x = 0; x < 5; x++) EXPECT_EQ(Ref(Sample(x, y)), PixelOf(record.colour.get(), x, y));
+        for (int x = 0; x < 5; x++)
+            EXPECT_EQ(Ref(Sample(x, y)), PixelOf(record.colour.get(), x, y));
     ExpectSampleMask(record.mask.get());
 }
 
@@ -150,7 +155,8 @@ TEST(IconImage, ShortColourTables) {
     TIconRec record;
     ASSERT_TRUE(DecodeIconImage(bytes.data(), bytes.size(), record));
     for (int y = 0; y < 3; y++)
-        for (int x = 0; x < 5; x++) EXPECT_EQ(Ref(Sample(x, y)), PixelOf(record.colour.get(), x, y));
+        for (int x = 0; x < 5; x++)
+            EXPECT_EQ(Ref(Sample(x, y)), PixelOf(record.colour.get(), x, y));
     ExpectSampleMask(record.mask.get());
 }
 
@@ -164,7 +170,7 @@ TEST(IconImage, ShortDataLeaveRowsZero) {
     TIconRec record;
     ASSERT_TRUE(DecodeIconImage(bytes.data(), bytes.size(), record));
     EXPECT_EQ(Ref(kWhite), PixelOf(record.colour.get(), 0, 2));
-    EXPECT_EQ(Ref(kWhite), PixelOf(record.mask.get(), 0, 2));  // the stored row
+    EXPECT_EQ(Ref(kWhite), PixelOf(record.mask.get(), 0, 2)); // the stored row
     EXPECT_EQ(Ref(kBlack), PixelOf(record.mask.get(), 0, 1));
     EXPECT_EQ(Ref(kBlack), PixelOf(record.mask.get(), 0, 0));
 
@@ -227,7 +233,7 @@ TEST(IconImage, RefusesWhatItCannotDecode) {
         EXPECT_FALSE(DecodeIconImage(c.bytes.data(), c.bytes.size(), record));
         EXPECT_FALSE(record.colour);
         EXPECT_FALSE(record.mask);
-        EXPECT_EQ(77, record.width);  // untouched
+        EXPECT_EQ(77, record.width); // untouched
     }
 }
 
@@ -255,7 +261,8 @@ IconImageSpec Solid(int size, uint16_t bits, uint32_t colour) {
 }
 
 std::vector<uint8_t> ThreeImages() {
-    return IconFileBytes({EntryOf(Solid(16, 4, kRed), 16), EntryOf(Solid(32, 8, kGreen)), EntryOf(Solid(48, 32, kBlue))});
+    return IconFileBytes(
+        {EntryOf(Solid(16, 4, kRed), 16), EntryOf(Solid(32, 8, kGreen)), EntryOf(Solid(48, 32, kBlue))});
 }
 
 TEST(IconFile, ReadsEveryImageAfterCallingBackOnce) {
@@ -269,7 +276,8 @@ TEST(IconFile, ReadsEveryImageAfterCallingBackOnce) {
         EXPECT_EQ(16, loaded[0].colourCount);
         EXPECT_EQ(32, loaded[1].width);
         EXPECT_EQ(48, loaded[2].width);
-        for (size_t i = 0; i < 3; i++) EXPECT_FALSE(loaded[i].colour);
+        for (size_t i = 0; i < 3; i++)
+            EXPECT_FALSE(loaded[i].colour);
     });
     const auto bytes = ThreeImages();
     ASSERT_TRUE(ReadIconStream(bytes.data(), bytes.size(), list));
@@ -305,7 +313,7 @@ TEST(IconFile, DecodesWhatTheCallbackKeeps) {
 
 TEST(IconFile, ReadsCursorsAndBareImages) {
     auto cursor = IconFileBytes({EntryOf(SampleSpec(24))}, 2);
-    cursor[10] = 3;  // hot spot x, where icons keep their planes
+    cursor[10] = 3; // hot spot x, where icons keep their planes
     IconList cursors;
     ASSERT_TRUE(ReadIconStream(cursor.data(), cursor.size(), cursors));
     ASSERT_EQ(1u, cursors.Count());
@@ -322,7 +330,7 @@ TEST(IconFile, ReadsCursorsAndBareImages) {
     EXPECT_EQ(8, images[0].bitCount);
     EXPECT_EQ(Ref(kBlue), PixelOf(images[0].colour.get(), 4, 1));
     ExpectSampleMask(images[0].mask.get());
-    EXPECT_EQ(0, calls);  // no directory, no callback
+    EXPECT_EQ(0, calls); // no directory, no callback
 }
 
 TEST(IconFile, ReadsFromAFileAndAppends) {
@@ -356,11 +364,12 @@ TEST(IconFile, DropsImagesOutsideTheData) {
     entry.setSize = true, entry.size = 0xFFFFFFFF;
     cases.push_back({"size past the end", entry});
     entry = EntryOf(Solid(16, 24, kWhite));
-    entry.image[14] = 3;  // 3 bits per pixel
+    entry.image[14] = 3; // 3 bits per pixel
     cases.push_back({"undecodable", entry});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = IconFileBytes({EntryOf(Solid(16, 4, kRed)), c.damaged, EntryOf(Solid(32, 8, kBlue))});
+        const auto bytes =
+            IconFileBytes({EntryOf(Solid(16, 4, kRed)), c.damaged, EntryOf(Solid(32, 8, kBlue))});
         IconList list;
         ASSERT_TRUE(ReadIconStream(bytes.data(), bytes.size(), list));
         ASSERT_EQ(2u, list.Count());
@@ -446,4 +455,4 @@ TEST(IconFile, DamagedCopiesFailCleanly) {
     EXPECT_GT(failed, 100);
 }
 
-}  // namespace
+} // namespace

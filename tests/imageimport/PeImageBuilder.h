@@ -25,7 +25,7 @@ class ResourceTreeBuilder {
     static Key Id(uint32_t id) { return Key{false, id, L""}; }
     static Key Name(const std::wstring& name) { return Key{true, 0, name}; }
 
-    ResourceTreeBuilder() { directories_.emplace_back(); }  // the root
+    ResourceTreeBuilder() { directories_.emplace_back(); } // the root
     static constexpr int kRoot = 0;
 
     int AddDirectory(int parent, const Key& key) {
@@ -58,7 +58,8 @@ class ResourceTreeBuilder {
                 if (e.key.named) {
                     e.nameOffset = at + names.data.size();
                     names.u16((uint32_t)e.key.name.size());
-                    for (wchar_t c : e.key.name) names.u16(c);
+                    for (wchar_t c : e.key.name)
+                        names.u16(c);
                 }
         at += names.data.size();
         at = (at + 3) & ~size_t(3);
@@ -71,15 +72,18 @@ class ResourceTreeBuilder {
         Bytes out;
         for (Directory& d : directories_) {
             size_t named = 0;
-            for (const Entry& e : d.entries) named += e.key.named;
+            for (const Entry& e : d.entries)
+                named += e.key.named;
             out.u32(0).u32(0).u16(0).u16(0).u16((uint32_t)named).u16((uint32_t)(d.entries.size() - named));
             for (const Entry& e : d.entries) {
                 out.u32(e.key.named ? 0x80000000u | (uint32_t)e.nameOffset : e.key.id);
-                out.u32(e.child >= 0 ? 0x80000000u | (uint32_t)directoryOffsets_[e.child] : (uint32_t)e.dataEntryOffset);
+                out.u32(e.child >= 0 ? 0x80000000u | (uint32_t)directoryOffsets_[e.child]
+                                     : (uint32_t)e.dataEntryOffset);
             }
         }
         out.raw(names.data);
-        while (out.data.size() < at) out.u8(0);
+        while (out.data.size() < at)
+            out.u8(0);
         for (Directory& d : directories_)
             for (Entry& e : d.entries)
                 if (e.child < 0) {
@@ -90,7 +94,8 @@ class ResourceTreeBuilder {
             for (Entry& e : d.entries)
                 if (e.child < 0) {
                     out.raw(e.data);
-                    while (out.data.size() % 4) out.u8(0);
+                    while (out.data.size() % 4)
+                        out.u8(0);
                 }
         return out.data;
     }
@@ -102,7 +107,7 @@ class ResourceTreeBuilder {
   private:
     struct Entry {
         Key key;
-        int child;  // a directory, or -1 for data
+        int child; // a directory, or -1 for data
         std::vector<uint8_t> data;
         size_t nameOffset = 0;
         size_t dataEntryOffset = 0;
@@ -123,32 +128,41 @@ constexpr uint32_t kSectionFileOffset = 0x200;
 inline std::vector<uint8_t> PeImage(const std::vector<uint8_t>& section, bool plus) {
     Bytes b;
     b.u16(0x5A4D);
-    while (b.data.size() < 0x3C) b.u8(0);
+    while (b.data.size() < 0x3C)
+        b.u8(0);
     b.u32(0x40);
     b.u32(0x00004550);
     b.u16(plus ? 0x8664 : 0x14C).u16(1).u32(0).u32(0).u32(0).u16(plus ? 240 : 224).u16(0x2102);
     const size_t optional = b.data.size();
     b.u16(plus ? 0x20B : 0x10B);
-    while (b.data.size() < optional + (plus ? 108 : 92)) b.u8(0);
+    while (b.data.size() < optional + (plus ? 108 : 92))
+        b.u8(0);
     b.u32(16);
     for (int i = 0; i < 16; i++) {
-        if (i == 2) b.u32(kSectionRva).u32((uint32_t)section.size());
-        else b.u32(0).u32(0);
+        if (i == 2)
+            b.u32(kSectionRva).u32((uint32_t)section.size());
+        else
+            b.u32(0).u32(0);
     }
     const uint32_t raw = ((uint32_t)section.size() + 0x1FF) & ~0x1FFu;
-    for (char c : std::string(".rsrc\0\0\0", 8)) b.u8((uint8_t)c);
+    for (char c : std::string(".rsrc\0\0\0", 8))
+        b.u8((uint8_t)c);
     b.u32((uint32_t)section.size()).u32(kSectionRva).u32(raw).u32(kSectionFileOffset);
     b.u32(0).u32(0).u16(0).u16(0).u32(0x40000040);
-    while (b.data.size() < kSectionFileOffset) b.u8(0);
+    while (b.data.size() < kSectionFileOffset)
+        b.u8(0);
     b.raw(section);
-    while (b.data.size() < kSectionFileOffset + raw) b.u8(0);
+    while (b.data.size() < kSectionFileOffset + raw)
+        b.u8(0);
     return b.data;
 }
 
 // Offsets in a PE image made by PeImage.
 constexpr size_t kPeHeader = 0x40;
 constexpr size_t kOptionalHeader = kPeHeader + 24;
-inline size_t SectionHeaderOffset(bool plus) { return kOptionalHeader + (plus ? 240 : 224); }
+inline size_t SectionHeaderOffset(bool plus) {
+    return kOptionalHeader + (plus ? 240 : 224);
+}
 
 // A program's icons: groups of images, each image an RT_ICON numbered from
 // 1 in order, each group an RT_GROUP_ICON with its entries.
@@ -160,7 +174,7 @@ struct IconGroupSpec {
 struct IconProgram {
     ResourceTreeBuilder tree;
     int iconType = -1, groupType = -1;
-    std::vector<int> groupDirectories;  // one name/number directory per group
+    std::vector<int> groupDirectories; // one name/number directory per group
 
     explicit IconProgram(const std::vector<IconGroupSpec>& groups) {
         groupType = tree.AddDirectory(ResourceTreeBuilder::kRoot, ResourceTreeBuilder::Id(14));
@@ -171,7 +185,9 @@ struct IconProgram {
             directory.u16(0).u16(1).u16((uint32_t)group.images.size());
             for (const IconImageSpec& image : group.images) {
                 const auto bytes = IconImageBytes(image);
-                directory.u8((uint32_t)image.width).u8((uint32_t)image.height).u8(image.bitCount < 8 ? 1u << image.bitCount : 0);
+                directory.u8((uint32_t)image.width)
+                    .u8((uint32_t)image.height)
+                    .u8(image.bitCount < 8 ? 1u << image.bitCount : 0);
                 directory.u8(0).u16(1).u16(image.bitCount).u32((uint32_t)bytes.size()).u16(number);
                 const int icon = tree.AddDirectory(iconType, ResourceTreeBuilder::Id(number));
                 tree.AddData(icon, ResourceTreeBuilder::Id(1033), bytes);
@@ -209,4 +225,4 @@ inline IconImageSpec PatternImage(int size, uint16_t bits) {
     return spec;
 }
 
-}  // namespace readertest
+} // namespace readertest

@@ -4,6 +4,7 @@
 #include "Bytes.h"
 #include "ImportPictures.h"
 #include "Mutations.h"
+#include "PeImageBuilder.h"
 #include "TempFolder.h"
 #include "WicFiles.h"
 
@@ -225,4 +226,78 @@ TEST_F(PictureFileTest, DamagedBitmapFilesLoadOrFailCleanly) {
     }
     // Damage in the pixels leaves a picture: the cases reached the loader.
     EXPECT_GT(loaded, 300);
+}
+
+namespace {
+
+using readertest::IconProgram;
+using readertest::PatternImage;
+using readertest::ResourceTreeBuilder;
+
+// The grey of the fixture pattern's bottom-right quarter is its image's size.
+uint32_t SizeShown(const DIB* picture) {
+    return Colour(PixelOf(picture, picture->width - 1, picture->height - 1)) & 0xFF;
+}
+
+}  // namespace
+
+TEST_F(PictureFileTest, ProgramFilesOfferOnePicturePerIconGroup) {
+    IconProgram program({
+        {ResourceTreeBuilder::Name(L"MAIN"), {PatternImage(16, 8), PatternImage(32, 24), PatternImage(48, 4)}},
+        {ResourceTreeBuilder::Id(2), {PatternImage(48, 8), PatternImage(64, 8)}},
+        {ResourceTreeBuilder::Id(3), {PatternImage(16, 24), PatternImage(24, 8)}},
+    });
+    const std::vector<uint8_t> image = program.Image(true);
+    for (const wchar_t* name : {L"several.exe", L"several.DLL", L"several.cpl"}) {
+        const std::wstring path = folder_.File(name);
+        ASSERT_TRUE(WriteBytes(path, image));
+        std::vector<uint32_t> offered;
+        for (int choice : {0, 1, 2, -1}) {
+            offered.clear();
+            Loaded loaded = Load(path, 32, 32, [&](const std::vector<DIB*>& candidates, int32_t w, int32_t h) {
+                EXPECT_EQ(w, 32);
+                EXPECT_EQ(h, 32);
+                for (const DIB* candidate : candidates) {
+                    EXPECT_EQ(candidate->width, 32);
+                    EXPECT_EQ(candidate->height, 32);
+                    offered.push_back(SizeShown(candidate));
+                }
+                return choice;
+            });
+            // For 32 pixels: the exact 32, the narrowest wider 48, the widest 24.
+            EXPECT_EQ(offered, (std::vector<uint32_t>{32, 48, 24}));
+            if (choice < 0) {
+                EXPECT_EQ(loaded.picture, nullptr);
+                EXPECT_EQ(loaded.result, PictureLoadResult::Cancelled);
+                continue;
+            }
+            ASSERT_NE(loaded.picture, nullptr);
+            EXPECT_EQ(SizeShown(loaded.picture.get()), offered[(size_t)choice]);
+            // The icon's transparent top-left pixel stays transparent.
+            EXPECT_EQ(Alpha(PixelOf(loaded.picture.get(), 0, 0)), 0u);
+            EXPECT_EQ(Alpha(PixelOf(loaded.picture.get(), 31, 31)), 255u);
+        }
+    }
+    // A choice outside the candidates is no choice.
+    Loaded outside = Load(folder_.File(L"several.exe"), 32, 32,
+                          [](const std::vector<DIB*>& candidates, int32_t, int32_t) { return (int)candidates.size(); });
+    EXPECT_EQ(outside.result, PictureLoadResult::Cancelled);
+}
+
+TEST_F(PictureFileTest, AProgramWithOneIconGroupAsksNothing) {
+    IconProgram program({{ResourceTreeBuilder::Id(1), {PatternImage(16, 8), PatternImage(32, 24)}}});
+    const std::wstring path = folder_.File(L"single.exe");
+    ASSERT_TRUE(WriteBytes(path, program.Image(false)));
+    Loaded loaded = Load(path, 16, 16);  // the guarded chooser fails the test if asked
+    ASSERT_NE(loaded.picture, nullptr);
+    EXPECT_EQ(SizeShown(loaded.picture.get()), 16u);
+}
+
+TEST_F(PictureFileTest, AProgramWithoutIconsGivesTheShellsIcon) {
+    Bytes text;
+    for (char c : std::string("MZ but nothing else")) text.u8(c);
+    const std::wstring path = Write(L"noicons.exe", text);
+    Loaded loaded = Load(path, 24, 24);
+    ASSERT_NE(loaded.picture, nullptr);
+    EXPECT_EQ(loaded.picture->width, 24);
 }

@@ -28,8 +28,14 @@ std::wstring IconGroupsLibrary() {
 // quarters, the transparent black pixel (0, 0) and an opaque one.
 void ExpectPattern(const TIconRec& record, int size) {
     ASSERT_EQ(size, ShapeOf(record.colour.get()).width);
-    const int points[][2] = {{1, 1}, {size - 1, 0}, {size / 2, size / 2 - 1}, {0, size - 1}, {size / 2 - 1, size / 2},
-                             {size - 1, size - 1}, {size / 2, size / 2}, {0, 0}};
+    const int points[][2] = {{1, 1},
+                             {size - 1, 0},
+                             {size / 2, size / 2 - 1},
+                             {0, size - 1},
+                             {size / 2 - 1, size / 2},
+                             {size - 1, size - 1},
+                             {size / 2, size / 2},
+                             {0, 0}};
     for (const auto& p : points)
         EXPECT_EQ(Ref(PatternColour(size, p[0], p[1])), PixelOf(record.colour.get(), p[0], p[1]))
             << size << " at " << p[0] << "," << p[1];
@@ -46,7 +52,7 @@ struct Expected {
 };
 // What IconGroups.rc holds: named groups come first in a resource tree.
 const Expected kLibraryIcons[] = {
-    {L"TOOLBOX", 32, 4, 1}, {L"10", 16, 32, 2}, {L"10", 32, 8, 3}, {L"10", 48, 4, 4},
+    {L"TOOLBOX", 32, 4, 1}, {L"10", 16, 32, 2}, {L"10", 32, 8, 3},  {L"10", 48, 4, 4},
     {L"20", 48, 4, 5},      {L"20", 64, 4, 6},  {L"30", 16, 24, 7}, {L"30", 24, 4, 8},
 };
 
@@ -170,7 +176,7 @@ TEST(ProgramIcons, SkipsDamagedGroupsAndImages) {
             {ResourceTreeBuilder::Id(7), {PatternImage(16, 8), PatternImage(32, 24)}},
         });
         Bytes shortGroup;
-        shortGroup.u16(0).u16(1).u16(2);  // two entries claimed, none there
+        shortGroup.u16(0).u16(1).u16(2); // two entries claimed, none there
         broken.tree.AddData(broken.tree.AddDirectory(broken.groupType, ResourceTreeBuilder::Name(L"SHORT")),
                             ResourceTreeBuilder::Id(0), shortGroup.data);
         const auto image = broken.Image(false);
@@ -191,7 +197,7 @@ TEST(ProgramIcons, SkipsDamagedGroupsAndImages) {
         const auto image = program.Image(true);
         IconList list;
         ASSERT_TRUE(ReadProgramIconsFromMemory(image.data(), image.size(), list));
-        ASSERT_EQ(2u, list.Count());  // group 1, and group 2's first image
+        ASSERT_EQ(2u, list.Count()); // group 1, and group 2's first image
         EXPECT_EQ(L"1", list[0].name);
         EXPECT_EQ(L"2", list[1].name);
         EXPECT_EQ(1u, list[1].imageOffset);
@@ -199,8 +205,12 @@ TEST(ProgramIcons, SkipsDamagedGroupsAndImages) {
     }
 }
 
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { memcpy(&bytes[at], &value, 4); }
-void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) { memcpy(&bytes[at], &value, 2); }
+void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    memcpy(&bytes[at], &value, 4);
+}
+void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    memcpy(&bytes[at], &value, 2);
+}
 
 // Damage to the headers or to the tree itself: nothing is read.
 TEST(ProgramIcons, RefusesDamagedFiles) {
@@ -249,11 +259,14 @@ TEST(ProgramIcons, RefusesDamagedFiles) {
         {"no icon groups", patch32(tree + 16, 15)},
         {"types pointing at the root", patch32(rootGroupsField, 0x80000000u)},
         {"a group pointing back at its type", patch32(mainField, 0x80000000u | (uint32_t)(groups - tree))},
-        {"a group pointing into the type table", patch32(mainField, 0x80000000u | (uint32_t)(groups - tree + 8))},
+        {"a group pointing into the type table",
+         patch32(mainField, 0x80000000u | (uint32_t)(groups - tree + 8))},
         {"two groups sharing one table", patch32(mainField + 8, 0x80000000u | (uint32_t)(mainGroup - tree))},
         {"a name past the section", patch32(groups + 16, 0x80000000u | 0x7FFFFF00u)},
-        {"the icon type pointing at the group type", patch32(tree + 16 + 8 + 4, 0x80000000u | (uint32_t)(groups - tree))},
-        {"icons overlapping their type table", patch32(icons + 16 + 4, 0x80000000u | (uint32_t)(icons - tree + 4))},
+        {"the icon type pointing at the group type",
+         patch32(tree + 16 + 8 + 4, 0x80000000u | (uint32_t)(groups - tree))},
+        {"icons overlapping their type table",
+         patch32(icons + 16 + 4, 0x80000000u | (uint32_t)(icons - tree + 4))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,4 +327,4 @@ TEST(ProgramIcons, DamagedCopiesFailCleanly) {
     EXPECT_GT(failed, 100);
 }
 
-}  // namespace
+} // namespace

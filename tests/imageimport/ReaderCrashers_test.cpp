@@ -12,7 +12,9 @@
 
 namespace {
 
-std::wstring CrasherFolder(const wchar_t* kind) { return std::wstring(QOP_TEST_DATA_DIR) + L"\\crashers\\" + kind; }
+std::wstring CrasherFolder(const wchar_t* kind) {
+    return std::wstring(QOP_TEST_DATA_DIR) + L"\\crashers\\" + kind;
+}
 
 std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     std::vector<std::wstring> files;
@@ -20,13 +22,16 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return files;
     do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + L"\\" + entry.cFileName);
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            files.push_back(folder + L"\\" + entry.cFileName);
     } while (FindNextFileW(find, &entry));
     FindClose(find);
     return files;
 }
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
 
 TEST(Crashers, TargaFilesFail) {
     const auto files = FilesIn(CrasherFolder(L"tga"));
@@ -35,7 +40,7 @@ TEST(Crashers, TargaFilesFail) {
         SCOPED_TRACE(Narrow(file));
         TargaReader reader;
         EXPECT_FALSE(reader.LoadFromFile(file.c_str()));
-        EXPECT_NE(TargaReader::Error::Missing, reader.LastError());  // read, then refused
+        EXPECT_NE(TargaReader::Error::Missing, reader.LastError()); // read, then refused
         EXPECT_TRUE(reader.Empty());
     }
 }
@@ -65,4 +70,4 @@ TEST(Crashers, ProgramFilesFail) {
     }
 }
 
-}  // namespace
+} // namespace

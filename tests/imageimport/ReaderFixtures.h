@@ -16,7 +16,9 @@ namespace readertest {
 
 // 0x00RRGGBB colours, and the same as GDI reports them (0x00BBGGRR).
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0;
-inline COLORREF Ref(uint32_t rgb) { return RGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255); }
+inline COLORREF Ref(uint32_t rgb) {
+    return RGB((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
 
 // The colour GDI reads at (x, y from the top) of any bitmap.
 inline COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
@@ -30,7 +32,7 @@ inline COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
 
 struct Shape {
     int width = 0, height = 0, bitCount = 0;
-    bool section = false;  // a DIB section with pixels
+    bool section = false; // a DIB section with pixels
     bool operator==(const Shape& o) const {
         return width == o.width && height == o.height && bitCount == o.bitCount && section == o.section;
     }
@@ -51,8 +53,8 @@ inline Shape ShapeOf(HBITMAP bitmap) {
 inline uint32_t Raw32(HBITMAP bitmap, int x, int y) {
     DIBSECTION info = {};
     GetObjectW(bitmap, sizeof(info), &info);
-    const uint8_t* p = (const uint8_t*)info.dsBm.bmBits + (size_t)(info.dsBm.bmHeight - 1 - y) * info.dsBm.bmWidthBytes +
-                       (size_t)x * 4;
+    const uint8_t* p = (const uint8_t*)info.dsBm.bmBits +
+                       (size_t)(info.dsBm.bmHeight - 1 - y) * info.dsBm.bmWidthBytes + (size_t)x * 4;
     return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
@@ -63,26 +65,33 @@ struct IconImageSpec {
     int32_t height = 4;
     uint16_t bitCount = 24;
     uint32_t compression = BI_RGB;
-    std::vector<uint32_t> masks;    // written after the header with BI_BITFIELDS
-    std::vector<uint32_t> palette;  // 0x00RRGGBB, exactly the entries written
+    std::vector<uint32_t> masks;   // written after the header with BI_BITFIELDS
+    std::vector<uint32_t> palette; // 0x00RRGGBB, exactly the entries written
     uint32_t coloursUsed = 0;
     uint32_t headerSize = 40;
-    int32_t storedHeight = 0;  // 0: twice the height
+    int32_t storedHeight = 0; // 0: twice the height
     // The stored value of pixel (x, y from the top): a palette index, a
     // 16-bit word, or 0xAARRGGBB.
     std::function<uint32_t(int, int)> pixel = [](int, int) { return 0u; };
     std::function<bool(int, int)> transparent = [](int, int) { return false; };
 };
 
-inline size_t StrideOf(int32_t width, int bits) { return ((size_t)width * bits + 31) / 32 * 4; }
+inline size_t StrideOf(int32_t width, int bits) {
+    return ((size_t)width * bits + 31) / 32 * 4;
+}
 
 inline std::vector<uint8_t> IconImageBytes(const IconImageSpec& spec) {
     Bytes b;
-    b.u32(spec.headerSize).u32((uint32_t)spec.width).u32((uint32_t)(spec.storedHeight ? spec.storedHeight : 2 * spec.height));
+    b.u32(spec.headerSize)
+        .u32((uint32_t)spec.width)
+        .u32((uint32_t)(spec.storedHeight ? spec.storedHeight : 2 * spec.height));
     b.u16(1).u16(spec.bitCount).u32(spec.compression).u32(0).u32(0).u32(0).u32(spec.coloursUsed).u32(0);
-    for (uint32_t i = 40; i < spec.headerSize; i++) b.u8(0);
-    for (uint32_t mask : spec.masks) b.u32(mask);
-    for (uint32_t colour : spec.palette) b.u32(colour);  // blue, green, red, 0
+    for (uint32_t i = 40; i < spec.headerSize; i++)
+        b.u8(0);
+    for (uint32_t mask : spec.masks)
+        b.u32(mask);
+    for (uint32_t colour : spec.palette)
+        b.u32(colour); // blue, green, red, 0
     const size_t stride = StrideOf(spec.width, spec.bitCount);
     for (int32_t row = 0; row < spec.height; row++) {
         const int y = spec.height - 1 - row;
@@ -90,12 +99,24 @@ inline std::vector<uint8_t> IconImageBytes(const IconImageSpec& spec) {
         for (int x = 0; x < spec.width; x++) {
             const uint32_t v = spec.pixel(x, y);
             switch (spec.bitCount) {
-            case 1: line[x / 8] |= (uint8_t)((v & 1) << (7 - x % 8)); break;
-            case 4: line[x / 2] |= (uint8_t)((v & 15) << (x % 2 ? 0 : 4)); break;
-            case 8: line[x] = (uint8_t)v; break;
-            case 16: line[x * 2] = (uint8_t)v, line[x * 2 + 1] = (uint8_t)(v >> 8); break;
-            case 24: memcpy(&line[x * 3], &v, 3); break;
-            case 32: memcpy(&line[x * 4], &v, 4); break;
+            case 1:
+                line[x / 8] |= (uint8_t)((v & 1) << (7 - x % 8));
+                break;
+            case 4:
+                line[x / 2] |= (uint8_t)((v & 15) << (x % 2 ? 0 : 4));
+                break;
+            case 8:
+                line[x] = (uint8_t)v;
+                break;
+            case 16:
+                line[x * 2] = (uint8_t)v, line[x * 2 + 1] = (uint8_t)(v >> 8);
+                break;
+            case 24:
+                memcpy(&line[x * 3], &v, 3);
+                break;
+            case 32:
+                memcpy(&line[x * 4], &v, 4);
+                break;
             }
         }
         b.raw(line);
@@ -133,7 +154,8 @@ inline std::vector<uint8_t> IconFileBytes(const std::vector<IconEntry>& entries,
         b.u32(e.setSize ? e.size : (uint32_t)e.image.size()).u32(e.setOffset ? e.offset : offset);
         offset += (uint32_t)e.image.size();
     }
-    for (const IconEntry& e : entries) b.raw(e.image);
+    for (const IconEntry& e : entries)
+        b.raw(e.image);
     return b.data;
 }
 
@@ -147,4 +169,4 @@ inline uint32_t PatternColour(int size, int x, int y) {
     return x < half ? kBlue : (uint32_t)(size * 0x010101);
 }
 
-}  // namespace readertest
+} // namespace readertest

@@ -19,23 +19,23 @@ namespace {
 // a multiple of 8 so that 5-bit forms hold it exactly.
 const int kW = 3, kH = 2;
 const std::vector<uint32_t> kPicture = {
-    0xFFF80000, 0x8000F800, 0x400000F8,  // red, green, blue with falling alpha
-    0x00F8F8F8, 0xFF000000, 0xC0808080,  // white, black, grey
+    0xFFF80000, 0x8000F800, 0x400000F8, // red, green, blue with falling alpha
+    0x00F8F8F8, 0xFF000000, 0xC0808080, // white, black, grey
 };
 // The same as grey levels for the grey types.
 const std::vector<uint8_t> kGreys = {0, 64, 128, 192, 248, 8};
 
 struct TargaSpec {
-    TargaSpec(uint8_t type = 2, uint8_t depth = 24, uint8_t mapType = 0, uint8_t mapBits = 0, uint16_t mapFirst = 0,
-              uint8_t descriptor = 0x20, std::vector<uint8_t> id = {})
-        : type(type), depth(depth), mapType(mapType), mapBits(mapBits), mapFirst(mapFirst), descriptor(descriptor),
-          id(std::move(id)) {}
+    TargaSpec(uint8_t type = 2, uint8_t depth = 24, uint8_t mapType = 0, uint8_t mapBits = 0,
+              uint16_t mapFirst = 0, uint8_t descriptor = 0x20, std::vector<uint8_t> id = {})
+        : type(type), depth(depth), mapType(mapType), mapBits(mapBits), mapFirst(mapFirst),
+          descriptor(descriptor), id(std::move(id)) {}
     uint8_t type;
     uint8_t depth;
     uint8_t mapType;
     uint8_t mapBits;
     uint16_t mapFirst;
-    uint8_t descriptor;  // top-down unless a case says otherwise
+    uint8_t descriptor; // top-down unless a case says otherwise
     std::vector<uint8_t> id;
 };
 
@@ -44,9 +44,12 @@ uint32_t Pack555(uint32_t argb) {
 }
 
 void PutColour(Bytes& b, uint32_t argb, int bits) {
-    if (bits == 15 || bits == 16) b.u16(Pack555(argb));
-    else if (bits == 24) b.u8(argb).u8(argb >> 8).u8(argb >> 16);
-    else b.u32(argb);
+    if (bits == 15 || bits == 16)
+        b.u16(Pack555(argb));
+    else if (bits == 24)
+        b.u8(argb).u8(argb >> 8).u8(argb >> 16);
+    else
+        b.u32(argb);
 }
 
 // The file's pixel values in file order: rows top-down or bottom-up as the
@@ -79,7 +82,8 @@ std::vector<std::vector<uint8_t>> FilePixels(const TargaSpec& spec, const std::v
 void PutPackets(Bytes& b, const std::vector<std::vector<uint8_t>>& pixels) {
     for (size_t i = 0; i < pixels.size();) {
         size_t run = 1;
-        while (i + run < pixels.size() && run < 128 && pixels[i + run] == pixels[i]) run++;
+        while (i + run < pixels.size() && run < 128 && pixels[i + run] == pixels[i])
+            run++;
         if (run > 1) {
             b.u8(0x80 | (uint32_t)(run - 1)).raw(pixels[i]);
             i += run;
@@ -90,7 +94,8 @@ void PutPackets(Bytes& b, const std::vector<std::vector<uint8_t>>& pixels) {
                (i + literal + 1 >= pixels.size() || pixels[i + literal] != pixels[i + literal + 1]))
             literal++;
         b.u8((uint32_t)(literal - 1));
-        for (size_t k = 0; k < literal; k++) b.raw(pixels[i + k]);
+        for (size_t k = 0; k < literal; k++)
+            b.raw(pixels[i + k]);
         i += literal;
     }
 }
@@ -112,12 +117,14 @@ std::vector<uint8_t> MakeTarga(const TargaSpec& spec) {
     Bytes b;
     b.raw(Header(spec, spec.mapType ? (uint16_t)palette.size() : 0));
     if (spec.mapType)
-        for (uint32_t c : palette) PutColour(b, c, spec.mapBits);
+        for (uint32_t c : palette)
+            PutColour(b, c, spec.mapBits);
     const auto pixels = FilePixels(spec, palette);
     if (spec.type >= 9) {
         PutPackets(b, pixels);
     } else {
-        for (const auto& p : pixels) b.raw(p);
+        for (const auto& p : pixels)
+            b.raw(p);
     }
     return b.data;
 }
@@ -158,7 +165,9 @@ const TargaCase kDecodeCases[] = {
     {"true colour with an unused map", {2, 24, 1, 24}},
 };
 
-void PrintTo(const TargaCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TargaCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TargaDecode : public ::testing::TestWithParam<TargaCase> {};
 
@@ -173,7 +182,8 @@ TEST_P(TargaDecode, GivesTheKnownPixelsTheRightWayUp) {
     EXPECT_EQ((Shape{kW, kH, 32, true}), ShapeOf(reader.Colour()));
     for (int y = 0; y < kH; y++)
         for (int x = 0; x < kW; x++)
-            EXPECT_EQ(Expected(spec, x, y), Raw32(reader.Colour(), x, y) & 0xFFFFFF) << "pixel " << x << "," << y;
+            EXPECT_EQ(Expected(spec, x, y), Raw32(reader.Colour(), x, y) & 0xFFFFFF)
+                << "pixel " << x << "," << y;
 
     // Only 32-bit true colour has alpha: its grey is the alpha byte.
     const bool alpha = (spec.type == 2 || spec.type == 10) && spec.depth == 32;
@@ -183,7 +193,8 @@ TEST_P(TargaDecode, GivesTheKnownPixelsTheRightWayUp) {
         EXPECT_EQ((Shape{kW, kH, 32, true}), ShapeOf(reader.Alpha()));
         for (int y = 0; y < kH; y++)
             for (int x = 0; x < kW; x++)
-                EXPECT_EQ((kPicture[(size_t)y * kW + x] >> 24) * 0x010101u, Raw32(reader.Alpha(), x, y) & 0xFFFFFF);
+                EXPECT_EQ((kPicture[(size_t)y * kW + x] >> 24) * 0x010101u,
+                          Raw32(reader.Alpha(), x, y) & 0xFFFFFF);
     }
 }
 
@@ -200,12 +211,13 @@ TEST(Targa, BottomUpAndTopDownFilesLoadTheSameWayUp) {
     TargaSpec bottom = top;
     bottom.descriptor = 0;
     const auto topBytes = MakeTarga(top), bottomBytes = MakeTarga(bottom);
-    ASSERT_NE(topBytes, bottomBytes);  // the rows are stored in opposite orders
+    ASSERT_NE(topBytes, bottomBytes); // the rows are stored in opposite orders
     TargaReader a, b;
     ASSERT_TRUE(a.LoadFromMemory(topBytes.data(), topBytes.size()));
     ASSERT_TRUE(b.LoadFromMemory(bottomBytes.data(), bottomBytes.size()));
     for (int y = 0; y < kH; y++)
-        for (int x = 0; x < kW; x++) EXPECT_EQ(Raw32(a.Colour(), x, y), Raw32(b.Colour(), x, y));
+        for (int x = 0; x < kW; x++)
+            EXPECT_EQ(Raw32(a.Colour(), x, y), Raw32(b.Colour(), x, y));
     // Red is at the top left, as GDI sees it.
     EXPECT_EQ(Ref(0xF80000), PixelOf(b.Colour(), 0, 0));
 }
@@ -215,20 +227,21 @@ TEST(Targa, RunsCrossRowEnds) {
     TargaSpec spec{10, 24};
     Bytes b;
     b.raw(Header(spec, 0, 4, 2));
-    b.u8(0x80 | 5).u8(0).u8(0).u8(255);          // six red
-    b.u8(1).u8(0).u8(255).u8(0).u8(255).u8(0).u8(0);  // green, blue
+    b.u8(0x80 | 5).u8(0).u8(0).u8(255);              // six red
+    b.u8(1).u8(0).u8(255).u8(0).u8(255).u8(0).u8(0); // green, blue
     TargaReader reader;
     ASSERT_TRUE(reader.LoadFromMemory(b.data.data(), b.data.size()));
     const uint32_t expected[2][4] = {{kRed, kRed, kRed, kRed}, {kRed, kRed, kGreen, kBlue}};
     for (int y = 0; y < 2; y++)
-        for (int x = 0; x < 4; x++) EXPECT_EQ(expected[y][x], Raw32(reader.Colour(), x, y) & 0xFFFFFF);
+        for (int x = 0; x < 4; x++)
+            EXPECT_EQ(expected[y][x], Raw32(reader.Colour(), x, y) & 0xFFFFFF);
 }
 
 TEST(Targa, IndicesOutsideTheMapAreBlack) {
-    TargaSpec spec{1, 8, 1, 24, 1};  // the map covers indices 1 and 2
+    TargaSpec spec{1, 8, 1, 24, 1}; // the map covers indices 1 and 2
     Bytes b;
     b.raw(Header(spec, 2, 4, 1));
-    b.u8(255).u8(0).u8(0).u8(0).u8(255).u8(0);  // blue, green
+    b.u8(255).u8(0).u8(0).u8(0).u8(255).u8(0); // blue, green
     b.u8(0).u8(1).u8(2).u8(3);
     TargaReader reader;
     ASSERT_TRUE(reader.LoadFromMemory(b.data.data(), b.data.size()));
@@ -257,7 +270,7 @@ TEST(Targa, BlankAndEmptyPictures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = Header(c.spec, 0, c.width, c.height);  // no pixel bytes at all
+        const auto bytes = Header(c.spec, 0, c.width, c.height); // no pixel bytes at all
         TargaReader reader;
         ASSERT_TRUE(reader.LoadFromMemory(bytes.data(), bytes.size()));
         EXPECT_EQ(TargaReader::Error::None, reader.LastError());
@@ -266,7 +279,8 @@ TEST(Targa, BlankAndEmptyPictures) {
         EXPECT_EQ(c.width, reader.Width());
         EXPECT_FALSE(reader.HasAlpha());
         for (int y = 0; y < c.height; y++)
-            for (int x = 0; x < c.width; x++) EXPECT_EQ(0u, Raw32(reader.Colour(), x, y));
+            for (int x = 0; x < c.width; x++)
+                EXPECT_EQ(0u, Raw32(reader.Colour(), x, y));
     }
 }
 
@@ -277,9 +291,7 @@ TEST(Targa, RefusesWhatItCannotRead) {
         bytes[7] = bits;
         return bytes;
     };
-    auto withHeader = [](uint8_t type, uint8_t depth) {
-        return Header(TargaSpec{type, depth}, 0);
-    };
+    auto withHeader = [](uint8_t type, uint8_t depth) { return Header(TargaSpec{type, depth}, 0); };
     auto cutPackets = MakeTarga(TargaSpec{10, 24});
     cutPackets.pop_back();
     // Six pixels, but the first packet claims eight.
@@ -299,7 +311,8 @@ TEST(Targa, RefusesWhatItCannotRead) {
     } cases[] = {
         {"nothing", {}, TargaReader::Error::Truncated},
         {"half a header", Truncated(MakeTarga(TargaSpec{}), 9), TargaReader::Error::Truncated},
-        {"ID past the end", Truncated(MakeTarga(TargaSpec{2, 24, 0, 0, 0, 0x20, std::vector<uint8_t>(40)}), 30),
+        {"ID past the end",
+         Truncated(MakeTarga(TargaSpec{2, 24, 0, 0, 0, 0x20, std::vector<uint8_t>(40)}), 30),
          TargaReader::Error::Truncated},
         {"8-bit map entries", withMapBits(8), TargaReader::Error::BadColourMap},
         {"12-bit map entries", withMapBits(12), TargaReader::Error::BadColourMap},
@@ -378,7 +391,8 @@ TEST(Targa, DrawsStretched) {
     DeleteDC(dc);
     for (int y = 0; y < 2 * kH; y++)
         for (int x = 0; x < 2 * kW; x++)
-            EXPECT_EQ(Expected(TargaSpec{2, 24}, x / 2, y / 2), Raw32(target, x, y) & 0xFFFFFF) << x << "," << y;
+            EXPECT_EQ(Expected(TargaSpec{2, 24}, x / 2, y / 2), Raw32(target, x, y) & 0xFFFFFF)
+                << x << "," << y;
     DeleteObject(target);
 }
 
@@ -386,8 +400,12 @@ TEST(Targa, DrawsStretched) {
 // picture of the size it reports.
 TEST(Targa, DamagedCopiesFailCleanly) {
     std::vector<std::vector<uint8_t>> valid = {
-        MakeTarga(TargaSpec{2, 32, 0, 0, 0, 0}),  MakeTarga(TargaSpec{10, 32}), MakeTarga(TargaSpec{9, 8, 1, 16}),
-        MakeTarga(TargaSpec{1, 8, 1, 32, 3}), MakeTarga(TargaSpec{11, 8}),      MakeTarga(TargaSpec{10, 16, 0, 0, 0, 0}),
+        MakeTarga(TargaSpec{2, 32, 0, 0, 0, 0}),
+        MakeTarga(TargaSpec{10, 32}),
+        MakeTarga(TargaSpec{9, 8, 1, 16}),
+        MakeTarga(TargaSpec{1, 8, 1, 32, 3}),
+        MakeTarga(TargaSpec{11, 8}),
+        MakeTarga(TargaSpec{10, 16, 0, 0, 0, 0}),
     };
     Mutator mutator(20240611);
     int loaded = 0, failed = 0;
@@ -407,12 +425,14 @@ TEST(Targa, DamagedCopiesFailCleanly) {
         }
         const Shape expected{reader.Width(), reader.Height(), 32, true};
         ASSERT_EQ(expected, ShapeOf(reader.Colour())) << i;
-        if (reader.HasAlpha()) ASSERT_EQ(expected, ShapeOf(reader.Alpha())) << i;
-        else ASSERT_EQ(nullptr, reader.Alpha()) << i;
+        if (reader.HasAlpha())
+            ASSERT_EQ(expected, ShapeOf(reader.Alpha())) << i;
+        else
+            ASSERT_EQ(nullptr, reader.Alpha()) << i;
     }
     // Both outcomes occur, so the damage reaches the decoder.
     EXPECT_GT(loaded, 100);
     EXPECT_GT(failed, 100);
 }
 
-}  // namespace
+} // namespace

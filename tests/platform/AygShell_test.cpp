@@ -375,6 +375,10 @@ TEST_F(ImageFileLoader, RefusesPicturesBeyondTheSizeLimits) {
 // Whether COM is initialised on this thread now, and in which mode: probing
 // initialises it once more, which is undone right away when it succeeded.
 enum class ComState { None, Apartment, Multithreaded };
+std::ostream& operator<<(std::ostream& out, ComState state) {
+    const char* names[] = {"no COM", "apartment", "multithreaded"};
+    return out << names[static_cast<int>(state)];
+}
 ComState ProbeComState() {
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (apartment == RPC_E_CHANGED_MODE) return ComState::Multithreaded;

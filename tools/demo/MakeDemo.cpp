@@ -29,15 +29,18 @@ std::wstring ProgramAction(const wchar_t* program) {
     return std::wstring(L"\x0001") + program + L"\x0001\x0001" L"0\x0001" L"0\x0002";
 }
 
-// The icon of a program in the system folder, as the editor would import
-// it; the first icon when the program has several.
+// The icon of a program in the system folder or the Windows folder, as the
+// editor would import it; the first icon when the program has several.
 DIB* ProgramIcon(const wchar_t* program, int32_t size) {
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return nullptr;
-    const std::wstring path = std::wstring(folder) + L"\\" + program;
     auto first = [](const std::vector<DIB*>&, int32_t, int32_t) { return 0; };
-    return LoadPictureFile(path.c_str(), size, size, first, nullptr);
+    for (auto folderOf : {GetSystemDirectoryW, GetWindowsDirectoryW}) {
+        wchar_t folder[MAX_PATH];
+        const UINT length = folderOf(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) continue;
+        const std::wstring path = std::wstring(folder) + L"\\" + program;
+        if (DIB* icon = LoadPictureFile(path.c_str(), size, size, first, nullptr)) return icon;
+    }
+    return nullptr;
 }
 
 // Cells in rows of four, the same place on portrait and landscape screens.
