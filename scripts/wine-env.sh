@@ -33,6 +33,11 @@ wine_env_create_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i </dev/null >/dev/null 2>&1 || true
+    # The picture-import tests open and close many dialogs; without a window
+    # manager (Xvfb has none) Wine waits about 2 s at each close of a managed
+    # window, so that program's windows are left unmanaged.
+    wine reg add 'HKCU\Software\Wine\AppDefaults\imageimport_tests.exe\X11 Driver' \
+      /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 || true
     wineserver -w
   fi
 }

@@ -412,25 +412,6 @@ TEST(IconFile, RefusesDamagedDirectories) {
     }
 }
 
-// Every record a reader leaves in a list holds a decoded image whose size is
-// what the record says.
-void ExpectWellFormed(const IconList& list, int mutant) {
-    for (size_t i = 0; i < list.Count(); i++) {
-        const TIconRec& record = list[i];
-        const Shape mask = ShapeOf(record.mask.get());
-        ASSERT_TRUE(mask.section) << mutant;
-        ASSERT_EQ(1, mask.bitCount) << mutant;
-        ASSERT_EQ(record.width, (uint8_t)mask.width) << mutant;
-        ASSERT_EQ(record.height, (uint8_t)mask.height) << mutant;
-        if (!record.colour) continue;
-        const Shape colour = ShapeOf(record.colour.get());
-        ASSERT_TRUE(colour.section) << mutant;
-        ASSERT_EQ(mask.width, colour.width) << mutant;
-        ASSERT_EQ(mask.height, colour.height) << mutant;
-        ASSERT_EQ(record.bitCount, colour.bitCount) << mutant;
-    }
-}
-
 TEST(IconFile, DamagedCopiesFailCleanly) {
     IconImageSpec bitfields = SampleSpec(16);
     bitfields.compression = BI_BITFIELDS;

@@ -78,6 +78,11 @@ Loaded Load(const std::wstring& path, int32_t width, int32_t height, const IconC
 
 class PictureFileTest : public ::testing::Test {
   protected:
+    void SetUp() override { comInitialised_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
+    void TearDown() override {
+        if (comInitialised_) CoUninitialize();
+    }
+    bool comInitialised_ = false;
     std::wstring Write(const wchar_t* name, const Bytes& bytes) {
         const std::wstring path = folder_.File(name);
         EXPECT_TRUE(WriteBytes(path, bytes.data));
@@ -90,11 +95,11 @@ class PictureFileTest : public ::testing::Test {
 
 TEST_F(PictureFileTest, EachFileTypeGivesAPictureOfExactlyTheSizeAsked) {
     const std::wstring png = folder_.File(L"quad.png");
-    ASSERT_TRUE(WriteWicFile(png.c_str(), GUID_ContainerFormatPng, 2, 2, kQuad, true));
+    ASSERT_TRUE(WriteWicFile(png.c_str(), GUID_ContainerFormatPng, 2, 2, kQuad, WicPixels::Bgra32));
     const std::wstring gif = folder_.File(L"quad.gif");
-    ASSERT_TRUE(WriteWicFile(gif.c_str(), GUID_ContainerFormatGif, 2, 2, kQuad, false));
+    ASSERT_TRUE(WriteWicFile(gif.c_str(), GUID_ContainerFormatGif, 2, 2, kQuad, WicPixels::Indexed8));
     const std::wstring jpeg = folder_.File(L"quad.JPG");
-    ASSERT_TRUE(WriteWicFile(jpeg.c_str(), GUID_ContainerFormatJpeg, 2, 2, kQuad, false));
+    ASSERT_TRUE(WriteWicFile(jpeg.c_str(), GUID_ContainerFormatJpeg, 2, 2, kQuad, WicPixels::Bgr24));
     const std::wstring paths[] = {Write(L"quad.tga", TargaQuad()), Write(L"quad.ICO", IconQuad()),
                                   Write(L"quad.bmp", BitmapQuad(24, false)), png, gif, jpeg,
                                   Write(L"notes.txt", Bytes().u8('h').u8('i'))};
@@ -112,9 +117,9 @@ TEST_F(PictureFileTest, EachFileTypeGivesAPictureOfExactlyTheSizeAsked) {
 
 TEST_F(PictureFileTest, OpacityBySourceOfTheFile) {
     const std::wstring png = folder_.File(L"quad.png");
-    ASSERT_TRUE(WriteWicFile(png.c_str(), GUID_ContainerFormatPng, 2, 2, kQuad, true));
+    ASSERT_TRUE(WriteWicFile(png.c_str(), GUID_ContainerFormatPng, 2, 2, kQuad, WicPixels::Bgra32));
     const std::wstring gif = folder_.File(L"quad.gif");
-    ASSERT_TRUE(WriteWicFile(gif.c_str(), GUID_ContainerFormatGif, 2, 2, kQuad, false));
+    ASSERT_TRUE(WriteWicFile(gif.c_str(), GUID_ContainerFormatGif, 2, 2, kQuad, WicPixels::Indexed8));
     struct Case {
         std::wstring path;
         std::vector<uint32_t> alpha;  // top-left, top-right, bottom-left, bottom-right
@@ -150,7 +155,7 @@ TEST_F(PictureFileTest, WhiteBottomLeftMakesEveryWhitePixelTransparent) {
     for (const GUID& container : {GUID_ContainerFormatGif, GUID_ContainerFormatJpeg}) {
         const bool gif = IsEqualGUID(container, GUID_ContainerFormatGif);
         const std::wstring path = folder_.File(gif ? L"white.gif" : L"white.jpeg");
-        ASSERT_TRUE(WriteWicFile(path.c_str(), container, 3, 3, pixels, false));
+        ASSERT_TRUE(WriteWicFile(path.c_str(), container, 3, 3, pixels, gif ? WicPixels::Indexed8 : WicPixels::Bgr24));
         Loaded loaded = Load(path, 3, 3);
         ASSERT_NE(loaded.picture, nullptr);
         if (!gif) continue;  // JPEG's colours are not exact: only that it loads

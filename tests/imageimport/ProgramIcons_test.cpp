@@ -288,23 +288,6 @@ TEST(ProgramIcons, RefusesOverlongNames) {
     EXPECT_EQ(1024u, list[0].name.size());
 }
 
-void ExpectWellFormed(const IconList& list, int mutant) {
-    for (size_t i = 0; i < list.Count(); i++) {
-        const TIconRec& record = list[i];
-        const Shape mask = ShapeOf(record.mask.get());
-        ASSERT_TRUE(mask.section) << mutant;
-        ASSERT_EQ(1, mask.bitCount) << mutant;
-        ASSERT_EQ(record.width, (uint8_t)mask.width) << mutant;
-        ASSERT_EQ(record.height, (uint8_t)mask.height) << mutant;
-        if (!record.colour) continue;
-        const Shape colour = ShapeOf(record.colour.get());
-        ASSERT_TRUE(colour.section) << mutant;
-        ASSERT_EQ(mask.width, colour.width) << mutant;
-        ASSERT_EQ(mask.height, colour.height) << mutant;
-        ASSERT_EQ(record.bitCount, colour.bitCount) << mutant;
-    }
-}
-
 TEST(ProgramIcons, DamagedCopiesFailCleanly) {
     IconProgram program = TwoGroups();
     const auto built = program.Image(false);

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "Bytes.h"
+#include "IconList.h"
+
+#include <gtest/gtest.h>
 
 #include <windows.h>
 #include <stdint.h>
@@ -46,6 +49,25 @@ inline Shape ShapeOf(HBITMAP bitmap) {
     shape.bitCount = info.dsBm.bmBitsPixel;
     shape.section = info.dsBm.bmBits != nullptr && info.dsBmih.biHeight > 0;
     return shape;
+}
+
+// Every record a reader leaves in a list holds a decoded image whose size is
+// what the record says.
+inline void ExpectWellFormed(const IconList& list, int mutant) {
+    for (size_t i = 0; i < list.Count(); i++) {
+        const TIconRec& record = list[i];
+        const Shape mask = ShapeOf(record.mask.get());
+        ASSERT_TRUE(mask.section) << mutant;
+        ASSERT_EQ(1, mask.bitCount) << mutant;
+        ASSERT_EQ(record.width, (uint8_t)mask.width) << mutant;
+        ASSERT_EQ(record.height, (uint8_t)mask.height) << mutant;
+        if (!record.colour) continue;
+        const Shape colour = ShapeOf(record.colour.get());
+        ASSERT_TRUE(colour.section) << mutant;
+        ASSERT_EQ(mask.width, colour.width) << mutant;
+        ASSERT_EQ(mask.height, colour.height) << mutant;
+        ASSERT_EQ(record.bitCount, colour.bitCount) << mutant;
+    }
 }
 
 // The stored bytes of pixel (x, y from the top) of a bottom-up 32-bit DIB

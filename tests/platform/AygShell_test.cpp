@@ -5,6 +5,7 @@
 #include "Bytes.h"
 #include "Handles.h"
 #include "TempFolder.h"
+#include "WicFiles.h"
 
 #include <gtest/gtest.h>
 #include <wincodec.h>
@@ -149,65 +150,14 @@ int QuadrantAt(int x, int y) {
 // Writes the pattern with the encoder of `container`: 24-bit, or 8-bit with
 // the four colours as palette for formats that only take indices.
 bool WritePattern(const std::wstring& path, const GUID& container, bool indexed) {
-    ComRef<IWICImagingFactory> factory;
-    ComRef<IWICStream> stream;
-    ComRef<IWICBitmapEncoder> encoder;
-    ComRef<IWICBitmapFrameEncode> frame;
-    ComRef<IPropertyBag2> options;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                factory.OutVoid())) ||
-        FAILED(factory->CreateStream(stream.Out())) ||
-        FAILED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) ||
-        FAILED(factory->CreateEncoder(container, nullptr, encoder.Out())) ||
-        FAILED(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache)) ||
-        FAILED(encoder->CreateNewFrame(frame.Out(), options.Out()))) {
-        return false;
-    }
-    if (IsEqualGUID(container, GUID_ContainerFormatJpeg)) {
-        // The best quality the encoder has, to keep the comparison tight.
-        PROPBAG2 option = {};
-        option.pstrName = const_cast<LPOLESTR>(L"ImageQuality");
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_R4;
-        value.fltVal = 1.0f;
-        if (FAILED(options->Write(1, &option, &value))) return false;
-    }
-    if (FAILED(frame->Initialize(options.get())) || FAILED(frame->SetSize(kPatternWidth, kPatternHeight))) {
-        return false;
-    }
-    const WICPixelFormatGUID wanted = indexed ? GUID_WICPixelFormat8bppIndexed : GUID_WICPixelFormat24bppBGR;
-    WICPixelFormatGUID format = wanted;
-    if (FAILED(frame->SetPixelFormat(&format)) || !IsEqualGUID(format, wanted)) return false;
-    if (indexed) {
-        WICColor colours[4];
-        for (int i = 0; i < 4; i++) {
-            const Rgb& c = kQuadrantColours[i];
-            colours[i] = 0xFF000000u | (uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue;
-        }
-        ComRef<IWICPalette> palette;
-        if (FAILED(factory->CreatePalette(palette.Out())) || FAILED(palette->InitializeCustom(colours, 4)) ||
-            FAILED(frame->SetPalette(palette.get()))) {
-            return false;
-        }
-    }
-    const UINT stride = indexed ? kPatternWidth : kPatternWidth * 3;
-    std::vector<BYTE> pixels(size_t(stride) * kPatternHeight);
-    for (int y = 0; y < kPatternHeight; y++) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kPatternHeight; y++)
         for (int x = 0; x < kPatternWidth; x++) {
-            const int quadrant = QuadrantAt(x, y);
-            if (indexed) {
-                pixels[size_t(y) * stride + x] = static_cast<BYTE>(quadrant);
-            } else {
-                BYTE* pixel = &pixels[size_t(y) * stride + size_t(x) * 3];
-                pixel[0] = kQuadrantColours[quadrant].blue;
-                pixel[1] = kQuadrantColours[quadrant].green;
-                pixel[2] = kQuadrantColours[quadrant].red;
-            }
+            const Rgb& c = kQuadrantColours[QuadrantAt(x, y)];
+            pixels.push_back((uint32_t(c.red) << 16) | (uint32_t(c.green) << 8) | c.blue);
         }
-    }
-    return SUCCEEDED(frame->WritePixels(kPatternHeight, stride, static_cast<UINT>(pixels.size()), pixels.data())) &&
-           SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    return WriteWicFile(path.c_str(), container, kPatternWidth, kPatternHeight, pixels,
+                        indexed ? WicPixels::Indexed8 : WicPixels::Bgr24);
 }
 
 // A 1-bit bitmap file of any size, all pixels black: big pictures in small
