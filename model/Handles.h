@@ -113,6 +113,8 @@ template <typename T> class GdiObject {
 
     T get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
+    // Hands the object to the caller, who deletes it.
+    T Release() { return std::exchange(object_, nullptr); }
     void Reset(T object = nullptr) {
         if (object_) DeleteObject(object_);
         object_ = object;

@@ -48,7 +48,7 @@ bool BitmapFileIsSound(const uint8_t* data, size_t size) {
     case BI_BITFIELDS: {
         if (compression == BI_BITFIELDS && bitCount != 16 && bitCount != 32) return false;
         size_t pixelBytes = 0;
-        return CheckedMultiply(RowBytes((int32_t)width, (int32_t)bitCount), (size_t)height, &pixelBytes) &&
+        return CheckedMultiply(DibStride((int32_t)width, (int32_t)bitCount), (size_t)height, &pixelBytes) &&
                pixelBytes <= size - pixelOffset;
     }
     case BI_RLE8: return bitCount == 8;

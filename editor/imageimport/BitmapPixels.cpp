@@ -1,5 +1,6 @@
 #include "BitmapPixels.h"
 
+#include "DecodedBitmap.h"
 #include "Handles.h"
 #include "ImageLimits.h"
 
@@ -35,38 +36,11 @@ bool ReadPixels32(HBITMAP bitmap, Pixels32* out) {
     return GetDIBits(dc.get(), bitmap, 0, (UINT)height, out->pixels.data(), &info, DIB_RGB_COLORS) == height;
 }
 
-HBITMAP NewDibSection(int32_t width, int32_t height, int32_t bitCount, uint8_t** bits) {
-    if (!PictureSizeAllowed(width, height)) return nullptr;
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD colours[2];
-    } info{};
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = width;
-    info.header.biHeight = height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = (WORD)bitCount;
-    info.header.biCompression = BI_RGB;
-    if (bitCount == 1) {
-        info.header.biClrUsed = 2;
-        info.colours[1] = RGBQUAD{255, 255, 255, 0};
-    }
-    void* storage = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &storage, nullptr, 0);
-    if (bitmap && !storage) {
-        DeleteObject(bitmap);
-        return nullptr;
-    }
-    if (bitmap) memset(storage, 0, RowBytes(width, bitCount) * (size_t)height);
-    if (bits) *bits = static_cast<uint8_t*>(storage);
-    return bitmap;
-}
-
 HBITMAP DibSectionFromPixels(const Pixels32& source, int32_t bitCount) {
     uint8_t* bits = nullptr;
     HBITMAP bitmap = NewDibSection(source.width, source.height, bitCount, &bits);
     if (!bitmap) return nullptr;
-    const size_t rowBytes = RowBytes(source.width, bitCount);
+    const size_t rowBytes = DibStride(source.width, bitCount);
     const int32_t bytesPerPixel = bitCount / 8;
     for (int32_t y = 0; y < source.height; y++) {
         uint8_t* row = bits + (size_t)(source.height - 1 - y) * rowBytes;

@@ -1,6 +1,7 @@
 #include "DecodedBitmap.h"
 
 #include "ByteReader.h"
+#include "ImageLimits.h"
 
 size_t DibStride(int32_t width, int32_t bitCount) {
     if (width <= 0 || bitCount <= 0) return 0;
@@ -21,13 +22,24 @@ GdiObject<HBITMAP> MakeDibSection(const BITMAPINFO* info, uint8_t** bits) {
     return bitmap;
 }
 
-GdiObject<HBITMAP> MakeDibSection32(int32_t width, int32_t height, uint8_t** bits) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height; // positive: bottom-up
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return MakeDibSection(&info, bits);
+HBITMAP NewDibSection(int32_t width, int32_t height, int32_t bitCount, uint8_t** bits) {
+    if (!PictureSizeAllowed(width, height)) return nullptr;
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[2];
+    } info{};
+    info.header.biSize = sizeof(BITMAPINFOHEADER);
+    info.header.biWidth = width;
+    info.header.biHeight = height;
+    info.header.biPlanes = 1;
+    info.header.biBitCount = (WORD)bitCount;
+    info.header.biCompression = BI_RGB;
+    if (bitCount == 1) {
+        info.header.biClrUsed = 2;
+        info.colours[1] = RGBQUAD{255, 255, 255, 0};
+    }
+    uint8_t* storage = nullptr;
+    HBITMAP bitmap = MakeDibSection(reinterpret_cast<BITMAPINFO*>(&info), &storage).Release();
+    if (bits) *bits = storage;
+    return bitmap;
 }

@@ -18,5 +18,7 @@ size_t DibStride(int32_t width, int32_t bitCount);
 // pixels were made; `bits` then points at the first stored row.
 GdiObject<HBITMAP> MakeDibSection(const BITMAPINFO* info, uint8_t** bits);
 
-// A bottom-up 32-bit DIB section of width x height, all bytes zero.
-GdiObject<HBITMAP> MakeDibSection32(int32_t width, int32_t height, uint8_t** bits);
+// A plain bottom-up DIB section of 1 (black and white table), 24 or 32
+// bits, zero-filled, within the picture limits; the caller owns it. None on
+// failure.
+HBITMAP NewDibSection(int32_t width, int32_t height, int32_t bitCount, uint8_t** bits);

@@ -54,7 +54,7 @@ HBITMAP OneBitCopy(HBITMAP bitmap) {
     uint8_t* bits = nullptr;
     HBITMAP mask = NewDibSection(pixels.width, pixels.height, 1, &bits);
     if (!mask) return nullptr;
-    const size_t rowBytes = RowBytes(pixels.width, 1);
+    const size_t rowBytes = DibStride(pixels.width, 1);
     for (int32_t y = 0; y < pixels.height; y++) {
         uint8_t* row = bits + (size_t)(pixels.height - 1 - y) * rowBytes;
         for (int32_t x = 0; x < pixels.width; x++)

@@ -111,20 +111,8 @@ void CopyRows(ByteReader& in, uint8_t* bits, size_t stride, int32_t height) {
 }
 
 GdiObject<HBITMAP> MakeMaskBitmap(ByteReader& in, int32_t width, int32_t height) {
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD colours[2];
-    } info = {};
-    info.header.biSize = sizeof(BITMAPINFOHEADER);
-    info.header.biWidth = width;
-    info.header.biHeight = height;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 1;
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = 2;
-    info.colours[1] = RGBQUAD{255, 255, 255, 0};
     uint8_t* bits = nullptr;
-    GdiObject<HBITMAP> mask = MakeDibSection(reinterpret_cast<const BITMAPINFO*>(&info), &bits);
+    GdiObject<HBITMAP> mask(NewDibSection(width, height, 1, &bits));
     if (mask) CopyRows(in, bits, DibStride(width, 1), height);
     return mask;
 }

@@ -25,7 +25,9 @@ constexpr size_t kMaxDescriptiveChunks = 4096;
 constexpr size_t kMaxDataChunks = 65536;
 constexpr size_t kMaxTransparencyBytes = 256;
 
-bool TypeIs(const char type[4], const char* name) { return memcmp(type, name, 4) == 0; }
+bool TypeIs(const char type[4], const char* name) {
+    return memcmp(type, name, 4) == 0;
+}
 
 uint32_t BigEndian32(const uint8_t* bytes) {
     return (uint32_t)bytes[0] << 24 | (uint32_t)bytes[1] << 16 | (uint32_t)bytes[2] << 8 | bytes[3];
@@ -60,7 +62,8 @@ class ChunkWalk {
 
     bool ReadSignature() {
         const size_t compared = bytes_.size() < sizeof kSignature ? bytes_.size() : sizeof kSignature;
-        if (memcmp(bytes_.data(), kSignature, compared) != 0) return Fail(PngReader::BadSignature);
+        if (compared > 0 && memcmp(bytes_.data(), kSignature, compared) != 0)
+            return Fail(PngReader::BadSignature);
         // A file cut inside a correct signature is a short file.
         if (compared < sizeof kSignature) return Fail(PngReader::UnexpectedEnd);
         bytes_.Skip(sizeof kSignature);
@@ -92,7 +95,8 @@ class ChunkWalk {
         if (header) return ReadHeader(type, data, length);
         if (imageData) return ReadImageData(type, data, length, dataOffset);
         if (TypeIs(type, "PLTE")) return ReadPalette(type, data, length);
-        if (TypeIs(type, "tRNS") && length > kMaxTransparencyBytes) return Fail(PngReader::TransparencyTooLong);
+        if (TypeIs(type, "tRNS") && length > kMaxTransparencyBytes)
+            return Fail(PngReader::TransparencyTooLong);
         if (TypeIs(type, "gAMA")) ReadGamma(data, length);
         if (TypeIs(type, "tEXt")) {
             chunks_.push_back(std::make_unique<TChunktEXt>(type, data, length));

@@ -10,8 +10,8 @@ enum Filter : uint8_t { kNone = 0, kSub = 1, kUp = 2, kAverage = 3, kPaeth = 4 }
 // going to a, then b. Written without branches so that it compiles to
 // conditional moves: the choice depends on the picture and mispredicts often.
 inline uint8_t PaethPredictor(int a, int b, int c) {
-    const int p = b - c;  // (a + b - c) - a
-    const int q = a - c;  // (a + b - c) - b
+    const int p = b - c; // (a + b - c) - a
+    const int q = a - c; // (a + b - c) - b
     const int pa = abs(p), pb = abs(q), pc = abs(p + q);
     const int bOrC = pb <= pc ? b : c;
     return (uint8_t)(pa <= pb && pa <= pc ? a : bOrC);
@@ -45,16 +45,24 @@ template <size_t kBytes> void UndoPaeth(uint8_t* row, const uint8_t* prior, size
         row[k] = (uint8_t)(row[k] + prior[k]);
     for (size_t i = kBytes; i < rowBytes; i += kBytes)
         for (size_t k = 0; k < kBytes; k++)
-            row[i + k] =
-                (uint8_t)(row[i + k] + PaethPredictor(row[i + k - kBytes], prior[i + k], prior[i + k - kBytes]));
+            row[i + k] = (uint8_t)(row[i + k] +
+                                   PaethPredictor(row[i + k - kBytes], prior[i + k], prior[i + k - kBytes]));
 }
 
-template <size_t kBytes> bool UndoLeftFilters(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t rowBytes) {
+template <size_t kBytes>
+bool UndoLeftFilters(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t rowBytes) {
     switch (filter) {
-    case kSub: UndoSub<kBytes>(row, rowBytes); return true;
-    case kAverage: UndoAverage<kBytes>(row, prior, rowBytes); return true;
-    case kPaeth: UndoPaeth<kBytes>(row, prior, rowBytes); return true;
-    default: return false;
+    case kSub:
+        UndoSub<kBytes>(row, rowBytes);
+        return true;
+    case kAverage:
+        UndoAverage<kBytes>(row, prior, rowBytes);
+        return true;
+    case kPaeth:
+        UndoPaeth<kBytes>(row, prior, rowBytes);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -69,12 +77,19 @@ bool UnfilterRow(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t rowB
     // Row lengths are whole pixels for every pixel size of at least one byte;
     // below that the pixel size is 1 and any length works.
     switch (pixelBytes) {
-    case 1: return UndoLeftFilters<1>(filter, row, prior, rowBytes);
-    case 2: return UndoLeftFilters<2>(filter, row, prior, rowBytes);
-    case 3: return UndoLeftFilters<3>(filter, row, prior, rowBytes);
-    case 4: return UndoLeftFilters<4>(filter, row, prior, rowBytes);
-    case 6: return UndoLeftFilters<6>(filter, row, prior, rowBytes);
-    case 8: return UndoLeftFilters<8>(filter, row, prior, rowBytes);
-    default: return false;
+    case 1:
+        return UndoLeftFilters<1>(filter, row, prior, rowBytes);
+    case 2:
+        return UndoLeftFilters<2>(filter, row, prior, rowBytes);
+    case 3:
+        return UndoLeftFilters<3>(filter, row, prior, rowBytes);
+    case 4:
+        return UndoLeftFilters<4>(filter, row, prior, rowBytes);
+    case 6:
+        return UndoLeftFilters<6>(filter, row, prior, rowBytes);
+    case 8:
+        return UndoLeftFilters<8>(filter, row, prior, rowBytes);
+    default:
+        return false;
     }
 }

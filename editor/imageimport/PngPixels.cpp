@@ -26,12 +26,18 @@ constexpr size_t kWindowBytes = size_t(1) << 16;
 
 size_t ChannelsOf(uint8_t colourType) {
     switch (colourType) {
-    case 0: return 1;
-    case 2: return 3;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 0;
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    case 6:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -39,8 +45,8 @@ size_t ChannelsOf(uint8_t colourType) {
 struct Pass {
     uint32_t x0, y0, dx, dy;
     size_t width, height;
-    size_t rowBytes;        // without the filter byte
-    size_t offset;          // where its filtered rows start in the inflated data
+    size_t rowBytes; // without the filter byte
+    size_t offset;   // where its filtered rows start in the inflated data
 };
 
 const uint32_t kAdam7[7][4] = {
@@ -93,7 +99,8 @@ class ImageDecoder {
             // An empty pass has no rows and not even filter bytes.
             if (pass.width == 0 || pass.height == 0) continue;
             size_t bytes = 0;
-            if (!RowBytes(pass.width, &pass.rowBytes) || !CheckedMultiply(pass.rowBytes + 1, pass.height, &bytes))
+            if (!RowBytes(pass.width, &pass.rowBytes) ||
+                !CheckedMultiply(pass.rowBytes + 1, pass.height, &bytes))
                 return Fail(PngReader::TooLarge);
             pass.offset = total;
             if (!CheckedAdd(total, bytes, &total)) return Fail(PngReader::TooLarge);
@@ -153,7 +160,7 @@ class ImageDecoder {
         BITMAPINFOHEADER header = {};
         header.biSize = sizeof(BITMAPINFOHEADER);
         header.biWidth = (LONG)h.width;
-        header.biHeight = (LONG)h.height;  // positive: bottom-up rows
+        header.biHeight = (LONG)h.height; // positive: bottom-up rows
         header.biPlanes = 1;
         header.biBitCount = dibBits;
         header.biCompression = BI_RGB;
@@ -161,7 +168,8 @@ class ImageDecoder {
         header.biClrUsed = (DWORD)colours;
         memcpy(image_.info.data(), &header, sizeof header);
         if (colours)
-            FillColourTable(h, reinterpret_cast<RGBQUAD*>(image_.info.data() + sizeof(BITMAPINFOHEADER)), colours);
+            FillColourTable(h, reinterpret_cast<RGBQUAD*>(image_.info.data() + sizeof(BITMAPINFOHEADER)),
+                            colours);
     }
 
     // Entries the file does not give stay black, so that an index beyond a
@@ -202,7 +210,7 @@ class ImageDecoder {
         bool ended = false;
         for (const PngDataSpan& span : source_.data) {
             stream.next_in = const_cast<Bytef*>(span.data);
-            stream.avail_in = (uInt)span.size;  // a chunk holds less than 2^31 bytes
+            stream.avail_in = (uInt)span.size; // a chunk holds less than 2^31 bytes
             while (stream.avail_in > 0 && !ended) {
                 size_t room = 0;
                 uint8_t* target = OutputSpace(&room);
@@ -308,7 +316,7 @@ class ImageDecoder {
     void Report(size_t fileOffset) {
         if (!source_.progress || !*source_.progress || source_.fileSize == 0) return;
         int percent = (int)((double)fileOffset * 100.0 / (double)source_.fileSize);
-        if (percent > 99) percent = 99;  // 100 only once the picture is complete
+        if (percent > 99) percent = 99; // 100 only once the picture is complete
         if (percent <= reported_) return;
         reported_ = percent;
         (*source_.progress)(percent);
@@ -324,13 +332,13 @@ class ImageDecoder {
     Pass passes_[7] = {};
     size_t passCount_ = 0;
     size_t inflatedSize_ = 0;
-    size_t filled_ = 0;           // bytes in the window, or in the whole buffer
-    size_t rowsTaken_ = 0;        // rows of the picture converted
-    size_t windowRowsTaken_ = 0;  // rows of the window converted
+    size_t filled_ = 0;          // bytes in the window, or in the whole buffer
+    size_t rowsTaken_ = 0;       // rows of the picture converted
+    size_t windowRowsTaken_ = 0; // rows of the window converted
     std::vector<uint8_t> window_;
     std::vector<uint8_t> priorCopy_;
-    const uint8_t* prior_ = nullptr;        // the unfiltered row above the next one
-    std::unique_ptr<uint8_t[]> inflated_;  // not cleared: inflate writes every byte
+    const uint8_t* prior_ = nullptr;      // the unfiltered row above the next one
+    std::unique_ptr<uint8_t[]> inflated_; // not cleared: inflate writes every byte
     std::vector<uint8_t> zeroRow_;
     std::vector<uint8_t> whole_;
     RowConverter convert_ = nullptr;
@@ -341,12 +349,16 @@ class ImageDecoder {
 
 bool PngFormatSupported(uint8_t colourType, uint8_t bitDepth) {
     switch (colourType) {
-    case 0: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
-    case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+    case 0:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+    case 3:
+        return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
     case 2:
     case 4:
-    case 6: return bitDepth == 8 || bitDepth == 16;
-    default: return false;
+    case 6:
+        return bitDepth == 8 || bitDepth == 16;
+    default:
+        return false;
     }
 }
 

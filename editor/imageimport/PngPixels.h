@@ -28,16 +28,16 @@ struct PngDataSpan {
 
 struct PngImageSource {
     PngHeader header;
-    const uint8_t* palette = nullptr;  // red, green, blue per entry
+    const uint8_t* palette = nullptr; // red, green, blue per entry
     size_t paletteEntries = 0;
-    const uint8_t* gamma = nullptr;  // 256-entry sample table, or none
+    const uint8_t* gamma = nullptr; // 256-entry sample table, or none
     std::vector<PngDataSpan> data;
     size_t fileSize = 0;
     const std::function<void(int)>* progress = nullptr;
 };
 
 struct PngImage {
-    std::vector<uint8_t> info;  // BITMAPINFOHEADER and its colour table
+    std::vector<uint8_t> info; // BITMAPINFOHEADER and its colour table
     std::vector<uint8_t> rows;
     std::vector<uint8_t> alpha;
 };

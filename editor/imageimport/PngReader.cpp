@@ -1,30 +1,16 @@
 #include "PngReader.h"
 
+#include "DecodedBitmap.h"
 #include "PngDecoder.h"
+#include "SourceFile.h"
 
 #include <string.h>
-
-#include <new>
 
 namespace {
 
 // Larger files are refused before they are read: the largest picture the
 // limits allow, stored without compression, stays well below this.
 constexpr size_t kMaxFileSize = size_t(512) << 20;
-
-// The caller owns the bitmaps made here, and GdiObject cannot let go of its
-// handle, so the section is made directly; both the handle and its bits are
-// checked.
-HBITMAP NewDibSection(const BITMAPINFO* info, uint8_t** bits) {
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    if (bitmap && !pixels) {
-        DeleteObject(bitmap);
-        bitmap = nullptr;
-    }
-    *bits = static_cast<uint8_t*>(pixels);
-    return bitmap;
-}
 
 } // namespace
 
@@ -65,31 +51,14 @@ bool PngReader::LoadFromMemory(const uint8_t* data, size_t size) {
 
 bool PngReader::LoadFromFile(const wchar_t* path) {
     Clear();
-    FileHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-    LARGE_INTEGER size = {};
-    if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) {
-        error_ = Missing;
-        return false;
-    }
-    if ((unsigned long long)size.QuadPart > kMaxFileSize) {
-        error_ = TooLarge;
-        return false;
-    }
     std::vector<uint8_t> bytes;
-    try {
-        bytes.resize((size_t)size.QuadPart);
-    } catch (const std::bad_alloc&) {
-        error_ = TooLarge;
-        return false;
+    switch (ReadSourceFile(path, kMaxFileSize, bytes)) {
+    case SourceFileResult::Read: return LoadFromMemory(bytes.data(), bytes.size());
+    case SourceFileResult::TooLarge: error_ = TooLarge; return false;
+    case SourceFileResult::Missing: break;
     }
-    // The bound above keeps the size within one read.
-    DWORD got = 0;
-    if (!bytes.empty() &&
-        (!ReadFile(file.get(), bytes.data(), (DWORD)bytes.size(), &got, nullptr) || got != bytes.size())) {
-        error_ = Missing;
-        return false;
-    }
-    return LoadFromMemory(bytes.data(), bytes.size());
+    error_ = Missing;
+    return false;
 }
 
 bool PngReader::LoadFromResource(HMODULE module, const wchar_t* name) {
@@ -104,9 +73,13 @@ bool PngReader::LoadFromResource(HMODULE module, const wchar_t* name) {
     return LoadFromMemory(static_cast<const uint8_t*>(bytes), SizeofResource(module, resource));
 }
 
-int32_t PngReader::Width() const { return Empty() ? 0 : Info()->bmiHeader.biWidth; }
+int32_t PngReader::Width() const {
+    return Empty() ? 0 : Info()->bmiHeader.biWidth;
+}
 
-int32_t PngReader::Height() const { return Empty() ? 0 : Info()->bmiHeader.biHeight; }
+int32_t PngReader::Height() const {
+    return Empty() ? 0 : Info()->bmiHeader.biHeight;
+}
 
 const BITMAPINFO* PngReader::Info() const {
     return info_.empty() ? nullptr : reinterpret_cast<const BITMAPINFO*>(info_.data());
@@ -114,19 +87,32 @@ const BITMAPINFO* PngReader::Info() const {
 
 const wchar_t* PngReader::ErrorText(Error error) {
     switch (error) {
-    case None: return L"No error";
-    case BadCrc: return L"A chunk's CRC does not match its contents";
-    case BadHeader: return L"The image header is invalid or names an unsupported colour type and bit depth";
-    case BadImageData: return L"The compressed image data is damaged or incomplete";
-    case MissingData: return L"The image data or the palette is missing";
-    case BadPalette: return L"The palette has an invalid length";
-    case TransparencyTooLong: return L"The transparency chunk is longer than 256 bytes";
-    case TooLarge: return L"The picture is too large";
-    case Missing: return L"The file or resource cannot be read";
-    case BadSignature: return L"The file is not a PNG picture";
-    case UnexpectedEnd: return L"The file ends before its last chunk";
-    case FirstNotHeader: return L"The first chunk is not the image header";
-    case UnplaceableChunk: return L"A chunk is out of place, too long, or one too many";
+    case None:
+        return L"No error";
+    case BadCrc:
+        return L"A chunk's CRC does not match its contents";
+    case BadHeader:
+        return L"The image header is invalid or names an unsupported colour type and bit depth";
+    case BadImageData:
+        return L"The compressed image data is damaged or incomplete";
+    case MissingData:
+        return L"The image data or the palette is missing";
+    case BadPalette:
+        return L"The palette has an invalid length";
+    case TransparencyTooLong:
+        return L"The transparency chunk is longer than 256 bytes";
+    case TooLarge:
+        return L"The picture is too large";
+    case Missing:
+        return L"The file or resource cannot be read";
+    case BadSignature:
+        return L"The file is not a PNG picture";
+    case UnexpectedEnd:
+        return L"The file ends before its last chunk";
+    case FirstNotHeader:
+        return L"The first chunk is not the image header";
+    case UnplaceableChunk:
+        return L"A chunk is out of place, too long, or one too many";
     }
     return L"Unknown error";
 }
@@ -142,7 +128,7 @@ void PngReader::Draw(HDC dc, const RECT& target) const {
 HBITMAP PngReader::MakeBitmap() const {
     if (Empty()) return nullptr;
     uint8_t* bits = nullptr;
-    HBITMAP bitmap = NewDibSection(Info(), &bits);
+    HBITMAP bitmap = MakeDibSection(Info(), &bits).Release();
     if (bitmap) memcpy(bits, rows_.data(), rows_.size());
     return bitmap;
 }
@@ -158,7 +144,7 @@ HBITMAP PngReader::MakeAlphaBitmap() const {
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     uint8_t* bits = nullptr;
-    HBITMAP bitmap = NewDibSection(&info, &bits);
+    HBITMAP bitmap = MakeDibSection(&info, &bits).Release();
     if (!bitmap) return nullptr;
     // The plane is top row first, the bitmap bottom row first.
     const size_t stride = ((size_t)width * 24 + 31) / 32 * 4;

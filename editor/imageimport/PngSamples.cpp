@@ -41,12 +41,14 @@ void WidenTwoBitIndices(const uint8_t* samples, uint8_t* target, uint8_t*, size_
 
 // 16-bit samples keep their high byte: exact for samples made by repeating
 // an 8-bit value, and never off by more than one from rounding.
-template <bool kGamma> void Grey16(const uint8_t* s, uint8_t* t, uint8_t*, size_t width, size_t, const uint8_t* g) {
+template <bool kGamma>
+void Grey16(const uint8_t* s, uint8_t* t, uint8_t*, size_t width, size_t, const uint8_t* g) {
     for (size_t x = 0; x < width; x++, s += 2, t += 3)
         t[0] = t[1] = t[2] = Corrected<kGamma>(g, s[0]);
 }
 
-template <bool kGamma> void Rgb8(const uint8_t* s, uint8_t* t, uint8_t*, size_t width, size_t, const uint8_t* g) {
+template <bool kGamma>
+void Rgb8(const uint8_t* s, uint8_t* t, uint8_t*, size_t width, size_t, const uint8_t* g) {
     for (size_t x = 0; x < width; x++, s += 3, t += 3) {
         t[0] = Corrected<kGamma>(g, s[2]);
         t[1] = Corrected<kGamma>(g, s[1]);
@@ -54,7 +56,8 @@ template <bool kGamma> void Rgb8(const uint8_t* s, uint8_t* t, uint8_t*, size_t 
     }
 }
 
-template <bool kGamma> void Rgb16(const uint8_t* s, uint8_t* t, uint8_t*, size_t width, size_t, const uint8_t* g) {
+template <bool kGamma>
+void Rgb16(const uint8_t* s, uint8_t* t, uint8_t*, size_t width, size_t, const uint8_t* g) {
     for (size_t x = 0; x < width; x++, s += 6, t += 3) {
         t[0] = Corrected<kGamma>(g, s[4]);
         t[1] = Corrected<kGamma>(g, s[2]);
@@ -78,7 +81,8 @@ void GreyAlpha16(const uint8_t* s, uint8_t* t, uint8_t* a, size_t width, size_t,
     }
 }
 
-template <bool kGamma> void Rgba8(const uint8_t* s, uint8_t* t, uint8_t* a, size_t width, size_t, const uint8_t* g) {
+template <bool kGamma>
+void Rgba8(const uint8_t* s, uint8_t* t, uint8_t* a, size_t width, size_t, const uint8_t* g) {
     for (size_t x = 0; x < width; x++, s += 4, t += 3) {
         t[0] = Corrected<kGamma>(g, s[2]);
         t[1] = Corrected<kGamma>(g, s[1]);
@@ -100,11 +104,16 @@ void Rgba16(const uint8_t* s, uint8_t* t, uint8_t* a, size_t width, size_t, cons
 template <bool kGamma> RowConverter SampleConverterFor(uint8_t colourType, uint8_t bitDepth) {
     const bool wide = bitDepth == 16;
     switch (colourType) {
-    case 0: return wide ? Grey16<kGamma> : nullptr;
-    case 2: return wide ? Rgb16<kGamma> : Rgb8<kGamma>;
-    case 4: return wide ? GreyAlpha16<kGamma> : GreyAlpha8<kGamma>;
-    case 6: return wide ? Rgba16<kGamma> : Rgba8<kGamma>;
-    default: return nullptr;
+    case 0:
+        return wide ? Grey16<kGamma> : nullptr;
+    case 2:
+        return wide ? Rgb16<kGamma> : Rgb8<kGamma>;
+    case 4:
+        return wide ? GreyAlpha16<kGamma> : GreyAlpha8<kGamma>;
+    case 6:
+        return wide ? Rgba16<kGamma> : Rgba8<kGamma>;
+    default:
+        return nullptr;
     }
 }
 
@@ -119,5 +128,6 @@ uint8_t DibBitCount(uint8_t colourType, uint8_t bitDepth) {
 RowConverter RowConverterFor(uint8_t colourType, uint8_t bitDepth, bool gamma) {
     // Indexed rows carry no colour: their gamma is applied to the colour table.
     if (DibBitCount(colourType, bitDepth) <= 8) return bitDepth == 2 ? WidenTwoBitIndices : CopyIndices;
-    return gamma ? SampleConverterFor<true>(colourType, bitDepth) : SampleConverterFor<false>(colourType, bitDepth);
+    return gamma ? SampleConverterFor<true>(colourType, bitDepth)
+                 : SampleConverterFor<false>(colourType, bitDepth);
 }

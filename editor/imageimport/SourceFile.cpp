@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 
 SourceFileResult ReadSourceFile(const wchar_t* path, size_t maxBytes, std::vector<uint8_t>& bytes) {
     bytes.clear();
@@ -15,7 +16,11 @@ SourceFileResult ReadSourceFile(const wchar_t* path, size_t maxBytes, std::vecto
     LARGE_INTEGER size = {};
     if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0) return SourceFileResult::Missing;
     if ((unsigned long long)size.QuadPart > maxBytes) return SourceFileResult::TooLarge;
-    bytes.resize((size_t)size.QuadPart);
+    try {
+        bytes.resize((size_t)size.QuadPart);
+    } catch (const std::bad_alloc&) {
+        return SourceFileResult::TooLarge;
+    }
     size_t done = 0;
     while (done < bytes.size()) {
         const DWORD chunk = (DWORD)std::min<size_t>(bytes.size() - done, 1u << 24);

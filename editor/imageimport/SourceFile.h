@@ -10,7 +10,7 @@
 enum class SourceFileResult {
     Read,
     Missing,  // cannot be opened or read
-    TooLarge, // longer than the caller's bound
+    TooLarge, // longer than the caller's bound, or more than memory holds
 };
 
 SourceFileResult ReadSourceFile(const wchar_t* path, size_t maxBytes, std::vector<uint8_t>& bytes);

@@ -282,10 +282,10 @@ bool TargaReader::LoadFromMemory(const uint8_t* data, size_t size) {
 
     uint8_t* colourBits = nullptr;
     uint8_t* alphaBits = nullptr;
-    GdiObject<HBITMAP> colour = MakeDibSection32(header.width, header.height, &colourBits);
+    GdiObject<HBITMAP> colour(NewDibSection(header.width, header.height, 32, &colourBits));
     GdiObject<HBITMAP> alpha;
     const bool withAlpha = kind == PixelKind::True32;
-    if (withAlpha) alpha = MakeDibSection32(header.width, header.height, &alphaBits);
+    if (withAlpha) alpha.Reset(NewDibSection(header.width, header.height, 32, &alphaBits));
     if (!colour || (withAlpha && !alpha)) {
         error_ = Error::TooLarge;
         return false;

@@ -34,7 +34,7 @@ inline HBITMAP MakeBitmap(int32_t width, int32_t height, const std::vector<uint3
 inline HBITMAP MakeMask(int32_t width, int32_t height, const std::vector<bool>& set) {
     uint8_t* bits = nullptr;
     HBITMAP mask = NewDibSection(width, height, 1, &bits);
-    const size_t rowBytes = RowBytes(width, 1);
+    const size_t rowBytes = DibStride(width, 1);
     for (int32_t y = 0; y < height; y++)
         for (int32_t x = 0; x < width; x++)
             if (set[(size_t)y * width + x]) bits[(size_t)(height - 1 - y) * rowBytes + x / 8] |= (uint8_t)(0x80 >> (x % 8));

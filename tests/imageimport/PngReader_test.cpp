@@ -41,7 +41,8 @@ uint32_t ExpectedColour(const Samples& s, const Bytes& palette, uint32_t x, uint
         const uint16_t i = s.at(x, y, 0);
         return Rgb(palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]);
     }
-    default: return Rgb(level(s.at(x, y, 0)), level(s.at(x, y, 1)), level(s.at(x, y, 2)));
+    default:
+        return Rgb(level(s.at(x, y, 0)), level(s.at(x, y, 1)), level(s.at(x, y, 2)));
     }
 }
 
@@ -72,9 +73,11 @@ void ExpectPixels(const PngReader& reader, const Samples& s, const Bytes& palett
         for (uint32_t x = 0; x < s.width; x++) {
             const uint32_t expected = ExpectedColour(s, palette, x, y);
             const uint32_t got = DecodedColour(reader, (int32_t)x, (int32_t)y);
-            if (got != expected && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << got
-                                                              << " instead of " << expected;
-            if (alpha && DecodedAlpha(reader, (int32_t)x, (int32_t)y) != ExpectedAlpha(s, x, y) && wrong++ < 3)
+            if (got != expected && wrong++ < 3)
+                ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << got << " instead of "
+                              << expected;
+            if (alpha && DecodedAlpha(reader, (int32_t)x, (int32_t)y) != ExpectedAlpha(s, x, y) &&
+                wrong++ < 3)
                 ADD_FAILURE() << "alpha of " << x << "," << y;
         }
     }
@@ -87,7 +90,7 @@ struct Format {
     int bitmapBits;
 };
 const Format kFormats[] = {
-    {0, 1, 1}, {0, 2, 4}, {0, 4, 4}, {0, 8, 8}, {0, 16, 24}, {2, 8, 24}, {2, 16, 24}, {3, 1, 1},
+    {0, 1, 1}, {0, 2, 4}, {0, 4, 4}, {0, 8, 8},  {0, 16, 24}, {2, 8, 24}, {2, 16, 24}, {3, 1, 1},
     {3, 2, 4}, {3, 4, 4}, {3, 8, 8}, {4, 8, 24}, {4, 16, 24}, {6, 8, 24}, {6, 16, 24},
 };
 
@@ -96,14 +99,15 @@ TEST(PngReaderPixels, EveryFormatFilterAndInterlaceDecodesToItsSamples) {
     for (const Format& format : kFormats) {
         for (int filter = -1; filter <= 4; filter++) {
             for (bool interlaced : {false, true}) {
-                SCOPED_TRACE(::testing::Message() << "type " << (int)format.colourType << " depth "
-                                                  << (int)format.depth << " filter " << filter << " interlaced "
-                                                  << interlaced);
+                SCOPED_TRACE(::testing::Message()
+                             << "type " << (int)format.colourType << " depth " << (int)format.depth
+                             << " filter " << filter << " interlaced " << interlaced);
                 const Samples s = Pattern(13, 11, format.depth, format.colourType, 7 + filter);
                 Options options;
                 options.filter = filter;
                 options.interlaced = interlaced;
-                if (format.colourType == 3) options.palette = PaletteOf(size_t(1) << format.depth, format.depth);
+                if (format.colourType == 3)
+                    options.palette = PaletteOf(size_t(1) << format.depth, format.depth);
                 const Bytes file = MakePng(s, options);
                 PngReader reader;
                 ASSERT_TRUE(reader.LoadFromMemory(file.data(), file.size())) << (int)reader.LastError();
@@ -134,8 +138,9 @@ TEST(PngReaderPixels, AdamSevenPlacesEachPassAtItsPixels) {
     // An 8 x 8 grey picture whose level is the number of the pass that
     // carries the pixel (1 to 7) times 30, written pass by pass.
     static const int kPassOf[8][8] = {
-        {1, 6, 4, 6, 2, 6, 4, 6}, {7, 7, 7, 7, 7, 7, 7, 7}, {5, 6, 5, 6, 5, 6, 5, 6}, {7, 7, 7, 7, 7, 7, 7, 7},
-        {3, 6, 4, 6, 3, 6, 4, 6}, {7, 7, 7, 7, 7, 7, 7, 7}, {5, 6, 5, 6, 5, 6, 5, 6}, {7, 7, 7, 7, 7, 7, 7, 7},
+        {1, 6, 4, 6, 2, 6, 4, 6}, {7, 7, 7, 7, 7, 7, 7, 7}, {5, 6, 5, 6, 5, 6, 5, 6},
+        {7, 7, 7, 7, 7, 7, 7, 7}, {3, 6, 4, 6, 3, 6, 4, 6}, {7, 7, 7, 7, 7, 7, 7, 7},
+        {5, 6, 5, 6, 5, 6, 5, 6}, {7, 7, 7, 7, 7, 7, 7, 7},
     };
     Bytes passes;
     // Pass p holds, row by row, the pixels whose pass number is p: all of
@@ -163,15 +168,15 @@ TEST(PngReaderPixels, RowsAreStoredBottomUpAndPaddedToFourBytes) {
     s.width = 3;
     s.height = 2;
     s.colourType = 2;
-    s.values = {10, 20, 30, 40, 50, 60, 70, 80, 90,  // top row
-                1, 2, 3, 4, 5, 6, 7, 8, 9};          // bottom row
+    s.values = {10, 20, 30, 40, 50, 60, 70, 80, 90, // top row
+                1,  2,  3,  4,  5,  6,  7,  8,  9}; // bottom row
     const Bytes file = MakePng(s);
     PngReader reader;
     ASSERT_TRUE(reader.LoadFromMemory(file.data(), file.size()));
     const Bytes expected = {3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0, 30, 20, 10, 60, 50, 40, 90, 80, 70, 0, 0, 0};
     EXPECT_EQ(Bytes(reader.Rows(), reader.Rows() + expected.size()), expected);
     const BITMAPINFOHEADER& h = reader.Info()->bmiHeader;
-    EXPECT_EQ(h.biHeight, 2);  // positive: bottom-up
+    EXPECT_EQ(h.biHeight, 2); // positive: bottom-up
     EXPECT_EQ(h.biSizeImage, 24u);
     EXPECT_EQ(h.biCompression, (DWORD)BI_RGB);
 }
@@ -222,7 +227,7 @@ TEST(PngReaderPixels, IndicesBeyondAShortPaletteShowBlack) {
     s.colourType = 3;
     s.values = {0, 1, 200};
     Options options;
-    options.palette = {255, 255, 255, 10, 20, 30};  // two entries
+    options.palette = {255, 255, 255, 10, 20, 30}; // two entries
     const Bytes file = MakePng(s, options);
     PngReader reader;
     ASSERT_TRUE(reader.LoadFromMemory(file.data(), file.size()));
@@ -327,7 +332,8 @@ TEST(PngReaderChunks, EveryChunkIsKeptInOrderAndTextChunksAreParsed) {
     const Bytes time = {0x07, 0xE8, 1, 2, 3, 4, 5};
     const Bytes secret = {1, 2, 3};
     Options options;
-    options.extraChunks = {Chunk("tEXt", tEXt), Chunk("tIME", time), Chunk("prVt", secret), Chunk("tRNS", {0, 7})};
+    options.extraChunks = {Chunk("tEXt", tEXt), Chunk("tIME", time), Chunk("prVt", secret),
+                           Chunk("tRNS", {0, 7})};
     const Bytes file = MakePng(s, options);
     PngReader reader;
     ASSERT_TRUE(reader.LoadFromMemory(file.data(), file.size()));
@@ -356,7 +362,8 @@ TEST(PngReaderChunks, TypesAreComparedByteForByte) {
     const Bytes data = Deflate(FilteredData(s, 0, false));
     const std::string text = std::string("k") + '\0' + "v";
     // "text" is not tEXt: a plain chunk.
-    Bytes file = Png({Ihdr(2, 2, 8, 0), Chunk("text", Bytes(text.begin(), text.end())), Chunk("IDAT", data), Iend()});
+    Bytes file =
+        Png({Ihdr(2, 2, 8, 0), Chunk("text", Bytes(text.begin(), text.end())), Chunk("IDAT", data), Iend()});
     PngReader reader;
     ASSERT_TRUE(reader.LoadFromMemory(file.data(), file.size()));
     EXPECT_EQ(dynamic_cast<const TChunktEXt*>(reader.Chunks()[1].get()), nullptr);
@@ -442,7 +449,8 @@ std::vector<ErrorCase> ErrorCases() {
     moreRows.insert(moreRows.end(), p.raw.begin(), p.raw.begin() + 5);
     const std::string noZero = "keyword";
     return {
-        {"flipped CRC of the header", WithByte(valid, headerCrcAt, valid[headerCrcAt] ^ 0x40), PngReader::BadCrc},
+        {"flipped CRC of the header", WithByte(valid, headerCrcAt, valid[headerCrcAt] ^ 0x40),
+         PngReader::BadCrc},
         {"flipped data byte of IDAT", WithByte(valid, 8 + 25 + 9, valid[8 + 25 + 9] ^ 1), PngReader::BadCrc},
         {"bit depth 3", Png({Ihdr(4, 4, 3, 0), p.idat, p.end}), PngReader::BadHeader},
         {"colour type 5", Png({Ihdr(4, 4, 8, 5), p.idat, p.end}), PngReader::BadHeader},
@@ -456,17 +464,21 @@ std::vector<ErrorCase> ErrorCases() {
          PngReader::BadHeader},
         {"filter method 1", Png({Chunk("IHDR", WithByte(HeaderData(4, 4, 8, 0), 11, 1)), p.idat, p.end}),
          PngReader::BadHeader},
-        {"stream cut in half", Png({p.header, Chunk("IDAT", Bytes(p.data.begin(), p.data.begin() + 9)), p.end}),
+        {"stream cut in half",
+         Png({p.header, Chunk("IDAT", Bytes(p.data.begin(), p.data.begin() + 9)), p.end}),
          PngReader::BadImageData},
-        {"filter type 7", Png({p.header, Chunk("IDAT", Deflate(filterSeven)), p.end}), PngReader::BadImageData},
+        {"filter type 7", Png({p.header, Chunk("IDAT", Deflate(filterSeven)), p.end}),
+         PngReader::BadImageData},
         {"wrong Adler-32", Png({p.header, Chunk("IDAT", badAdler), p.end}), PngReader::BadImageData},
-        {"not a zlib stream", Png({p.header, Chunk("IDAT", Bytes(20, 0xAB)), p.end}), PngReader::BadImageData},
+        {"not a zlib stream", Png({p.header, Chunk("IDAT", Bytes(20, 0xAB)), p.end}),
+         PngReader::BadImageData},
         {"stream with too few rows", Png({p.header, Chunk("IDAT", Deflate(fewerRows)), p.end}),
          PngReader::BadImageData},
         {"stream with more than the picture", Png({p.header, Chunk("IDAT", Deflate(moreRows)), p.end}),
          PngReader::BadImageData},
         {"far too little data for the size",
-         Png({Ihdr(4096, 4096, 8, 6), Chunk("IDAT", Deflate(Bytes(100, 0))), p.end}), PngReader::BadImageData},
+         Png({Ihdr(4096, 4096, 8, 6), Chunk("IDAT", Deflate(Bytes(100, 0))), p.end}),
+         PngReader::BadImageData},
         {"no image data", Png({p.header, p.end}), PngReader::MissingData},
         {"empty image data chunk only", Png({p.header, Chunk("IDAT", {}), p.end}), PngReader::MissingData},
         {"palette image without palette", Png({Ihdr(4, 4, 8, 3), p.idat, p.end}), PngReader::MissingData},
@@ -480,7 +492,8 @@ std::vector<ErrorCase> ErrorCases() {
         {"wider than the limit", Png({Ihdr(16385, 1, 8, 0), p.idat, p.end}), PngReader::TooLarge},
         {"more pixels than the limit", Png({Ihdr(5000, 5000, 8, 0), p.idat, p.end}), PngReader::TooLarge},
         {"signature with LF for CR LF", WithByte(valid, 4, '\n'), PngReader::BadSignature},
-        {"text file", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, PngReader::BadSignature},
+        {"text file", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
+         PngReader::BadSignature},
         {"signature of another format", WithByte(valid, 1, 'M'), PngReader::BadSignature},
         {"empty", Bytes{}, PngReader::UnexpectedEnd},
         {"half the signature", Truncated(valid, 4), PngReader::UnexpectedEnd},
@@ -500,7 +513,8 @@ std::vector<ErrorCase> ErrorCases() {
          PngReader::UnplaceableChunk},
         {"palette after the data", Png({Ihdr(4, 4, 8, 3), p.idat, Chunk("PLTE", Bytes(768, 1)), p.end}),
          PngReader::UnplaceableChunk},
-        {"two palettes", Png({Ihdr(4, 4, 8, 3), Chunk("PLTE", Bytes(3, 1)), Chunk("PLTE", Bytes(3, 1)), p.idat, p.end}),
+        {"two palettes",
+         Png({Ihdr(4, 4, 8, 3), Chunk("PLTE", Bytes(3, 1)), Chunk("PLTE", Bytes(3, 1)), p.idat, p.end}),
          PngReader::UnplaceableChunk},
     };
 }
@@ -535,8 +549,8 @@ TEST(PngReaderErrors, EveryErrorHasItsOwnText) {
 
 TEST(PngReaderErrors, ALoadAfterAFailureStartsClean) {
     Parts p;
-    const Bytes good = Png({Ihdr(4, 4, 8, 6), Chunk("IDAT", Deflate(FilteredData(Pattern(4, 4, 8, 6), 0, false))),
-                            p.end});
+    const Bytes good =
+        Png({Ihdr(4, 4, 8, 6), Chunk("IDAT", Deflate(FilteredData(Pattern(4, 4, 8, 6), 0, false))), p.end});
     const Bytes bad = Png({p.header, p.end});
     PngReader reader;
     ASSERT_TRUE(reader.LoadFromMemory(good.data(), good.size()));
@@ -558,7 +572,7 @@ TEST(PngReaderProgress, ClimbsThroughTheImageDataToOneHundred) {
     PngReader reader;
     reader.SetProgress([&seen](int percent) { seen.push_back(percent); });
     ASSERT_TRUE(reader.LoadFromMemory(file.data(), file.size()));
-    ASSERT_GE(seen.size(), 5u);  // the data runs over many chunks
+    ASSERT_GE(seen.size(), 5u); // the data runs over many chunks
     EXPECT_EQ(seen.back(), 100);
     for (size_t i = 0; i < seen.size(); i++) {
         EXPECT_GE(seen[i], 0);
@@ -569,8 +583,8 @@ TEST(PngReaderProgress, ClimbsThroughTheImageDataToOneHundred) {
     }
     // A failed load never reports completion.
     seen.clear();
-    const Bytes cut = Png({Ihdr(64, 64, 8, 2), Chunk("IDAT", Bytes(file.begin() + 41, file.begin() + 41 + 400)),
-                           Iend()});
+    const Bytes cut =
+        Png({Ihdr(64, 64, 8, 2), Chunk("IDAT", Bytes(file.begin() + 41, file.begin() + 41 + 400)), Iend()});
     EXPECT_FALSE(reader.LoadFromMemory(cut.data(), cut.size()));
     for (int percent : seen)
         EXPECT_LT(percent, 100);

@@ -17,7 +17,9 @@ using namespace pngtest;
 
 namespace {
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
 
 // What each crasher holds, and the error it must give.
 struct Crasher {
@@ -48,7 +50,7 @@ TEST(PngCrashers, EveryCrasherFailsWithItsError) {
         EXPECT_FALSE(reader.LoadFromFile((folder + L"\\" + name).c_str()));
         EXPECT_TRUE(reader.Empty());
         EXPECT_NE(reader.LastError(), PngReader::None);
-        EXPECT_NE(reader.LastError(), PngReader::Missing);  // read, then refused
+        EXPECT_NE(reader.LastError(), PngReader::Missing); // read, then refused
         for (const Crasher& crasher : kCrashers) {
             if (name == crasher.name) {
                 EXPECT_EQ(reader.LastError(), crasher.error);
@@ -117,9 +119,10 @@ TEST(PngMutations, EveryMutantGivesAPictureOrNoneConsistently) {
             if (ok) {
                 const BITMAPINFOHEADER& h = reader.Info()->bmiHeader;
                 const size_t stride = ((size_t)h.biWidth * h.biBitCount + 31) / 32 * 4;
-                consistent = consistent && reader.Width() > 0 && reader.Height() > 0 &&
-                             (h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24) &&
-                             h.biSizeImage == stride * (size_t)h.biHeight;
+                consistent =
+                    consistent && reader.Width() > 0 && reader.Height() > 0 &&
+                    (h.biBitCount == 1 || h.biBitCount == 4 || h.biBitCount == 8 || h.biBitCount == 24) &&
+                    h.biSizeImage == stride * (size_t)h.biHeight;
                 // The last byte of the rows and of the alpha plane are there.
                 volatile uint8_t last = reader.Rows()[h.biSizeImage - 1];
                 if (reader.HasAlpha()) last = reader.AlphaPlane()[(size_t)h.biWidth * h.biHeight - 1];

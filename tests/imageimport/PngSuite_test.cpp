@@ -33,9 +33,13 @@ std::vector<std::wstring> SuiteFiles() {
     return names;
 }
 
-std::wstring SuitePath(const std::wstring& name) { return std::wstring(QOP_PNGSUITE_DIR) + L"\\" + name; }
+std::wstring SuitePath(const std::wstring& name) {
+    return std::wstring(QOP_PNGSUITE_DIR) + L"\\" + name;
+}
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
 
 // The data of the first chunk of that type, walking the file on its own
 // (not through the reader under test).
@@ -46,7 +50,8 @@ bool FindChunk(const Bytes& file, const char* type, Bytes* data) {
                                 (uint32_t)file[at + 2] << 8 | file[at + 3];
         if (length > file.size() - at - 12) return false;
         if (memcmp(&file[at + 4], type, 4) == 0) {
-            if (data) data->assign(file.begin() + (ptrdiff_t)at + 8, file.begin() + (ptrdiff_t)(at + 8 + length));
+            if (data)
+                data->assign(file.begin() + (ptrdiff_t)at + 8, file.begin() + (ptrdiff_t)(at + 8 + length));
             return true;
         }
         at += 12 + (size_t)length;
@@ -88,7 +93,8 @@ SuiteFile Describe(const std::wstring& name) {
         file.colourType = header[9];
     }
     if (FindChunk(file.bytes, "gAMA", &gama) && gama.size() == 4) {
-        const uint32_t g = (uint32_t)gama[0] << 24 | (uint32_t)gama[1] << 16 | (uint32_t)gama[2] << 8 | gama[3];
+        const uint32_t g =
+            (uint32_t)gama[0] << 24 | (uint32_t)gama[1] << 16 | (uint32_t)gama[2] << 8 | gama[3];
         if (g) {
             file.hasGamma = true;
             file.gamma = GammaTable(g);
@@ -128,7 +134,8 @@ TEST_F(PngSuite, ValidFilesDecodeAsTheImagingComponentDoes) {
         SCOPED_TRACE(Narrow(name));
         const SuiteFile file = Describe(name);
         PngReader reader;
-        ASSERT_TRUE(reader.LoadFromFile(SuitePath(name).c_str())) << Narrow(PngReader::ErrorText(reader.LastError()));
+        ASSERT_TRUE(reader.LoadFromFile(SuitePath(name).c_str()))
+            << Narrow(PngReader::ErrorText(reader.LastError()));
         ASSERT_EQ(reader.LastError(), PngReader::None);
         uint32_t width = 0, height = 0;
         std::vector<uint8_t> bgra;
@@ -150,8 +157,9 @@ TEST_F(PngSuite, ValidFilesDecodeAsTheImagingComponentDoes) {
                                   ColourMatches(ours & 255, w[0], file);
                 if (!same && colourMismatches++ == 0) {
                     char text[160];
-                    snprintf(text, sizeof text, "first colour difference at (%u, %u): ours %06x, theirs %02x%02x%02x",
-                             x, y, ours, w[2], w[1], w[0]);
+                    snprintf(text, sizeof text,
+                             "first colour difference at (%u, %u): ours %06x, theirs %02x%02x%02x", x, y,
+                             ours, w[2], w[1], w[0]);
                     first = text;
                 }
                 if (alpha) {
@@ -173,20 +181,18 @@ struct DamagedCase {
     PngReader::Error error;
 };
 const DamagedCase kDamaged[] = {
-    {L"xc1n0g08.png", PngReader::BadHeader},     // colour type 1
-    {L"xc9n2c08.png", PngReader::BadHeader},     // colour type 9
-    {L"xcrn0g04.png", PngReader::BadSignature},  // line ends changed to CR LF
-    {L"xcsn0g01.png", PngReader::BadCrc},        // wrong CRC of an IDAT
-    {L"xd0n2c08.png", PngReader::BadHeader},     // bit depth 0
-    {L"xd3n2c08.png", PngReader::BadHeader},     // bit depth 3
-    {L"xd9n2c08.png", PngReader::BadHeader},     // bit depth 99
-    {L"xdtn0g01.png", PngReader::MissingData},   // no IDAT
-    {L"xhdn0g08.png", PngReader::BadCrc},        // wrong CRC of the IHDR
-    {L"xlfn0g04.png", PngReader::BadSignature},  // line ends changed to LF
-    {L"xs1n0g01.png", PngReader::BadSignature},
-    {L"xs2n0g01.png", PngReader::BadSignature},
-    {L"xs4n0g01.png", PngReader::BadSignature},
-    {L"xs7n0g01.png", PngReader::BadSignature},
+    {L"xc1n0g08.png", PngReader::BadHeader},    // colour type 1
+    {L"xc9n2c08.png", PngReader::BadHeader},    // colour type 9
+    {L"xcrn0g04.png", PngReader::BadSignature}, // line ends changed to CR LF
+    {L"xcsn0g01.png", PngReader::BadCrc},       // wrong CRC of an IDAT
+    {L"xd0n2c08.png", PngReader::BadHeader},    // bit depth 0
+    {L"xd3n2c08.png", PngReader::BadHeader},    // bit depth 3
+    {L"xd9n2c08.png", PngReader::BadHeader},    // bit depth 99
+    {L"xdtn0g01.png", PngReader::MissingData},  // no IDAT
+    {L"xhdn0g08.png", PngReader::BadCrc},       // wrong CRC of the IHDR
+    {L"xlfn0g04.png", PngReader::BadSignature}, // line ends changed to LF
+    {L"xs1n0g01.png", PngReader::BadSignature}, {L"xs2n0g01.png", PngReader::BadSignature},
+    {L"xs4n0g01.png", PngReader::BadSignature}, {L"xs7n0g01.png", PngReader::BadSignature},
 };
 
 TEST_F(PngSuite, DamagedFilesAreRefusedWithTheirError) {

@@ -39,7 +39,8 @@ inline Bytes Chunk(const char* type, const Bytes& data, int64_t length = -1) {
     return out;
 }
 
-inline Bytes HeaderData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, uint8_t interlace = 0) {
+inline Bytes HeaderData(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType,
+                        uint8_t interlace = 0) {
     Bytes data;
     PutBigEndian32(data, width);
     PutBigEndian32(data, height);
@@ -54,7 +55,9 @@ inline Bytes HeaderData(uint32_t width, uint32_t height, uint8_t depth, uint8_t 
 inline Bytes Ihdr(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, uint8_t interlace = 0) {
     return Chunk("IHDR", HeaderData(width, height, depth, colourType, interlace));
 }
-inline Bytes Iend() { return Chunk("IEND", {}); }
+inline Bytes Iend() {
+    return Chunk("IEND", {});
+}
 
 // The signature followed by the chunks.
 inline Bytes Png(const std::vector<Bytes>& chunks) {
@@ -133,11 +136,20 @@ inline Bytes FilterRow(uint8_t filter, const Bytes& row, const Bytes& prior, siz
         const int c = i >= pixelBytes && !prior.empty() ? prior[i - pixelBytes] : 0;
         int predicted = 0;
         switch (filter) {
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
-        case 4: predicted = PaethOf(a, b, c); break;
-        default: break;
+        case 1:
+            predicted = a;
+            break;
+        case 2:
+            predicted = b;
+            break;
+        case 3:
+            predicted = (a + b) / 2;
+            break;
+        case 4:
+            predicted = PaethOf(a, b, c);
+            break;
+        default:
+            break;
         }
         out.push_back((uint8_t)(row[i] - predicted));
     }
@@ -161,7 +173,7 @@ inline Bytes FilteredData(const Samples& s, int filter, bool interlaced) {
     int rowNumber = 0;
     for (int p = 0; p < (interlaced ? 7 : 1); p++) {
         const uint32_t* pass = interlaced ? kPasses[p] : noInterlace[0];
-        if (pass[0] >= s.width) continue;  // an empty pass has no rows
+        if (pass[0] >= s.width) continue; // an empty pass has no rows
         Bytes prior;
         for (uint32_t y = pass[1]; y < s.height; y += pass[3]) {
             const Bytes row = PackRow(s, y, pass[0], pass[2]);
@@ -178,9 +190,9 @@ inline Bytes FilteredData(const Samples& s, int filter, bool interlaced) {
 struct Options {
     int filter = -1;
     bool interlaced = false;
-    Bytes palette;                   // PLTE data, when not empty
-    std::vector<Bytes> extraChunks;  // between the header and the data
-    size_t idatSplit = 0;            // bytes per IDAT chunk; 0: one chunk
+    Bytes palette;                  // PLTE data, when not empty
+    std::vector<Bytes> extraChunks; // between the header and the data
+    size_t idatSplit = 0;           // bytes per IDAT chunk; 0: one chunk
 };
 
 inline Bytes MakePng(const Samples& s, const Options& options = Options()) {
@@ -190,15 +202,17 @@ inline Bytes MakePng(const Samples& s, const Options& options = Options()) {
     const Bytes compressed = Deflate(FilteredData(s, options.filter, options.interlaced));
     const size_t split = options.idatSplit ? options.idatSplit : compressed.size();
     for (size_t at = 0; at < compressed.size(); at += split)
-        chunks.push_back(Chunk("IDAT", Bytes(compressed.begin() + (ptrdiff_t)at,
-                                             compressed.begin() + (ptrdiff_t)std::min(compressed.size(), at + split))));
+        chunks.push_back(
+            Chunk("IDAT", Bytes(compressed.begin() + (ptrdiff_t)at,
+                                compressed.begin() + (ptrdiff_t)std::min(compressed.size(), at + split))));
     chunks.push_back(Iend());
     return Png(chunks);
 }
 
 // Samples that differ from pixel to pixel and channel to channel, within
 // the depth, from a seed.
-inline Samples Pattern(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType, uint32_t seed = 1) {
+inline Samples Pattern(uint32_t width, uint32_t height, uint8_t depth, uint8_t colourType,
+                       uint32_t seed = 1) {
     Samples s;
     s.width = width;
     s.height = height;
@@ -235,6 +249,8 @@ inline uint8_t DecodedAlpha(const PngReader& reader, int32_t x, int32_t y) {
     return reader.AlphaPlane()[(size_t)y * reader.Width() + x];
 }
 
-inline uint32_t Rgb(unsigned r, unsigned g, unsigned b) { return r << 16 | g << 8 | b; }
+inline uint32_t Rgb(unsigned r, unsigned g, unsigned b) {
+    return r << 16 | g << 8 | b;
+}
 
 } // namespace pngtest

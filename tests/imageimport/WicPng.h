@@ -48,8 +48,8 @@ class WicPng {
     // Decodes to top-down rows of 4 bytes per pixel (blue, green, red, alpha),
     // through the component's own format converter. `format` receives the
     // pixel format the decoder gave before conversion.
-    bool DecodeBgra(const std::vector<uint8_t>& bytes, uint32_t* width, uint32_t* height, std::vector<uint8_t>& bgra,
-                    WICPixelFormatGUID* format = nullptr) const {
+    bool DecodeBgra(const std::vector<uint8_t>& bytes, uint32_t* width, uint32_t* height,
+                    std::vector<uint8_t>& bgra, WICPixelFormatGUID* format = nullptr) const {
         ComRef<IWICBitmapFrameDecode> frame;
         if (!OpenFrame(bytes, frame)) return false;
         UINT w = 0, h = 0;
@@ -57,8 +57,8 @@ class WicPng {
         if (format && FAILED(frame->GetPixelFormat(format))) return false;
         ComRef<IWICFormatConverter> converter;
         if (FAILED(factory_->CreateFormatConverter(converter.Out())) ||
-            FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
-                                         0, WICBitmapPaletteTypeCustom)))
+            FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                         nullptr, 0, WICBitmapPaletteTypeCustom)))
             return false;
         bgra.resize((size_t)w * h * 4);
         if (FAILED(converter->CopyPixels(nullptr, w * 4, (UINT)bgra.size(), bgra.data()))) return false;
@@ -69,8 +69,8 @@ class WicPng {
 
     // Encodes top-down pixels of the given format (32bppBGRA or 24bppBGR,
     // rows of `stride` bytes) as a PNG file.
-    bool Encode(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride, WICPixelFormatGUID format,
-                std::vector<uint8_t>& png) const {
+    bool Encode(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t stride,
+                WICPixelFormatGUID format, std::vector<uint8_t>& png) const {
         ComRef<IStream> stream;
         if (FAILED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out()))) return false;
         ComRef<IWICBitmapEncoder> encoder;
@@ -79,9 +79,9 @@ class WicPng {
         WICPixelFormatGUID given = format;
         if (!factory_ || FAILED(factory_->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.Out())) ||
             FAILED(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache)) ||
-            FAILED(encoder->CreateNewFrame(frame.Out(), options.Out())) || FAILED(frame->Initialize(options.get())) ||
-            FAILED(frame->SetSize(width, height)) || FAILED(frame->SetPixelFormat(&given)) ||
-            !IsEqualGUID(given, format) ||
+            FAILED(encoder->CreateNewFrame(frame.Out(), options.Out())) ||
+            FAILED(frame->Initialize(options.get())) || FAILED(frame->SetSize(width, height)) ||
+            FAILED(frame->SetPixelFormat(&given)) || !IsEqualGUID(given, format) ||
             FAILED(frame->WritePixels(height, stride, stride * height, const_cast<BYTE*>(pixels))) ||
             FAILED(frame->Commit()) || FAILED(encoder->Commit()))
             return false;
