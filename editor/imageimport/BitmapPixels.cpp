@@ -47,9 +47,7 @@ HBITMAP DibSectionFromPixels(const Pixels32& source, int32_t bitCount) {
         for (int32_t x = 0; x < source.width; x++) {
             const uint32_t pixel = source.At(x, y);
             uint8_t* target = row + (size_t)x * (size_t)bytesPerPixel;
-            target[0] = (uint8_t)pixel;
-            target[1] = (uint8_t)(pixel >> 8);
-            target[2] = (uint8_t)(pixel >> 16);
+            StoreBgr(target, pixel);
             if (bytesPerPixel == 4) target[3] = (uint8_t)(pixel >> 24);
         }
     }

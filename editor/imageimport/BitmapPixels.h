@@ -25,6 +25,13 @@ bool ReadPixels32(HBITMAP bitmap, Pixels32* out);
 // Width, height and bits per pixel of a bitmap; false for no bitmap.
 bool BitmapSize(HBITMAP bitmap, int32_t* width, int32_t* height, int32_t* bitCount);
 
+// Stores the blue, green and red bytes of a 0xAARRGGBB pixel.
+inline void StoreBgr(uint8_t* target, uint32_t pixel) {
+    target[0] = (uint8_t)pixel;
+    target[1] = (uint8_t)(pixel >> 8);
+    target[2] = (uint8_t)(pixel >> 16);
+}
+
 // The pixels written into a new 24- or 32-bit DIB section (fourth bytes kept
 // for 32). The caller owns it.
 HBITMAP DibSectionFromPixels(const Pixels32& source, int32_t bitCount);

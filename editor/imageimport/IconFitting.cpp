@@ -119,20 +119,12 @@ DIB* FitPicture(HBITMAP colour, HBITMAP maskSource, int32_t width, int32_t heigh
         FreeDIB(mask);
         return nullptr;
     }
-    StretchInto(colourPixels, width, height, [&](int32_t x, int32_t y, uint32_t pixel) {
-        uint8_t* p = PixelOf(target, x, y, 4);
-        p[0] = (uint8_t)pixel;
-        p[1] = (uint8_t)(pixel >> 8);
-        p[2] = (uint8_t)(pixel >> 16);
-    });
+    StretchInto(colourPixels, width, height,
+                [&](int32_t x, int32_t y, uint32_t pixel) { StoreBgr(PixelOf(target, x, y, 4), pixel); });
     Pixels32 maskPixels;
     if (maskSource && ReadPixels32(maskSource, &maskPixels)) {
-        StretchInto(maskPixels, width, height, [&](int32_t x, int32_t y, uint32_t pixel) {
-            uint8_t* p = PixelOf(mask, x, y, 3);
-            p[0] = (uint8_t)pixel;
-            p[1] = (uint8_t)(pixel >> 8);
-            p[2] = (uint8_t)(pixel >> 16);
-        });
+        StretchInto(maskPixels, width, height,
+                    [&](int32_t x, int32_t y, uint32_t pixel) { StoreBgr(PixelOf(mask, x, y, 3), pixel); });
     } else {
         memset(mask->bits, 255, (size_t)ScanLineSize(mask) * (size_t)height);
     }
@@ -175,6 +167,16 @@ HBITMAP AlphaFromIcon(HBITMAP colour, HBITMAP mask) {
         grey.pixels[i] = value | (value << 8) | (value << 16);
     }
     return DibSectionFromPixels(grey, 24);
+}
+
+HBITMAP AlphaChannelOf(HBITMAP bitmap) {
+    Pixels32 pixels;
+    if (!ReadPixels32(bitmap, &pixels) || pixels.bitCount != 32 || FourthBytesAllZero(pixels)) return nullptr;
+    for (uint32_t& pixel : pixels.pixels) {
+        const uint32_t alpha = pixel >> 24;
+        pixel = alpha | alpha << 8 | alpha << 16;
+    }
+    return DibSectionFromPixels(pixels, 24);
 }
 
 void KeyColourMask(HBITMAP bitmap, COLORREF key) {

@@ -26,6 +26,10 @@ void ApplyMask(DIB* target, const DIB* mask);
 // None without a usable mask when the colour image is not 32-bit.
 HBITMAP AlphaFromIcon(HBITMAP colour, HBITMAP mask);
 
+// The fourth bytes of a 32-bit bitmap as a 24-bit grey bitmap; none for
+// another depth or when every fourth byte is 0 (the byte is then unused).
+HBITMAP AlphaChannelOf(HBITMAP bitmap);
+
 // Every pixel of the 24-bit bitmap that has the key's colour turns black, all
 // others white.
 void KeyColourMask(HBITMAP bitmap, COLORREF key);

@@ -2,6 +2,7 @@
 #include "IconReaders.h"
 
 #include "ByteReader.h"
+#include "IconEntries.h"
 #include "SourceFile.h"
 #include "IconReaderLimits.h"
 
@@ -46,31 +47,19 @@ bool ReadIconStream(const uint8_t* data, size_t size, IconList& list) {
     const size_t first = list.Count();
     for (uint16_t i = 0; i < count; i++) {
         TIconRec& record = list.Add();
-        record.width = in.U8();
-        record.height = in.U8();
-        record.colourCount = in.U8();
-        record.reserved = in.U8();
-        record.planes = in.U16LE();   // a cursor's hot spot x
-        record.bitCount = in.U16LE(); // and y
-        record.bytesInRes = in.U32LE();
+        ReadEntryHead(in, record);
         record.imageOffset = in.U32LE();
     }
     list.Loaded();
 
-    // Each image is decoded from the bytes its entry names; an entry whose
-    // bytes do not lie wholly inside the data, or that does not decode, is
-    // dropped, so that every record left holds a decoded image.
-    bool any = false;
-    for (size_t index = first; index < list.Count();) {
-        TIconRec& record = list[index];
-        const size_t offset = record.imageOffset, length = record.bytesInRes;
-        const bool inside = offset <= size && length <= size - offset;
-        if (inside && DecodeIconImage(data + offset, length, record)) {
-            any = true;
-            index++;
-        } else {
-            list.Delete(index);
-        }
-    }
-    return any;
+    // Each image is decoded from the bytes its entry names, when they lie
+    // wholly inside the data.
+    auto inside = [data, size](const TIconRec& record, const uint8_t** bytes, size_t* length) {
+        const size_t offset = record.imageOffset;
+        if (offset > size || record.bytesInRes > size - offset) return false;
+        *bytes = data + offset;
+        *length = record.bytesInRes;
+        return true;
+    };
+    return DecodeListedImages(list, first, inside);
 }

@@ -1,7 +1,6 @@
 #include "PictureFile.h"
 
 #include "BitmapFile.h"
-#include "BitmapPixels.h"
 #include "IconFitting.h"
 #include "IconReaders.h"
 #include "PngReader.h"
@@ -55,12 +54,17 @@ Outcome LoadTarga(const wchar_t* path, int32_t width, int32_t height) {
                   PictureLoadResult::Damaged);
 }
 
+// A decoded PNG picture fitted with its alpha plane, or its key colour.
+DIB* FitPng(const PngReader& reader, int32_t width, int32_t height) {
+    GdiObject<HBITMAP> colour(reader.MakeBitmap());
+    GdiObject<HBITMAP> alpha(reader.MakeAlphaBitmap());
+    return FitWithAlphaOrKey(colour.get(), alpha.get(), width, height);
+}
+
 Outcome LoadPng(const wchar_t* path, int32_t width, int32_t height) {
     PngReader reader;
     if (!reader.LoadFromFile(path) || reader.Empty()) return {nullptr, PictureLoadResult::Damaged};
-    GdiObject<HBITMAP> colour(reader.MakeBitmap());
-    GdiObject<HBITMAP> alpha(reader.MakeAlphaBitmap());
-    return Loaded(FitWithAlphaOrKey(colour.get(), alpha.get(), width, height), PictureLoadResult::Damaged);
+    return Loaded(FitPng(reader, width, height), PictureLoadResult::Damaged);
 }
 
 Outcome LoadIconFile(const wchar_t* path, int32_t width, int32_t height) {
@@ -69,24 +73,10 @@ Outcome LoadIconFile(const wchar_t* path, int32_t width, int32_t height) {
     return Loaded(IconRecordToPicture(list[0], width, height), PictureLoadResult::Damaged);
 }
 
-// The fourth bytes of a 32-bit bitmap as grey, or none when it has no
-// opacity in them (another depth, or every fourth byte 0).
-HBITMAP AlphaOfBitmap(HBITMAP bitmap) {
-    Pixels32 pixels;
-    if (!ReadPixels32(bitmap, &pixels) || pixels.bitCount != 32) return nullptr;
-    bool any = false;
-    for (uint32_t& pixel : pixels.pixels) {
-        const uint32_t alpha = pixel >> 24;
-        any = any || alpha != 0;
-        pixel = alpha | alpha << 8 | alpha << 16;
-    }
-    return any ? DibSectionFromPixels(pixels, 24) : nullptr;
-}
-
 Outcome LoadBmp(const wchar_t* path, int32_t width, int32_t height) {
     GdiObject<HBITMAP> bitmap(LoadBitmapFile(path));
     if (!bitmap) return {nullptr, PictureLoadResult::Damaged};
-    GdiObject<HBITMAP> alpha(AlphaOfBitmap(bitmap.get()));
+    GdiObject<HBITMAP> alpha(AlphaChannelOf(bitmap.get()));
     return Loaded(FitWithAlphaOrKey(bitmap.get(), alpha.get(), width, height), PictureLoadResult::Damaged);
 }
 
@@ -195,7 +185,5 @@ const wchar_t* PictureLoadResultText(PictureLoadResult result) {
 DIB* LoadPngResource(const wchar_t* name) {
     PngReader reader;
     if (!reader.LoadFromResource(GetModuleHandleW(nullptr), name) || reader.Empty()) return nullptr;
-    GdiObject<HBITMAP> colour(reader.MakeBitmap());
-    GdiObject<HBITMAP> alpha(reader.MakeAlphaBitmap());
-    return FitWithAlphaOrKey(colour.get(), alpha.get(), reader.Width(), reader.Height());
+    return FitPng(reader, reader.Width(), reader.Height());
 }

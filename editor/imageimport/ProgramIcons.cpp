@@ -4,6 +4,7 @@
 #include "IconReaders.h"
 
 #include "ByteReader.h"
+#include "IconEntries.h"
 #include "SourceFile.h"
 #include "IconReaderLimits.h"
 #include "PeResources.h"
@@ -56,13 +57,7 @@ void ReadGroup(const uint8_t* data, size_t size, const std::wstring& name, std::
     if (!in.ok() || size < kGroupHeaderBytes + (size_t)count * kGroupEntryBytes) return;
     for (uint16_t i = 0; i < count && records.size() < kMaxProgramImages; i++) {
         TIconRec record;
-        record.width = in.U8();
-        record.height = in.U8();
-        record.colourCount = in.U8();
-        record.reserved = in.U8();
-        record.planes = in.U16LE();
-        record.bitCount = in.U16LE();
-        record.bytesInRes = in.U32LE();
+        ReadEntryHead(in, record);
         record.imageOffset = in.U16LE(); // the icon's resource number
         record.name = name;
         records.push_back(std::move(record));
@@ -156,21 +151,12 @@ bool ReadProgramIconsFromMemory(const uint8_t* data, size_t size, IconList& list
         list.Add() = std::move(record);
     list.Loaded();
 
-    // Records whose icon resource is missing or does not decode are dropped,
-    // so that every record left holds a decoded image.
+    // Each record's image is the icon resource of its number.
     IconResources icons(resources, iconsPresent, iconsOffset);
-    bool any = false;
-    for (size_t index = first; index < list.Count();) {
-        const uint8_t* bytes = nullptr;
-        size_t length = 0;
-        if (icons.Find(list[index].imageOffset, &bytes, &length) &&
-            DecodeIconImage(bytes, length, list[index])) {
-            any = true;
-            index++;
-        } else {
-            list.Delete(index);
-        }
-    }
+    auto resourceOf = [&icons](const TIconRec& record, const uint8_t** bytes, size_t* size) {
+        return icons.Find(record.imageOffset, bytes, size);
+    };
+    const bool any = DecodeListedImages(list, first, resourceOf);
     // A tree found damaged on the way (a loop, overlapping tables) is not
     // trusted for any of its images.
     if (resources.Failed()) {
