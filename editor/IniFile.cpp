@@ -1,6 +1,5 @@
 #include "IniFile.h"
 
-#include "FileStream.h"
 #include "Handles.h"
 #include "IniText.h"
 
@@ -27,6 +26,26 @@ std::vector<uint8_t> ReadSmallFile(const std::wstring& path) {
     return bytes;
 }
 
+// Writes the bytes beside the file and then moves them over it, so that a
+// write that fails halfway leaves the previous file whole. The pending file
+// is removed when anything fails.
+bool WriteReplacing(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    const std::wstring pending = path + L".new";
+    bool written = false;
+    {
+        FileHandle file(CreateFileW(pending.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                    nullptr));
+        if (!file) return false;
+        DWORD done = 0;
+        written = WriteFile(file.get(), bytes.data(), (DWORD)bytes.size(), &done, nullptr) && done == bytes.size() &&
+                  FlushFileBuffers(file.get());
+    }
+    if (written && MoveFileExW(pending.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(pending.c_str());
+    return false;
+}
+
 } // namespace
 
 TUNI_IniFile::TUNI_IniFile(std::wstring fileName) : fileName_(std::move(fileName)) {
@@ -40,14 +59,33 @@ TUNI_IniFile::~TUNI_IniFile() {
 void TUNI_IniFile::Load() {
     const std::vector<uint8_t> bytes = ReadSmallFile(fileName_);
     lines_ = DecodeIniLines(bytes.data(), bytes.size());
+    parsed_.clear();
+    parsed_.reserve(lines_.size());
+    for (const std::wstring& line : lines_) parsed_.push_back(Parse(line));
+}
+
+TUNI_IniFile::ParsedLine TUNI_IniFile::Parse(const std::wstring& line) {
+    ParsedLine parsed;
+    std::wstring name;
+    parsed.header = ParseSectionHeader(line, &name);
+    if (parsed.header) parsed.section = IniName(name);
+    parsed.hasValue = ParseValueLine(line, &name, &parsed.value);
+    if (parsed.hasValue) parsed.key = IniName(name);
+    return parsed;
+}
+
+void TUNI_IniFile::SetLine(size_t index, std::wstring line) {
+    parsed_[index] = Parse(line);
+    lines_[index] = std::move(line);
+}
+
+void TUNI_IniFile::InsertLine(size_t index, std::wstring line) {
+    parsed_.insert(parsed_.begin() + (ptrdiff_t)index, Parse(line));
+    lines_.insert(lines_.begin() + (ptrdiff_t)index, std::move(line));
 }
 
 bool TUNI_IniFile::Save() const {
-    const std::vector<uint8_t> bytes = EncodeIniLines(lines_);
-    ReplacingFile file(fileName_.c_str());
-    if (!file.ok()) return false;
-    file.writer().Write(bytes.data(), bytes.size());
-    return file.Commit();
+    return WriteReplacing(fileName_, EncodeIniLines(lines_));
 }
 
 void TUNI_IniFile::SetMode(IniMode mode) {
@@ -57,31 +95,24 @@ void TUNI_IniFile::SetMode(IniMode mode) {
 }
 
 bool TUNI_IniFile::FindSection(Range* range) const {
-    const std::wstring wanted = TrimBlanks(section_);
-    std::wstring name;
+    const IniName wanted(TrimBlanks(section_));
     size_t i = 0;
-    for (; i < lines_.size(); i++) {
-        if (ParseSectionHeader(lines_[i], &name) && SameIniName(name, wanted)) break;
-    }
-    if (i == lines_.size()) return false;
+    while (i < parsed_.size() && !(parsed_[i].header && parsed_[i].section.SameAs(wanted))) i++;
+    if (i == parsed_.size()) return false;
     range->first = i;
-    range->last = lines_.size() - 1;
-    for (size_t j = i + 1; j < lines_.size(); j++) {
-        if (ParseSectionHeader(lines_[j], nullptr)) {
-            range->last = j - 1;
-            break;
-        }
-    }
+    size_t next = i + 1;
+    while (next < parsed_.size() && !parsed_[next].header) next++;
+    range->last = next - 1;
     return true;
 }
 
 // The header's own line is part of the range, as it is for the writer.
 bool TUNI_IniFile::FindKey(const Range& range, const std::wstring& key, size_t* index, std::wstring* value) const {
-    const std::wstring wanted = TrimBlanks(key);
-    std::wstring lineKey;
+    const IniName wanted(TrimBlanks(key));
     for (size_t i = range.first; i <= range.last; i++) {
-        if (ParseValueLine(lines_[i], &lineKey, value) && SameIniName(lineKey, wanted)) {
+        if (parsed_[i].hasValue && parsed_[i].key.SameAs(wanted)) {
             *index = i;
+            *value = parsed_[i].value;
             return true;
         }
     }
@@ -97,14 +128,14 @@ std::wstring TUNI_IniFile::ValueString(const std::wstring& key, const std::wstri
     if (mode_ == IniMode::Read) return hasKey && keyLine > 0 ? found : value;
 
     if (!hasSection) {
-        lines_.push_back(L"[" + section_ + L"]");
-        lines_.emplace_back();
+        InsertLine(lines_.size(), L"[" + section_ + L"]");
+        InsertLine(lines_.size(), std::wstring());
         keyLine = lines_.size() - 1;
     } else if (!hasKey) {
         keyLine = range.last + 1;
-        lines_.emplace(lines_.begin() + (ptrdiff_t)keyLine);
+        InsertLine(keyLine, std::wstring());
     }
-    lines_[keyLine] = key + L"=" + value;
+    SetLine(keyLine, key + L"=" + value);
     return std::wstring();
 }
 

@@ -6,6 +6,8 @@
 // that cannot be written keeps what it held.
 #pragma once
 
+#include "IniName.h"
+
 #include <stdint.h>
 
 #include <string>
@@ -53,7 +55,19 @@ class TUNI_IniFile {
         size_t first; // the section header's line
         size_t last;  // the section's last line
     };
+    // A line as the look-ups see it, made once when the line is loaded or
+    // written. A header holding "=" is a value line as well.
+    struct ParsedLine {
+        bool header = false;
+        bool hasValue = false;
+        IniName section; // of a header
+        IniName key;     // of a value line
+        std::wstring value;
+    };
+    static ParsedLine Parse(const std::wstring& line);
     void Load();
+    void SetLine(size_t index, std::wstring line);
+    void InsertLine(size_t index, std::wstring line);
     bool FindSection(Range* range) const;
     bool FindKey(const Range& range, const std::wstring& key, size_t* index, std::wstring* value) const;
 
@@ -61,6 +75,7 @@ class TUNI_IniFile {
     std::wstring fileName_;
     std::wstring section_;
     std::vector<std::wstring> lines_;
+    std::vector<ParsedLine> parsed_; // one for each line
 };
 
 // An optional "-" or "+", then the decimal digits up to the first other

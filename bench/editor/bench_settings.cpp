@@ -2,6 +2,7 @@
 // through the INI reader, timed side by side with reading the two files'
 // bytes into memory.
 #include "BenchClock.h"
+#include "IniText.h"
 #include "Localisation.h"
 #include "Settings.h"
 
@@ -70,6 +71,14 @@ int main() {
         ExchangeSettings(status, place, false);
         LoadLanguage(tables, place.langPath, status.Lang);
     });
+    // By stage: each file alone, and the text decoding without the look-ups.
+    const double settingsOnly = MedianTime(rounds, [&] { ExchangeSettings(status, place, false); });
+    const double languageOnly = MedianTime(rounds, [&] { LoadLanguage(tables, place.langPath, language); });
+    const std::vector<uint8_t> languageBytes = ReadAll(languageFile);
+    size_t lines = 0;
+    const double decodeOnly = MedianTime(rounds, [&] {
+        lines = DecodeIniLines(languageBytes.data(), languageBytes.size()).size();
+    });
     DeleteFileW(place.settingsFile.c_str());
     if (status.Lang != language || tables.texts.text[3] == EnglishLocale().texts.text[3]) {
         printf("the language was not loaded\n");
@@ -80,6 +89,9 @@ int main() {
     printf("files: %zu bytes (settings and %ls.lng)\n", bytes, language.c_str());
     printf("raw read of both files: %.1f us\n", raw * 1e6);
     printf("settings read and language load: %.1f us\n", ours * 1e6);
+    printf("settings read alone: %.1f us\n", settingsOnly * 1e6);
+    printf("language load alone: %.1f us\n", languageOnly * 1e6);
+    printf("language text decoded into %zu lines: %.1f us\n", lines, decodeOnly * 1e6);
     if (ratio > 3.0) printf("MISSED: settings and language / raw read: %.2fx (goal <= 3)\n", ratio);
     printf("settings and language / raw read: %.2fx (goal <= 3)\n", ratio);
     return 0;

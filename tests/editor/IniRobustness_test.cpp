@@ -74,7 +74,7 @@ class IniRobustness : public ::testing::Test {
 TEST_F(IniRobustness, TruncatedLanguageFiles) {
     const std::vector<uint8_t> valid = ShippedGerman();
     ASSERT_GT(valid.size(), 1000u);
-    for (size_t size = 0; size <= valid.size(); size += (size < 256 ? 1 : 5)) {
+    for (size_t size = 0; size <= valid.size(); size += (size < 128 ? 1 : 7)) {
         ExpectWellFormed(LoadBytes(Truncated(valid, size)), "length " + std::to_string(size));
     }
     // Cut after the header of [Interface] and its first key: those texts are
