@@ -63,7 +63,7 @@ class IniRobustness : public ::testing::Test {
     }
     std::wstring LangPath() const { return folder_.path() + L"\\"; }
     LocaleTables LoadBytes(const std::vector<uint8_t>& bytes) const {
-        WriteBytes(folder_.File(L"Damaged.lng"), bytes);
+        RewriteBytes(folder_.File(L"Damaged.lng"), bytes);
         LocaleTables tables;
         LoadLanguage(tables, LangPath(), L"Damaged");
         return tables;
@@ -101,7 +101,7 @@ TEST_F(IniRobustness, MutatedSettingsFilesReadAndWriteBack) {
     const SettingsPlace place = Place();
     Mutator mutator(96);
     for (int i = 0; i < 3000; i++) {
-        WriteBytes(place.settingsFile, mutator.Mutant(valid));
+        RewriteBytes(place.settingsFile, mutator.Mutant(valid));
         TStatus status;
         ExchangeSettings(status, place, false);
         ExpectWellFormed(status, "mutant " + std::to_string(i));
