@@ -141,7 +141,13 @@ std::wstring PendingPathFor(const wchar_t* path) {
     return std::wstring(path) + L".new";
 }
 
-ReplacingFile::ReplacingFile(const wchar_t* path) : path_(path), pending_(PendingPathFor(path)) {
+std::wstring PreviousPathFor(const wchar_t* path) {
+    return std::wstring(path) + L".old";
+}
+
+ReplacingFile::ReplacingFile(const wchar_t* path)
+    : path_(path), pending_(PendingPathFor(path)), previous_(PreviousPathFor(path)) {
+    // Replaces a pending file an interrupted save may have left.
     file_ = FileHandle(CreateFileW(pending_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file_) writer_.reset(new FileWriter(file_.get()));
@@ -150,7 +156,7 @@ ReplacingFile::ReplacingFile(const wchar_t* path) : path_(path), pending_(Pendin
 ReplacingFile::~ReplacingFile() {
     writer_.reset();
     file_.Close();
-    if (!replaced_) DeleteFileW(pending_.c_str());
+    if (!placed_) DeleteFileW(pending_.c_str());
 }
 
 bool ReplacingFile::Finish() {
@@ -162,8 +168,54 @@ bool ReplacingFile::Finish() {
     return finished_;
 }
 
-bool ReplacingFile::Replace() {
-    if (!finished_ || replaced_) return replaced_;
-    replaced_ = MoveFileExW(pending_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    return replaced_;
+bool ReplacingFile::PutInPlace() {
+    if (!finished_ || placed_) return placed_;
+    const DWORD attributes = GetFileAttributesW(path_.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        // A folder could be renamed aside like a file; it is not ours to move.
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+        // Fails while another process holds the file without sharing its
+        // deletion; a previous file an interrupted save left is replaced.
+        if (!MoveFileExW(path_.c_str(), previous_.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+        setAside_ = true;
+    }
+    if (!MoveFileExW(pending_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        GiveBack();
+        return false;
+    }
+    placed_ = true;
+    return true;
+}
+
+bool ReplacingFile::GiveBack() {
+    if (placed_) {
+        // Back to the pending name, which the destructor deletes.
+        if (!MoveFileExW(path_.c_str(), pending_.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+        placed_ = false;
+    }
+    if (setAside_) {
+        if (!MoveFileExW(previous_.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH)) return false;
+        setAside_ = false;
+    }
+    return true;
+}
+
+void ReplacingFile::DropPrevious() {
+    if (setAside_ && DeleteFileW(previous_.c_str())) setAside_ = false;
+}
+
+bool ReplaceTogether(std::initializer_list<ReplacingFile*> files) {
+    for (ReplacingFile* file : files) {
+        if (!file->Finish()) return false;
+    }
+    std::vector<ReplacingFile*> placed;
+    for (ReplacingFile* file : files) {
+        if (!file->PutInPlace()) {
+            for (auto it = placed.rbegin(); it != placed.rend(); ++it) (*it)->GiveBack();
+            return false;
+        }
+        placed.push_back(file);
+    }
+    for (ReplacingFile* file : files) file->DropPrevious();
+    return true;
 }

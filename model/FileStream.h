@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,12 +61,17 @@ class FileWriter {
     std::vector<uint8_t> buffer_;
 };
 
-// A file written beside its final path and put in place only when it is
-// complete, so that a failed save leaves the previous file as it was.
+// A file written beside its final path ("<path>.new") and put in place only
+// when it is complete, so that a failed save leaves the previous file as it
+// was. Putting it in place sets the previous file aside ("<path>.old") until
+// the save is known to have succeeded, so that a save of several files can
+// give each its previous file back when a later one fails.
 class ReplacingFile {
   public:
     explicit ReplacingFile(const wchar_t* path);
-    ~ReplacingFile(); // a file not put in place is discarded
+    // A pending file not put in place is discarded. A previous file set
+    // aside stays: when it could not be given back it is the only copy.
+    ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
@@ -73,21 +79,33 @@ class ReplacingFile {
     FileWriter& writer() { return *writer_; }
     // Flushes and closes the pending file; false when anything failed.
     bool Finish();
-    // Puts the finished file in place of the final one.
-    bool Replace();
-    // Finish and Replace.
-    bool Commit() { return Finish() && Replace(); }
-    // The path of the file being written, beside the final one.
-    const std::wstring& pendingPath() const { return pending_; }
+    // Sets the previous file aside and moves the finished one to the final
+    // path. False, with nothing changed, when either step fails; a folder
+    // at the final path is never set aside.
+    bool PutInPlace();
+    // Undoes PutInPlace: the previous file, or none, is back at the final path.
+    bool GiveBack();
+    // After a successful save: deletes the previous file set aside.
+    void DropPrevious();
 
   private:
     std::wstring path_;
     std::wstring pending_;
+    std::wstring previous_;
     FileHandle file_;
     std::unique_ptr<FileWriter> writer_;
     bool finished_ = false;
-    bool replaced_ = false;
+    bool placed_ = false;
+    bool setAside_ = false;
 };
+
+// Finishes the files and puts them in place in the order given. When one
+// cannot be finished or put in place, those already in place give their
+// previous files back, in reverse order, and the result is false: the final
+// paths hold what they held before.
+bool ReplaceTogether(std::initializer_list<ReplacingFile*> files);
 
 // The pending path ReplacingFile writes to for a final path.
 std::wstring PendingPathFor(const wchar_t* path);
+// Where ReplacingFile sets the previous file aside while it saves.
+std::wstring PreviousPathFor(const wchar_t* path);

@@ -352,13 +352,12 @@ Params* ReadLauncherFile(const wchar_t* pldPath) {
     return params;
 }
 
-void WriteParams(const wchar_t* pldPath, const Params* params) {
-    if (!pldPath || !params) return;
+BOOL WriteParams(const wchar_t* pldPath, const Params* params) {
+    if (!pldPath || !params) return FALSE;
     ReplacingFile pld(pldPath);
-    if (!pld.ok()) return;
     ReplacingFile ppi(Companion(pldPath, L"ppi").c_str());
     ReplacingFile pii(Companion(pldPath, L"pii").c_str());
-    if (!ppi.ok() || !pii.ok()) return;
+    if (!pld.ok() || !ppi.ok() || !pii.ok()) return FALSE;
 
     FileWriter& w = pld.writer();
     w.U32(LAUNCHER_FILE_MAGIC);
@@ -367,9 +366,9 @@ void WriteParams(const wchar_t* pldPath, const Params* params) {
     WriteItemParamsSection(w, params);
     WriteItemsSection(w, pii.writer(), params);
 
-    // All three are complete before any replaces its old file; the launcher
-    // file, which names what the others hold, goes last.
-    if (pld.Finish() && ppi.Finish() && pii.Finish() && ppi.Replace() && pii.Replace()) pld.Replace();
+    // The launcher file names what the picture files hold, by position: the
+    // three are replaced together or not at all. It goes last.
+    return ReplaceTogether({&ppi, &pii, &pld}) ? TRUE : FALSE;
 }
 
 wchar_t* LauncherBasePath(void) {

@@ -11,10 +11,11 @@
 // before the damage, with at least one tab.
 Params* ReadLauncherFile(const wchar_t* pldPath);
 
-// Writes the ".pld", ".ppi" and ".pii" beside each other. Each is written
-// completely beside its final name before any is put in place, so a failed
-// save leaves the previous files as they were.
-QOP_API void WriteParams(const wchar_t* pldPath, const Params* params);
+// Writes the ".pld", ".ppi" and ".pii" beside each other, all or nothing:
+// each is written completely beside its final name, then the three are put
+// in place together. When any step fails, the three files are as they were
+// before and the result is FALSE.
+QOP_API BOOL WriteParams(const wchar_t* pldPath, const Params* params);
 
 // The launcher's data path without extension: the documents folder followed
 // by "\qopLauncher\qopLData\qopLauncher", "qopHData" above 128 dpi. Malloc'ed.

@@ -5,6 +5,7 @@
 #include "ImageRecord.h"
 
 #include <stdlib.h>
+#include <wchar.h>
 #include <string>
 #include <vector>
 
@@ -107,12 +108,25 @@ bool FilePosition(HANDLE file, DWORD method, uint64_t* position) {
     return true;
 }
 
-// Opens the pending file WriteMeter left. Without one there is nothing to
-// complete: appending to the meter file as it is would join new pictures to
-// an older design (after a failed WriteMeter, or a second call).
-HANDLE OpenPendingForAppending(const std::wstring& pending) {
-    return CreateFileW(pending.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+// The design WriteMeter wrote last in this process, waiting beside its path
+// for the pictures. The editor calls WriteMeterImages right after it.
+struct WaitingDesign {
+    std::wstring path;
+    bool written = false;
+};
+
+WaitingDesign& LastDesign() {
+    static WaitingDesign design;
+    return design;
+}
+
+bool SamePath(const std::wstring& a, const wchar_t* b) {
+    return !a.empty() && _wcsicmp(a.c_str(), b) == 0;
+}
+
+HANDLE OpenForAppending(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 // Appends the pictures and the tail to a file that begins with the magic
@@ -209,37 +223,60 @@ DIB* ReadMeterImage(const wchar_t* filePath, const Meter* meter, int32_t index) 
     return picture;
 }
 
-void WriteMeter(const wchar_t* filePath, const Meter* meter) {
-    if (!filePath || !meter) return;
+BOOL WriteMeter(const wchar_t* filePath, const Meter* meter) {
+    if (!filePath) return FALSE;
+    WaitingDesign& design = LastDesign();
+    design.path = filePath;
+    design.written = false;
+    if (!meter) return FALSE;
     const std::wstring pending = PendingPathFor(filePath);
     FileHandle file(CreateFileW(pending.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
-    if (!file) return;
-    bool written = false;
+    if (!file) return FALSE;
     {
         FileWriter w(file.get());
         w.U32(METER_FILE_MAGIC);
         WriteDesign(w, meter);
-        written = w.Flush();
+        design.written = w.Flush();
     }
     file.Close();
-    if (!written) DeleteFileW(pending.c_str());
+    if (!design.written) DeleteFileW(pending.c_str());
+    return design.written ? TRUE : FALSE;
 }
 
-void WriteMeterImages(const wchar_t* filePath, DIB* const* pictures, int32_t count) {
-    if (!filePath) return;
+BOOL WriteMeterImages(const wchar_t* filePath, DIB* const* pictures, int32_t count) {
+    if (!filePath) return FALSE;
     const std::wstring pending = PendingPathFor(filePath);
+    WaitingDesign& design = LastDesign();
+    const bool designed = SamePath(design.path, filePath);
+    const bool designWritten = designed && design.written;
+    if (designed) design = WaitingDesign();
+
+    // A design that could not be written has no pictures to wait for: adding
+    // them to the file as it stands would join them to an older design.
+    if (designed && !designWritten) return FALSE;
     if (count < 0 || count > kMaxPictures) {
         // The count byte cannot describe these pictures: the save cannot complete.
-        DeleteFileW(pending.c_str());
-        return;
+        if (designed) DeleteFileW(pending.c_str());
+        return FALSE;
     }
-    FileHandle file(OpenPendingForAppending(pending));
-    if (!file) return;
+    // Without a design of its own the meter file is extended where it
+    // stands, on a copy; a pending file an interrupted save left is replaced.
+    if (!designed && !CopyFileW(filePath, pending.c_str(), FALSE)) {
+        DeleteFileW(pending.c_str());
+        return FALSE;
+    }
+    FileHandle file(OpenForAppending(pending));
+    if (!file) {
+        DeleteFileW(pending.c_str());
+        return FALSE;
+    }
     const bool complete = AppendPictures(file.get(), pictures, count) && FlushFileBuffers(file.get());
     file.Close();
     if (!complete ||
         !MoveFileExW(pending.c_str(), filePath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileW(pending.c_str());
+        return FALSE;
     }
+    return TRUE;
 }

@@ -40,13 +40,19 @@ QOP_API Meter* ReadMeter(const wchar_t* filePath);
 // empty, short or damaged record, or one that runs into the offset table.
 QOP_API DIB* ReadMeterImage(const wchar_t* filePath, const Meter* meter, int32_t index);
 
-// Saving is two calls on the same path. WriteMeter writes the magic number
-// and the design to a pending file beside `filePath`; the file at `filePath`
-// is not touched yet. WriteMeterImages appends the pictures (a missing one,
-// or one wider or taller than 255, as an empty record), the offset table,
-// the count and the magic number, and only then puts the pending file in
-// place of `filePath`. Without a pending file it appends to a copy of the
-// file at `filePath`. Any failure discards the pending file and leaves the
-// file at `filePath` as it was.
-QOP_API void WriteMeter(const wchar_t* filePath, const Meter* meter);
-QOP_API void WriteMeterImages(const wchar_t* filePath, DIB* const* pictures, int32_t count);
+// Saving is two calls on the same path; each returns FALSE when it failed,
+// and then the file at `filePath` is as it was.
+// WriteMeter writes the magic number and the design to a pending file beside
+// `filePath` ("<filePath>.new"); the file at `filePath` is not touched yet.
+// WriteMeterImages appends the pictures (a missing one, or one wider or
+// taller than 255, as an empty record), the offset table, the count and the
+// magic number, and only then puts the file in place of `filePath`:
+// - right after WriteMeter for the same path in this process, to that
+//   design; when that WriteMeter failed, it does nothing;
+// - otherwise to the meter file at `filePath` as it stands, which then holds
+//   its earlier pictures and table followed by the new ones. It works on a
+//   copy of the file, so the file is replaced only when the copy is complete.
+// A pending file that this process did not just write (an interrupted save
+// left it) is never completed.
+QOP_API BOOL WriteMeter(const wchar_t* filePath, const Meter* meter);
+QOP_API BOOL WriteMeterImages(const wchar_t* filePath, DIB* const* pictures, int32_t count);

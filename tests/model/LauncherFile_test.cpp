@@ -371,6 +371,8 @@ TEST_F(LauncherFile, NullCaptionsReadBackEmpty) {
     ASSERT_NE(read->tabs[0]->caption, nullptr);
     EXPECT_STREQ(read->tabs[0]->caption, L"");
     ASSERT_NE(read->tabs[0]->items[0]->caption, nullptr);
+    EXPECT_STREQ(read->tabs[0]->items[0]->caption, L"");
+    ASSERT_NE(read->tabs[0]->items[0]->action, nullptr);
     EXPECT_STREQ(read->tabs[0]->items[0]->action, L"");
     FreeParams(&p);
     FreeParams(&read);
@@ -568,7 +570,7 @@ TEST_F(LauncherFile, AFailedSaveLeavesThePreviousFilesAsTheyWere) {
     for (const wchar_t* blocked : {L"pld", L"ppi", L"pii"}) {
         const std::wstring pending = With(pld, blocked) + L".new";
         ASSERT_TRUE(CreateDirectoryW(pending.c_str(), nullptr));
-        WriteParams(pld.c_str(), changed);
+        EXPECT_FALSE(WriteParams(pld.c_str(), changed)) << "blocked " << blocked;
         RemoveDirectoryW(pending.c_str());
         int k = 0;
         for (const wchar_t* extension : {L"pld", L"ppi", L"pii"}) {
@@ -581,6 +583,163 @@ TEST_F(LauncherFile, AFailedSaveLeavesThePreviousFilesAsTheyWere) {
     FreeParams(&read);
     FreeParams(&original);
     FreeParams(&changed);
+}
+
+// What stands in the way of a save. A file held open without sharing is how
+// the plug-in reads the ".pld"; a folder where a file should be cannot be
+// replaced by a file.
+enum class Obstacle { HeldOpen, FolderInPlace, FolderAtBackup };
+
+const char* NameOf(Obstacle obstacle) {
+    switch (obstacle) {
+    case Obstacle::HeldOpen: return "held open without sharing";
+    case Obstacle::FolderInPlace: return "a folder in its place";
+    case Obstacle::FolderAtBackup: return "a folder where its old file is set aside";
+    }
+    return "";
+}
+
+// A saved launcher, the bytes of its three files, and a changed launcher
+// whose save is then blocked at one of the files.
+class LauncherSave : public LauncherFile {
+  protected:
+    void SetUp() override {
+        LauncherFile::SetUp();
+        original_ = SampleLauncher();
+        changed_ = SampleLauncher();
+        SetStr(&changed_->tabs[0]->caption, L"changed");
+        // The changed launcher's pictures differ too, so that every file changes.
+        FreeDIB(changed_->tabs[0]->image);
+        changed_->tabs[0]->image = PatternPicture(8, 8, 77);
+        FreeDIB(changed_->tabs[0]->items[0]->icon);
+        changed_->tabs[0]->items[0]->icon = PatternPicture(32, 32, 78);
+        pld_ = Pld();
+        ASSERT_TRUE(WriteParams(pld_.c_str(), original_));
+        for (const wchar_t* extension : kExtensions) before_.push_back(ReadBytes(With(pld_, extension)));
+    }
+    void TearDown() override {
+        FreeParams(&original_);
+        FreeParams(&changed_);
+        LauncherFile::TearDown();
+    }
+
+    static bool IsFolder(const std::wstring& path) {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    // Nothing beside the three files stays behind from a save.
+    void ExpectNoLeftovers() {
+        for (const wchar_t* extension : kExtensions) {
+            const std::wstring file = With(pld_, extension);
+            EXPECT_FALSE(FileIsThere(PendingPathFor(file.c_str()))) << "pending " << extension;
+            EXPECT_FALSE(FileIsThere(PreviousPathFor(file.c_str()))) << "previous " << extension;
+        }
+    }
+
+    static constexpr const wchar_t* kExtensions[3] = {L"pld", L"ppi", L"pii"};
+    Params* original_ = nullptr;
+    Params* changed_ = nullptr;
+    std::wstring pld_;
+    std::vector<std::vector<uint8_t>> before_;
+};
+
+TEST_F(LauncherSave, ASaveBlockedAtAnyOneFileChangesNoneOfTheThree) {
+    for (Obstacle obstacle : {Obstacle::HeldOpen, Obstacle::FolderInPlace, Obstacle::FolderAtBackup}) {
+        for (size_t blocked = 0; blocked < 3; blocked++) {
+            SCOPED_TRACE(testing::Message() << "the " << kExtensions[blocked] << " " << NameOf(obstacle));
+            // Each case starts from the saved launcher.
+            for (size_t k = 0; k < 3; k++) ASSERT_TRUE(WriteBytes(With(pld_, kExtensions[k]), before_[k]));
+            const std::wstring target = With(pld_, kExtensions[blocked]);
+            const std::wstring backup = PreviousPathFor(target.c_str());
+            FileHandle held;
+            switch (obstacle) {
+            case Obstacle::HeldOpen:
+                held = FileHandle(CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(held);
+                break;
+            case Obstacle::FolderInPlace:
+                ASSERT_TRUE(DeleteFileW(target.c_str()));
+                ASSERT_TRUE(CreateDirectoryW(target.c_str(), nullptr));
+                break;
+            case Obstacle::FolderAtBackup: ASSERT_TRUE(CreateDirectoryW(backup.c_str(), nullptr)); break;
+            }
+
+            EXPECT_FALSE(WriteParams(pld_.c_str(), changed_)) << "the save reports that it failed";
+            held.Close();
+
+            for (size_t k = 0; k < 3; k++) {
+                const std::wstring file = With(pld_, kExtensions[k]);
+                if (k == blocked && obstacle == Obstacle::FolderInPlace) {
+                    EXPECT_TRUE(IsFolder(file)) << "the folder is still there";
+                } else {
+                    EXPECT_TRUE(ReadBytes(file) == before_[k]) << kExtensions[k] << " changed";
+                }
+            }
+            if (obstacle == Obstacle::FolderAtBackup) {
+                EXPECT_TRUE(IsFolder(backup));
+                ASSERT_TRUE(RemoveDirectoryW(backup.c_str()));
+            }
+            if (obstacle == Obstacle::FolderInPlace) {
+                ASSERT_TRUE(RemoveDirectoryW(target.c_str()));
+                ASSERT_TRUE(WriteBytes(target, before_[blocked]));
+            }
+            ExpectNoLeftovers();
+            Params* read = ReadLauncherFile(pld_.c_str());
+            ExpectSameLauncher(original_, read);
+            FreeParams(&read);
+        }
+    }
+
+    // With nothing in the way the same save goes through.
+    EXPECT_TRUE(WriteParams(pld_.c_str(), changed_));
+    ExpectNoLeftovers();
+    Params* read = ReadLauncherFile(pld_.c_str());
+    ExpectSameLauncher(changed_, read);
+    FreeParams(&read);
+}
+
+TEST_F(LauncherSave, FilesLeftByAnInterruptedSaveDoNotStopTheNext) {
+    // An earlier save stopped midway: pending files and set-aside old files
+    // of all three are still there.
+    for (const wchar_t* extension : kExtensions) {
+        const std::wstring file = With(pld_, extension);
+        ASSERT_TRUE(WriteBytes(PendingPathFor(file.c_str()), {1, 2, 3}));
+        ASSERT_TRUE(WriteBytes(PreviousPathFor(file.c_str()), {4, 5}));
+    }
+    EXPECT_TRUE(WriteParams(pld_.c_str(), changed_));
+    ExpectNoLeftovers();
+    Params* read = ReadLauncherFile(pld_.c_str());
+    ExpectSameLauncher(changed_, read);
+    FreeParams(&read);
+}
+
+TEST_F(LauncherSave, AFirstSaveMakesAllThreeFilesOrNone) {
+    for (const wchar_t* extension : kExtensions) ASSERT_TRUE(DeleteFileW(With(pld_, extension).c_str()));
+
+    // The picture files go in place before the launcher file: when that
+    // fails, they are taken away again.
+    ASSERT_TRUE(CreateDirectoryW(pld_.c_str(), nullptr));
+    EXPECT_FALSE(WriteParams(pld_.c_str(), changed_));
+    EXPECT_FALSE(FileIsThere(With(pld_, L"ppi")));
+    EXPECT_FALSE(FileIsThere(With(pld_, L"pii")));
+    ExpectNoLeftovers();
+    ASSERT_TRUE(RemoveDirectoryW(pld_.c_str()));
+
+    EXPECT_TRUE(WriteParams(pld_.c_str(), changed_));
+    ExpectNoLeftovers();
+    Params* read = ReadLauncherFile(pld_.c_str());
+    ExpectSameLauncher(changed_, read);
+    FreeParams(&read);
+
+    EXPECT_FALSE(WriteParams(nullptr, changed_));
+    EXPECT_FALSE(WriteParams(pld_.c_str(), nullptr));
+}
+
+TEST_F(LauncherSave, AFolderOfTheLauncherThatDoesNotExistFailsTheSave) {
+    const std::wstring nowhere = folder.File(L"absent\\launcher.pld");
+    EXPECT_FALSE(WriteParams(nowhere.c_str(), changed_));
+    EXPECT_FALSE(FileIsThere(folder.File(L"absent")));
 }
 
 // Damaged files: every result is a well-formed launcher.

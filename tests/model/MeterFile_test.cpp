@@ -43,9 +43,11 @@ uint32_t U32At(const FileBytes& bytes, size_t at) {
            (uint32_t)bytes[at + 3] << 24;
 }
 
-void Save(const std::wstring& path, const Meter* meter, const std::vector<DIB*>& pictures) {
-    WriteMeter(path.c_str(), meter);
-    WriteMeterImages(path.c_str(), pictures.data(), (int32_t)pictures.size());
+// Saves as the editor does; true when both calls say they succeeded.
+bool Save(const std::wstring& path, const Meter* meter, const std::vector<DIB*>& pictures) {
+    const bool design = WriteMeter(path.c_str(), meter);
+    const bool images = WriteMeterImages(path.c_str(), pictures.data(), (int32_t)pictures.size());
+    return design && images;
 }
 
 std::vector<DIB*> Raw(const std::vector<DibPtr>& pictures) {
@@ -370,40 +372,90 @@ TEST_F(MeterFileTest, MissingAndOversizedPicturesAreEmptyRecords) {
     ExpectSamePicture(last.get(), readLast.get());
 }
 
-TEST_F(MeterFileTest, PicturesWithoutAPendingDesignChangeNothing) {
-    // A meter file as it stands is never extended: without the design that
-    // WriteMeter leaves pending there is nothing to complete.
+// A meter file that WriteMeter did not just write is extended where it
+// stands: its pictures, offsets, count and magic number follow its end.
+TEST_F(MeterFileTest, PicturesForAFileNotJustWrittenAreAppendedToIt) {
     const std::wstring path = PathOf(L"append.mlm");
     ASSERT_TRUE(WriteBytes(path, kSmallMeterHeader));
     DibPtr picture = SmallPicture();
     DIB* pictures[] = {picture.get(), nullptr};
-    WriteMeterImages(path.c_str(), pictures, 2);
-    EXPECT_EQ(ReadBytes(path), kSmallMeterHeader);
+    EXPECT_TRUE(WriteMeterImages(path.c_str(), pictures, 2));
+    EXPECT_EQ(ReadBytes(path), SmallMeterFile());
     EXPECT_FALSE(FileIsThere(PendingPathFor(path.c_str())));
 
-    // So a second call after a completed save leaves the saved file alone.
-    const std::wstring saved = PathOf(L"saved.mlm");
-    MeterPtr meter(NewMeter());
-    WriteMeter(saved.c_str(), meter.get());
-    WriteMeterImages(saved.c_str(), pictures, 2);
-    const FileBytes once = ReadBytes(saved);
-    WriteMeterImages(saved.c_str(), pictures, 2);
-    EXPECT_EQ(ReadBytes(saved), once);
+    // A second call appends again; the new table, at the end, is the one read.
+    const FileBytes once = ReadBytes(path);
+    DibPtr other = MakePicture(3, 3, 32, 5);
+    DIB* more[] = {other.get()};
+    EXPECT_TRUE(WriteMeterImages(path.c_str(), more, 1));
+    const FileBytes twice = ReadBytes(path);
+    ASSERT_GT(twice.size(), once.size());
+    EXPECT_EQ(FileBytes(twice.begin(), twice.begin() + (ptrdiff_t)once.size()), once);
+    MeterPtr m(ReadMeter(path.c_str()));
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->imageCount, 1);
+    EXPECT_EQ(m->imageOffsets[0], 83u) << "the length of the file before";
+    DibPtr read(ReadMeterImage(path.c_str(), m.get(), 0));
+    ExpectSamePicture(other.get(), read.get());
 
-    // Neither a pending file nor a meter file: nothing is made.
+    // Neither a pending design nor a meter file: nothing is made.
     const std::wstring none = PathOf(L"none.mlm");
-    WriteMeterImages(none.c_str(), pictures, 2);
+    EXPECT_FALSE(WriteMeterImages(none.c_str(), pictures, 2));
     EXPECT_FALSE(FileIsThere(none));
     EXPECT_FALSE(FileIsThere(PendingPathFor(none.c_str())));
 }
 
+// A pending file that no WriteMeter of this process wrote is what an
+// interrupted save left: it is neither completed nor put in place.
+TEST_F(MeterFileTest, APendingFileLeftByAnEarlierSaveIsNotCompleted) {
+    const std::wstring path = PathOf(L"left.mlm");
+    ASSERT_TRUE(WriteBytes(path, kSmallMeterHeader));
+    MeterPtr stale(NewMeter());
+    stale->kind = 1;
+    const std::wstring elsewhere = PathOf(L"elsewhere.mlm");
+    ASSERT_TRUE(WriteMeter(elsewhere.c_str(), stale.get()));
+    ASSERT_TRUE(MoveFileW(PendingPathFor(elsewhere.c_str()).c_str(), PendingPathFor(path.c_str()).c_str()));
+
+    DibPtr picture = SmallPicture();
+    DIB* pictures[] = {picture.get(), nullptr};
+    EXPECT_TRUE(WriteMeterImages(path.c_str(), pictures, 2));
+    EXPECT_EQ(ReadBytes(path), SmallMeterFile());
+    EXPECT_FALSE(FileIsThere(PendingPathFor(path.c_str())));
+}
+
+// WriteMeter for one path, then pictures for another: the design waits for
+// its own pictures, and the other file is extended where it stands.
+TEST_F(MeterFileTest, TheDesignWaitsForThePicturesOfItsOwnPath) {
+    const std::wstring designed = PathOf(L"designed.mlm"), standing = PathOf(L"standing.mlm");
+    ASSERT_TRUE(WriteBytes(standing, kSmallMeterHeader));
+    MeterPtr meter = SmallMeter();
+    ASSERT_TRUE(WriteMeter(designed.c_str(), meter.get()));
+    DibPtr picture = SmallPicture();
+    DIB* pictures[] = {picture.get(), nullptr};
+    EXPECT_TRUE(WriteMeterImages(standing.c_str(), pictures, 2));
+    EXPECT_EQ(ReadBytes(standing), SmallMeterFile());
+    EXPECT_TRUE(WriteMeterImages(designed.c_str(), pictures, 2));
+    EXPECT_EQ(ReadBytes(designed), SmallMeterFile());
+}
+
 TEST_F(MeterFileTest, PicturesAreNotAppendedToWhatIsNoMeter) {
-    const std::wstring path = PathOf(L"text.mlm");
     const FileBytes text = {'h', 'e', 'l', 'l', 'o'};
-    ASSERT_TRUE(WriteBytes(PendingPathFor(path.c_str()), text));
     DibPtr picture = SmallPicture();
     DIB* pictures[] = {picture.get()};
-    WriteMeterImages(path.c_str(), pictures, 1);
+
+    // A file that is no meter where the meter should be.
+    const std::wstring standing = PathOf(L"text.mlm");
+    ASSERT_TRUE(WriteBytes(standing, text));
+    EXPECT_FALSE(WriteMeterImages(standing.c_str(), pictures, 1));
+    EXPECT_EQ(ReadBytes(standing), text);
+    EXPECT_FALSE(FileIsThere(PendingPathFor(standing.c_str())));
+
+    // The pending design overwritten between the two calls.
+    const std::wstring path = PathOf(L"design.mlm");
+    MeterPtr meter(NewMeter());
+    ASSERT_TRUE(WriteMeter(path.c_str(), meter.get()));
+    ASSERT_TRUE(WriteBytes(PendingPathFor(path.c_str()), text));
+    EXPECT_FALSE(WriteMeterImages(path.c_str(), pictures, 1));
     EXPECT_FALSE(FileIsThere(path));
     EXPECT_FALSE(FileIsThere(PendingPathFor(path.c_str())));
 }
@@ -412,13 +464,13 @@ TEST_F(MeterFileTest, MoreThan255PicturesSaveNothing) {
     const std::wstring path = PathOf(L"many.mlm");
     MeterPtr meter(NewMeter());
     std::vector<DIB*> pictures(256, nullptr);
-    Save(path, meter.get(), pictures);
+    EXPECT_FALSE(Save(path, meter.get(), pictures));
     EXPECT_FALSE(FileIsThere(path));
     EXPECT_FALSE(FileIsThere(PendingPathFor(path.c_str())));
 
     // 255 is the most the count byte holds.
     pictures.resize(255);
-    Save(path, meter.get(), pictures);
+    EXPECT_TRUE(Save(path, meter.get(), pictures));
     MeterPtr read(ReadMeter(path.c_str()));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->imageCount, 255);
@@ -623,7 +675,13 @@ class MeterSaveTest : public MeterFileTest {
         newPicture_ = MakePicture(8, 8, 32, 9);
     }
 
-    void SaveNew() { Save(path_, newMeter_.get(), {newPicture_.get(), newPicture_.get()}); }
+    bool SaveNew() { return Save(path_, newMeter_.get(), {newPicture_.get(), newPicture_.get()}); }
+
+    // Pictures added to the meter file where it stands, without WriteMeter.
+    bool AppendNew() {
+        DIB* pictures[] = {newPicture_.get()};
+        return WriteMeterImages(path_.c_str(), pictures, 1);
+    }
 
     // The old file is there byte for byte and reads as the old meter.
     void ExpectOldMeter() {
@@ -639,7 +697,7 @@ class MeterSaveTest : public MeterFileTest {
 
     // The next save, with nothing in the way, succeeds.
     void ExpectNextSaveWorks() {
-        SaveNew();
+        EXPECT_TRUE(SaveNew());
         MeterPtr m(ReadMeter(path_.c_str()));
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->kind, 1);
@@ -655,7 +713,9 @@ class MeterSaveTest : public MeterFileTest {
 
 TEST_F(MeterSaveTest, AFolderWhereThePendingFileGoes) {
     ASSERT_TRUE(CreateDirectoryW(pending_.c_str(), nullptr));
-    SaveNew();
+    EXPECT_FALSE(SaveNew());
+    ExpectOldMeter();
+    EXPECT_FALSE(AppendNew());
     ExpectOldMeter();
     ASSERT_TRUE(RemoveDirectoryW(pending_.c_str()));
     ExpectNextSaveWorks();
@@ -664,18 +724,19 @@ TEST_F(MeterSaveTest, AFolderWhereThePendingFileGoes) {
 TEST_F(MeterSaveTest, ThePendingFileHeldOpenBeforeTheSave) {
     HANDLE holder = CreateFileW(pending_.c_str(), GENERIC_READ, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    SaveNew();
+    EXPECT_FALSE(SaveNew());
+    EXPECT_FALSE(AppendNew());
     CloseHandle(holder);
     ExpectOldMeter();
     ExpectNextSaveWorks();
 }
 
 TEST_F(MeterSaveTest, ThePendingFileHeldOpenBetweenTheCalls) {
-    WriteMeter(path_.c_str(), newMeter_.get());
+    EXPECT_TRUE(WriteMeter(path_.c_str(), newMeter_.get()));
     HANDLE holder = CreateFileW(pending_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     DIB* pictures[] = {newPicture_.get()};
-    WriteMeterImages(path_.c_str(), pictures, 1);
+    EXPECT_FALSE(WriteMeterImages(path_.c_str(), pictures, 1));
     CloseHandle(holder);
     ExpectOldMeter();
     ExpectNextSaveWorks();
@@ -684,10 +745,46 @@ TEST_F(MeterSaveTest, ThePendingFileHeldOpenBetweenTheCalls) {
 TEST_F(MeterSaveTest, TheMeterFileHeldOpenWithoutSharing) {
     HANDLE holder = CreateFileW(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    SaveNew();
+    EXPECT_FALSE(SaveNew());
     EXPECT_FALSE(FileIsThere(pending_)) << "the pending file is discarded";
+    EXPECT_FALSE(AppendNew());
+    EXPECT_FALSE(FileIsThere(pending_)) << "the copy is discarded";
     CloseHandle(holder);
     ExpectOldMeter();
+    ExpectNextSaveWorks();
+}
+
+// Appending to the meter file where it stands happens on a copy, put in
+// place only when complete.
+TEST_F(MeterSaveTest, TheMeterFileHeldOpenForReadingWhileItIsExtended) {
+    // Readers share reading, as the plug-in's do: the copy can be made, but
+    // the file cannot be replaced while they hold it.
+    HANDLE holder = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(AppendNew());
+    CloseHandle(holder);
+    EXPECT_FALSE(FileIsThere(pending_));
+    ExpectOldMeter();
+
+    EXPECT_TRUE(AppendNew());
+    MeterPtr m(ReadMeter(path_.c_str()));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->kind, 2) << "the design stays";
+    ASSERT_EQ(m->imageCount, 1);
+    EXPECT_EQ(m->imageOffsets[0], before_.size());
+    DibPtr picture(ReadMeterImage(path_.c_str(), m.get(), 0));
+    ExpectSamePicture(newPicture_.get(), picture.get());
+}
+
+TEST_F(MeterSaveTest, AFolderInPlaceOfTheMeterFile) {
+    ASSERT_TRUE(DeleteFileW(path_.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(path_.c_str(), nullptr));
+    EXPECT_FALSE(SaveNew());
+    EXPECT_FALSE(AppendNew());
+    const DWORD attributes = GetFileAttributesW(path_.c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_FALSE(FileIsThere(pending_));
+    ASSERT_TRUE(RemoveDirectoryW(path_.c_str()));
     ExpectNextSaveWorks();
 }
 
@@ -790,8 +887,8 @@ TEST_F(MeterFileTest, TheEditorSavesAndReadsThroughTheLibrarysExports) {
     auto freeMeter = reinterpret_cast<void (*)(Meter*)>(get("FreeMeter"));
     auto readMeter = reinterpret_cast<Meter* (*)(const wchar_t*)>(get("ReadMeter"));
     auto readImage = reinterpret_cast<DIB* (*)(const wchar_t*, const Meter*, int32_t)>(get("ReadMeterImage"));
-    auto writeMeter = reinterpret_cast<void (*)(const wchar_t*, const Meter*)>(get("WriteMeter"));
-    auto writeImages = reinterpret_cast<void (*)(const wchar_t*, DIB* const*, int32_t)>(get("WriteMeterImages"));
+    auto writeMeter = reinterpret_cast<BOOL (*)(const wchar_t*, const Meter*)>(get("WriteMeter"));
+    auto writeImages = reinterpret_cast<BOOL (*)(const wchar_t*, DIB* const*, int32_t)>(get("WriteMeterImages"));
     auto freeDib = reinterpret_cast<void (*)(DIB*)>(get("FreeDIB"));
     ASSERT_TRUE(newMeter && freeMeter && readMeter && readImage && writeMeter && writeImages && freeDib);
 
@@ -800,8 +897,8 @@ TEST_F(MeterFileTest, TheEditorSavesAndReadsThroughTheLibrarysExports) {
     meter->kind = 3;
     DibPtr picture = SmallPicture();
     DIB* pictures[] = {picture.get()};
-    writeMeter(path.c_str(), meter);
-    writeImages(path.c_str(), pictures, 1);
+    EXPECT_TRUE(writeMeter(path.c_str(), meter));
+    EXPECT_TRUE(writeImages(path.c_str(), pictures, 1));
     freeMeter(meter);
 
     Meter* read = readMeter(path.c_str());
