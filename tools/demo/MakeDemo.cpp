@@ -44,12 +44,23 @@ DIB* ProgramIcon(const wchar_t* program, int32_t size) {
 }
 
 // Cells in rows of four, the same place on portrait and landscape screens.
-void Place(Item* item, int32_t index, int32_t cell, int32_t scale) {
-    const int32_t column = index % 4, row = index / 4;
-    item->x[0] = item->x[1] = item->fileX[0] = item->fileX[1] = (int16_t)(column * (cell + 8 * scale));
-    item->y[0] = item->y[1] = (int16_t)(row * (cell + 20 * scale) + 4 * scale);
-    item->width = (uint8_t)cell;
-    item->height = (uint8_t)cell;
+// Positions count from the page's content edge, where its frame is drawn,
+// so the first column starts clear of the frame (s pixels wide) with a gap.
+const int32_t kColumns = 4;
+
+int32_t CellLeft(int32_t index, int32_t cell, int32_t scale) {
+    return 4 * scale + (index % kColumns) * (cell + 8 * scale);
+}
+
+int32_t CellTop(int32_t index, int32_t cell, int32_t scale) {
+    return 4 * scale + (index / kColumns) * (cell + 20 * scale);
+}
+
+void Place(Item* item, int32_t left, int32_t top, int32_t width, int32_t height) {
+    item->x[0] = item->x[1] = item->fileX[0] = item->fileX[1] = (int16_t)left;
+    item->y[0] = item->y[1] = (int16_t)top;
+    item->width = (uint8_t)width;
+    item->height = (uint8_t)height;
 }
 
 Tab* ShortcutTab(Params* p, const wchar_t* caption, const Shortcut* shortcuts, int32_t count, int32_t scale,
@@ -66,17 +77,20 @@ Tab* ShortcutTab(Params* p, const wchar_t* caption, const Shortcut* shortcuts, i
         SetStr(&item->action, ProgramAction(s.program).c_str());
         item->icon = ProgramIcon(s.program, 32 * scale);
         if (!item->icon) item->icon = GlyphIcon(32 * scale, s.top, s.bottom, s.label);
-        Place(item, i, cell, scale);
+        Place(item, CellLeft(i, cell, scale), CellTop(i, cell, scale), cell, cell);
         AddItem(p, p->tabCount - 1, item);
     }
     return tab;
 }
 
+// A meter in the cell at `index`: the LED pictures are as wide as a cell
+// and two thirds as high.
 Item* MeterItem(const std::wstring& meterFile, int32_t index, int32_t scale) {
     Item* item = NewItem();
     item->flags = 1;
     SetStr(&item->caption, meterFile.c_str());
-    Place(item, index, 48 * scale, scale);
+    const int32_t cell = 48 * scale;
+    Place(item, CellLeft(index, cell, scale), CellTop(index, cell, scale), cell, 32 * scale);
     return item;
 }
 

@@ -1,19 +1,36 @@
-// The pictures of the LED-bar meter sets, drawn in code: a bar of ten
-// segments under room for the meter's text, and a lightning mark that is
-// laid over the bar while the device runs on external power.
+// The pictures of the LED-bar meter sets, drawn in code. From the top: a
+// band with the mark of what the meter measures (and, on the overlay, the
+// lightning of external power), room for the meter's text, and a bar of ten
+// segments.
 #pragma once
 
 #include "Dib.h"
 
 #define LED_SEGMENTS 10
 
-// A bar `size` pixels square (32 or 64) with `lit` of its segments lit
-// (0..LED_SEGMENTS), the others dim; 32-bit with opacity, transparent
-// around the bar. Null when `size` is not a multiple of 32.
-DIB* DrawLedBar(int32_t size, int32_t lit);
+// Meter kinds as the meter files name them.
+#define LED_MAIN_BATTERY 0
+#define LED_BACKUP_BATTERY 1
+#define LED_MEMORY 2
+#define LED_STORAGE 3
 
-// The external-power mark, transparent elsewhere, for the same size.
+// A picture `size` pixels high (32 or 64) and LedPictureWidth(size) wide
+// with `lit` of the bar's segments lit (0..LED_SEGMENTS), the others dim,
+// and the mark of meter `kind`; 32-bit with opacity, transparent elsewhere.
+// Null when `size` is not a multiple of 32.
+DIB* DrawLedBar(int32_t size, int32_t lit, int32_t kind);
+
+// The external-power overlay: the lightning in the band of marks beside
+// the kind's mark, transparent elsewhere, so that the level and the text
+// stay as they are.
 DIB* DrawPowerMark(int32_t size);
 
-// Rows above this one are left free for the text.
+// Half as wide again as high: room for a text such as "512.0Mb" in a
+// font large enough to read.
+int32_t LedPictureWidth(int32_t size);
+
+// The text lies in the rows from LedTextAreaTop to LedTextAreaBottom - 1;
+// the bar starts at LedBarTop.
+int32_t LedTextAreaTop(int32_t size);
 int32_t LedTextAreaBottom(int32_t size);
+int32_t LedBarTop(int32_t size);

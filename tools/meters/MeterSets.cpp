@@ -18,17 +18,20 @@ const uint8_t kTextValue = 0x02, kTextPercent = 0x04, kRemainder = 0x08, kCentre
 // drawn for (96 dpi for 32 pixels, 192 for 64), so one size in points fills
 // the same share of either picture.
 const float kPercentFontSize = 7.0f;
-const float kValueFontSize = 6.0f; // "512.0Mb" must fit the picture's width
+// Smaller sizes set a decimal point one pixel from its neighbours, where
+// their shadows swallow it.
+const float kValueFontSize = 7.0f;
 
 Meter* NewDesign(uint8_t kind, uint8_t flags, int32_t size, float fontSize, uint8_t fontStyle) {
     Meter* m = NewMeter();
     m->kind = kind;
     m->flags = flags;
-    m->width = (uint8_t)size;
+    m->width = (uint8_t)LedPictureWidth(size);
     m->height = (uint8_t)size;
-    // The text sits above the bar, across the whole width.
+    // The text sits between the band of marks and the bar, across the whole
+    // width.
     m->textMargins[0] = 0;
-    m->textMargins[1] = 0;
+    m->textMargins[1] = (int16_t)LedTextAreaTop(size);
     m->textMargins[2] = 0;
     m->textMargins[3] = (int16_t)(size - LedTextAreaBottom(size));
     m->fontSize = fontSize;
@@ -58,54 +61,83 @@ MeterDesign::~MeterDesign() {
     for (DIB* p : pictures) FreeDIB(p);
 }
 
-std::vector<DIB*> MakeLedPictures(int32_t size) {
+std::vector<DIB*> MakeLedPictures(int32_t size, int32_t kind) {
     std::vector<DIB*> pictures;
     pictures.push_back(DrawPowerMark(size));
-    for (int32_t lit = 1; lit <= LED_SEGMENTS; lit++) pictures.push_back(DrawLedBar(size, lit));
+    for (int32_t lit = 1; lit <= LED_SEGMENTS; lit++) pictures.push_back(DrawLedBar(size, lit, kind));
     return pictures;
 }
 
+namespace {
+
+bool AllDrawn(const std::vector<DIB*>& pictures) {
+    for (const DIB* p : pictures) {
+        if (!p) return false;
+    }
+    return true;
+}
+
+std::vector<DIB*> Copies(std::vector<DIB*>::const_iterator first, std::vector<DIB*>::const_iterator last) {
+    std::vector<DIB*> copies;
+    for (auto p = first; p != last; ++p) copies.push_back(Copy(*p));
+    return copies;
+}
+
+void FreeAll(std::vector<DIB*>& pictures) {
+    for (DIB* p : pictures) FreeDIB(p);
+    pictures.clear();
+}
+
+} // namespace
+
 std::vector<MeterDesign> MakeLedMeters(const LedSetInfo& set) {
     std::vector<MeterDesign> meters;
-    std::vector<DIB*> levels = MakeLedPictures(set.size); // [0] mark, [1..10] levels
-    DIB* dark = DrawLedBar(set.size, 0);
-    bool complete = dark != nullptr;
-    for (DIB* p : levels) complete = complete && p != nullptr;
-
-    if (complete) {
-        // Batteries: the power mark (overlay on external power) and ten
-        // levels; picture 1 also stands for an unknown level. The percentage
-        // left is shown: the battery's value is not known.
-        const struct {
-            const wchar_t* file;
-            uint8_t kind;
-        } batteries[] = {{L"Battery.mlm", 0}, {L"BackupBattery.mlm", 1}};
-        for (const auto& b : batteries) {
-            MeterDesign d;
-            d.fileName = b.file;
-            d.meter = NewDesign(b.kind, kTextPercent | kRemainder | kCentred, set.size, kPercentFontSize, 1);
-            for (DIB* p : levels) d.pictures.push_back(Copy(p));
-            meters.push_back(std::move(d));
+    // Batteries: the power mark (overlay on external power) and ten levels;
+    // picture 1 also stands for an unknown level. The percentage left is
+    // shown: the battery's value is not known.
+    const struct {
+        const wchar_t* file;
+        uint8_t kind;
+    } batteries[] = {{L"Battery.mlm", LED_MAIN_BATTERY}, {L"BackupBattery.mlm", LED_BACKUP_BATTERY}};
+    for (const auto& b : batteries) {
+        std::vector<DIB*> pictures = MakeLedPictures(set.size, b.kind);
+        if (!AllDrawn(pictures)) {
+            FreeAll(pictures);
+            return {};
         }
-
-        // Memory: ten levels only, the free amount as text.
-        MeterDesign memory;
-        memory.fileName = L"Memory.mlm";
-        memory.meter = NewDesign(2, kTextValue | kRemainder | kCentred, set.size, kValueFontSize, 0);
-        for (size_t i = 1; i < levels.size(); i++) memory.pictures.push_back(Copy(levels[i]));
-        meters.push_back(std::move(memory));
-
-        // Storage: a dark bar for a card that is not there, then ten levels;
-        // the device's own storage, the free amount as text.
-        MeterDesign storage;
-        storage.fileName = L"Storage.mlm";
-        storage.meter = NewDesign(3, kTextValue | kRemainder | kCentred, set.size, kValueFontSize, 0);
-        SetStr(&storage.meter->path, L"Internal Card");
-        storage.pictures.push_back(Copy(dark));
-        for (size_t i = 1; i < levels.size(); i++) storage.pictures.push_back(Copy(levels[i]));
-        meters.push_back(std::move(storage));
+        MeterDesign d;
+        d.fileName = b.file;
+        d.meter = NewDesign(b.kind, kTextPercent | kRemainder | kCentred, set.size, kPercentFontSize, 1);
+        d.pictures = std::move(pictures);
+        meters.push_back(std::move(d));
     }
-    for (DIB* p : levels) FreeDIB(p);
-    FreeDIB(dark);
+
+    // Memory: ten levels only, the free amount as text.
+    std::vector<DIB*> memory = MakeLedPictures(set.size, LED_MEMORY);
+    // Storage: a dark bar for a card that is not there, then ten levels;
+    // the device's own storage, the free amount as text.
+    std::vector<DIB*> storage = MakeLedPictures(set.size, LED_STORAGE);
+    DIB* dark = DrawLedBar(set.size, 0, LED_STORAGE);
+    if (!AllDrawn(memory) || !AllDrawn(storage) || !dark) {
+        FreeAll(memory);
+        FreeAll(storage);
+        FreeDIB(dark);
+        return {};
+    }
+    MeterDesign memoryDesign;
+    memoryDesign.fileName = L"Memory.mlm";
+    memoryDesign.meter = NewDesign(LED_MEMORY, kTextValue | kRemainder | kCentred, set.size, kValueFontSize, 0);
+    memoryDesign.pictures = Copies(memory.begin() + 1, memory.end());
+    meters.push_back(std::move(memoryDesign));
+
+    MeterDesign storageDesign;
+    storageDesign.fileName = L"Storage.mlm";
+    storageDesign.meter = NewDesign(LED_STORAGE, kTextValue | kRemainder | kCentred, set.size, kValueFontSize, 0);
+    SetStr(&storageDesign.meter->path, L"Internal Card");
+    storageDesign.pictures.push_back(dark);
+    for (auto p = storage.begin() + 1; p != storage.end(); ++p) storageDesign.pictures.push_back(Copy(*p));
+    meters.push_back(std::move(storageDesign));
+    FreeAll(memory);
+    FreeAll(storage);
     return meters;
 }

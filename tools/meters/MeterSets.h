@@ -9,7 +9,7 @@
 
 struct LedSetInfo {
     const wchar_t* name; // folder name, "Led-32"
-    int32_t size;        // picture width and height
+    int32_t size;        // picture height; the width is LedPictureWidth(size)
 };
 
 extern const LedSetInfo kLedSets[2];
@@ -31,6 +31,6 @@ struct MeterDesign {
 // when the pictures could not be drawn.
 std::vector<MeterDesign> MakeLedMeters(const LedSetInfo& set);
 
-// The eleven pictures of a set: the power mark, then the bar with 1..10
-// segments lit. Owned by the caller.
-std::vector<DIB*> MakeLedPictures(int32_t size);
+// The eleven pictures of a set for meter `kind`: the power mark, then the
+// bar with 1..10 segments lit under the kind's mark. Owned by the caller.
+std::vector<DIB*> MakeLedPictures(int32_t size, int32_t kind);

@@ -5,28 +5,29 @@
 #include "LedPictures.h"
 #include "MeterSets.h"
 
+#include <algorithm>
 #include <string.h>
 #include <vector>
 
 namespace {
 
 const int32_t kGap = 8;
-const int32_t kEnlarged = 128; // side of an enlarged picture
+const int32_t kEnlarged = 128; // height of an enlarged picture
 const uint8_t kGround = 128;
 
 struct Sample {
-    int32_t picture;   // index in MakeLedPictures; -1 for the dark bar
-    bool overlay;      // the power mark over it
+    int32_t meter;     // index in MakeLedMeters: battery, backup battery, memory, storage
+    int32_t picture;   // index among that meter's pictures
+    bool overlay;      // the meter's power mark over it
     const wchar_t* text;
-    bool valueText;    // the value font rather than the percent font
 };
 
 // What meters show: a battery at 80 %, charging at 100 % and at 15 %, of
-// unknown level; free memory; free storage; a missing card.
+// unknown level; a full backup battery; free memory; free storage; a
+// missing card.
 const Sample kSamples[] = {
-    {8, false, L"80%", false},      {10, true, L"100%", false},   {1, true, L"15%", false},
-    {1, false, nullptr, false},     {5, false, L"512.0Mb", true}, {3, false, L"23.4Mb", true},
-    {7, false, L"1.5Gb", true},     {-1, false, nullptr, true},
+    {0, 8, false, L"80%"},      {0, 10, true, L"100%"},   {0, 1, true, L"15%"},     {0, 1, false, nullptr},
+    {1, 10, false, L"100%"},    {2, 4, false, L"512.0Mb"}, {3, 8, false, L"85.0Gb"}, {3, 0, false, nullptr},
 };
 
 // Copies `picture` composed over the ground into the canvas, each pixel
@@ -65,25 +66,21 @@ HFONT DeviceFont(float size, uint8_t style, const wchar_t* faceName) {
 
 // A sample as the meter update composes it: level picture, then text and
 // overlay with the meter's own text settings.
-DIB* ComposeSample(const LedSetInfo& set, const std::vector<DIB*>& pictures, const Sample& s, const Meter* percentMeter,
-                   const Meter* valueMeter) {
+DIB* ComposeSample(const LedSetInfo& set, const std::vector<MeterDesign>& meters, const Sample& s) {
+    const MeterDesign& design = meters[(size_t)s.meter];
     DIB* picture = nullptr;
-    if (s.picture < 0) {
-        picture = DrawLedBar(set.size, 0);
-    } else {
-        DupDIB(pictures[(size_t)s.picture], &picture);
-    }
+    DupDIB(design.pictures[(size_t)s.picture], &picture);
     if (!picture) return nullptr;
-    const Meter* m = s.valueText ? valueMeter : percentMeter;
+    const Meter* m = design.meter;
     const RECT rect = {m->textMargins[0], m->textMargins[1], m->width - m->textMargins[2],
                        m->height - m->textMargins[3]};
     // The set is meant for a screen of 96 dpi per 32 pixels: the font is
     // scaled so that the sample shows it at that density.
     const float density = 96.0f * (float)set.size / 32.0f;
     HFONT font = s.text ? DeviceFont(m->fontSize * density / (float)GetLogPixels(), m->fontStyle, m->fontName) : nullptr;
-    if (s.text || s.overlay) {
-        DrawTextImage(picture, s.overlay ? pictures[0] : nullptr, s.text, &rect, font, m->textColor, m->strokeColor,
-                      DT_SINGLELINE | DT_CENTER);
+    const DIB* overlay = s.overlay ? design.pictures[0] : nullptr;
+    if (s.text || overlay) {
+        DrawTextImage(picture, overlay, s.text, &rect, font, m->textColor, m->strokeColor, DT_SINGLELINE | DT_CENTER);
     }
     if (font) DeleteObject(font);
     return picture;
@@ -92,17 +89,15 @@ DIB* ComposeSample(const LedSetInfo& set, const std::vector<DIB*>& pictures, con
 } // namespace
 
 DIB* MakePreview() {
-    const int32_t count = 1 + LED_SEGMENTS;
     const int32_t samples = (int32_t)(sizeof(kSamples) / sizeof(kSamples[0]));
-    int32_t width = kGap, actualRow = 0;
+    const int32_t count = 1 + LED_SEGMENTS; // pictures of a meter at most
+    // Enlarged pictures are as much wider than high as the pictures.
+    const int32_t enlargedWidth = LedPictureWidth(kEnlarged);
+    int32_t width = kGap + samples * (enlargedWidth + kGap), height = kGap;
     for (const LedSetInfo& set : kLedSets) {
-        width += count * (set.size + kGap);
-        if (set.size > actualRow) actualRow = set.size;
+        width = std::max(width, kGap + count * (LedPictureWidth(set.size) + kGap));
+        height += 4 * (set.size + kGap) + kEnlarged + kGap;
     }
-    const int32_t columns = count > samples ? count : samples;
-    const int32_t enlargedWidth = kGap + columns * (kEnlarged + kGap);
-    if (enlargedWidth > width) width = enlargedWidth;
-    const int32_t height = kGap + actualRow + kGap + 4 * (kEnlarged + kGap);
 
     DIB* canvas = NewDIB(width, height, 24);
     if (!canvas || !canvas->bits) {
@@ -111,32 +106,25 @@ DIB* MakePreview() {
     }
     memset(canvas->bits, kGround, (size_t)ScanLineSize(canvas) * (size_t)canvas->height);
 
-    // First row: every picture at its own size, both sets side by side.
-    int32_t x = kGap;
-    int32_t row = kGap + actualRow + kGap;
+    // For each set: every picture of each meter at its own size, a meter to
+    // a row; then the samples enlarged.
+    int32_t top = kGap;
     for (const LedSetInfo& set : kLedSets) {
-        std::vector<DIB*> pictures = MakeLedPictures(set.size);
-        std::vector<MeterDesign> meters = MakeLedMeters(set);
-        const Meter* percentMeter = meters.size() == 4 ? meters[0].meter : nullptr;
-        const Meter* valueMeter = meters.size() == 4 ? meters[2].meter : nullptr;
-        const int32_t zoom = kEnlarged / set.size;
-        for (int32_t i = 0; i < count; i++) {
-            if (!pictures[(size_t)i]) continue;
-            Place(canvas, pictures[(size_t)i], x, kGap, 1);
-            x += set.size + kGap;
-            // Then each set enlarged on a row of its own...
-            Place(canvas, pictures[(size_t)i], kGap + i * (kEnlarged + kGap), row, zoom);
-        }
-        // ...and its samples with text below.
-        if (percentMeter && valueMeter && pictures[0]) {
-            for (int32_t i = 0; i < samples; i++) {
-                DIB* sample = ComposeSample(set, pictures, kSamples[i], percentMeter, valueMeter);
-                if (sample) Place(canvas, sample, kGap + i * (kEnlarged + kGap), row + 2 * (kEnlarged + kGap), zoom);
-                FreeDIB(sample);
+        const std::vector<MeterDesign> meters = MakeLedMeters(set);
+        if (meters.size() != 4) continue;
+        for (const MeterDesign& d : meters) {
+            for (size_t i = 0; i < d.pictures.size(); i++) {
+                Place(canvas, d.pictures[i], kGap + (int32_t)i * (LedPictureWidth(set.size) + kGap), top, 1);
             }
+            top += set.size + kGap;
         }
-        for (DIB* p : pictures) FreeDIB(p);
-        row += kEnlarged + kGap;
+        const int32_t zoom = kEnlarged / set.size;
+        for (int32_t i = 0; i < samples; i++) {
+            DIB* sample = ComposeSample(set, meters, kSamples[i]);
+            if (sample) Place(canvas, sample, kGap + i * (enlargedWidth + kGap), top, zoom);
+            FreeDIB(sample);
+        }
+        top += kEnlarged + kGap;
     }
     return canvas;
 }
