@@ -6,7 +6,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <string>
 #include <wchar.h>
 
 namespace {
@@ -105,8 +104,10 @@ wchar_t* BatteryTimeText(int64_t seconds) {
     return CopyText(text);
 }
 
-// The amount in the largest unit in which it reads as at least 0.1, with one
-// decimal: 102 bytes read as 0.1Kb, 1.5 x 2^30 bytes as 1.5Gb.
+// The amount with one decimal in the first unit, from the largest down, in
+// which it is at least 0.1: 100 bytes read as 100.0b, 103 bytes as 0.1Kb,
+// 1.5 x 2^30 bytes as 1.5Gb. The choice is made on the amount itself, not on
+// its printed form, which already reads 0.1 at 0.05 of a unit.
 wchar_t* BytesText(int64_t bytes) {
     if (bytes < 0) return nullptr;
     static const struct {
@@ -117,16 +118,14 @@ wchar_t* BytesText(int64_t bytes) {
         {1.0 / 1073741824.0, "Gb"},    // 2^-30
         {1.0 / 1048576.0, "Mb"},       // 2^-20
         {1.0 / 1024.0, "Kb"},          // 2^-10
+        {1.0, "b"},
     };
-    char number[64];
-    for (const auto& u : kUnits) {
-        // Decided on the printed number, so that an amount just under 0.1
-        // of a unit, printed as 0.1, is given in that unit.
-        snprintf(number, sizeof(number), "%.1f", (double)bytes * u.scale);
-        if (strcmp(number, "0.0") != 0) return CopyText((std::string(number) + u.unit).c_str());
-    }
-    snprintf(number, sizeof(number), "%.1fb", (double)bytes);
-    return CopyText(number);
+    const double amount = (double)bytes;
+    size_t u = 0;
+    while (u + 1 < sizeof(kUnits) / sizeof(kUnits[0]) && amount * kUnits[u].scale < 0.1) u++;
+    char text[64];
+    snprintf(text, sizeof(text), "%.1f%s", amount * kUnits[u].scale, kUnits[u].unit);
+    return CopyText(text);
 }
 
 } // namespace

@@ -97,10 +97,45 @@ TEST_F(MeterValueTest, FailingPowerStatusLeavesBatteryUnknownAndValueUntouched) 
     }
 }
 
-// ---------------------------------------------------------------- memory
+// ---------------------------------------------------------------- memory and storage
 
-// The memory figures move between two reads: a measurement taken between
-// them lies within what they show.
+// Memory and disk figures are the machine's own, and other programs take and
+// give back memory and disk space while a test runs. Two readings taken just
+// before and just after a measurement bracket it only when the figures move
+// one way in between: a large block freed and taken again (a compiler's, a
+// linker's output) can move them back and forth by hundreds of megabytes in
+// that moment. So the bracket is widened by this much on each side; it stays
+// far smaller than the gap between the used and the free part that a
+// measurement reporting the wrong one would show.
+const uint64_t kMovingBytes = 512ull << 20;
+
+// The readings before and after, as a range of bytes and a range of
+// percents, each widened by what the machine may have moved meanwhile.
+struct Bracket {
+    int64_t lowBytes, highBytes;
+    int32_t lowPercent, highPercent;
+};
+
+Bracket Widened(uint64_t bytesA, uint64_t bytesB, int32_t percentA, int32_t percentB, uint64_t total) {
+    Bracket b;
+    const uint64_t low = std::min(bytesA, bytesB), high = std::max(bytesA, bytesB);
+    b.lowBytes = (int64_t)(low > kMovingBytes ? low - kMovingBytes : 0);
+    b.highBytes = (int64_t)(high + kMovingBytes);
+    // The moved bytes as a share of the total, rounded up, and one more for
+    // the truncation of each percent.
+    const int32_t movingPercent = (int32_t)((kMovingBytes * 100 + total - 1) / total) + 1;
+    b.lowPercent = std::min(percentA, percentB) - movingPercent;
+    b.highPercent = std::max(percentA, percentB) + movingPercent;
+    return b;
+}
+
+void ExpectWithin(int32_t percent, int64_t value, const Bracket& b) {
+    EXPECT_GE(percent, b.lowPercent);
+    EXPECT_LE(percent, b.highPercent);
+    EXPECT_GE(value, b.lowBytes);
+    EXPECT_LE(value, b.highBytes);
+}
+
 TEST_F(MeterValueTest, MemoryReportsLoadAndBytesOfGlobalMemoryStatus) {
     for (int32_t remainder : {0, 1}) {
         SCOPED_TRACE(testing::Message() << "remainder " << remainder);
@@ -110,28 +145,19 @@ TEST_F(MeterValueTest, MemoryReportsLoadAndBytesOfGlobalMemoryStatus) {
         const Reading r = Measure(2, remainder);
         GlobalMemoryStatus(&after);
 
-        const int32_t loadLow = (int32_t)std::min(before.dwMemoryLoad, after.dwMemoryLoad);
-        const int32_t loadHigh = (int32_t)std::max(before.dwMemoryLoad, after.dwMemoryLoad);
-        const int64_t availLow = (int64_t)std::min(before.dwAvailPhys, after.dwAvailPhys);
-        const int64_t availHigh = (int64_t)std::max(before.dwAvailPhys, after.dwAvailPhys);
-        const int64_t total = (int64_t)before.dwTotalPhys;
+        const uint64_t total = before.dwTotalPhys;
         ASSERT_EQ(before.dwTotalPhys, after.dwTotalPhys);
-        ASSERT_GT(total, 0);
+        ASSERT_GT(total, 0u);
+        const int32_t loadBefore = (int32_t)before.dwMemoryLoad, loadAfter = (int32_t)after.dwMemoryLoad;
         if (remainder) {
-            EXPECT_GE(r.percent, 100 - loadHigh);
-            EXPECT_LE(r.percent, 100 - loadLow);
-            EXPECT_GE(r.value, availLow);
-            EXPECT_LE(r.value, availHigh);
+            ExpectWithin(r.percent, r.value,
+                         Widened(before.dwAvailPhys, after.dwAvailPhys, 100 - loadBefore, 100 - loadAfter, total));
         } else {
-            EXPECT_GE(r.percent, loadLow);
-            EXPECT_LE(r.percent, loadHigh);
-            EXPECT_GE(r.value, total - availHigh);
-            EXPECT_LE(r.value, total - availLow);
+            ExpectWithin(r.percent, r.value,
+                         Widened(total - before.dwAvailPhys, total - after.dwAvailPhys, loadBefore, loadAfter, total));
         }
     }
 }
-
-// ---------------------------------------------------------------- storage
 
 struct Disk {
     uint64_t total = 0;
@@ -149,23 +175,17 @@ Disk DiskOf(const wchar_t* path) {
 }
 
 // Checks a storage reading against the disk as it was just before and just
-// after it: other programs write to the same disk meanwhile.
+// after it.
 void ExpectStorageReading(int32_t percent, int64_t value, int32_t remainder, const Disk& before, const Disk& after) {
     ASSERT_GT(before.total, 0u);
     ASSERT_EQ(before.total, after.total);
-    const uint64_t freeLow = std::min(before.free, after.free), freeHigh = std::max(before.free, after.free);
-    const int32_t shareLow = (int32_t)(freeLow * 100 / before.total);
-    const int32_t shareHigh = (int32_t)(freeHigh * 100 / before.total);
+    const uint64_t total = before.total;
+    const int32_t shareBefore = (int32_t)(before.free * 100 / total), shareAfter = (int32_t)(after.free * 100 / total);
     if (remainder) {
-        EXPECT_GE(percent, shareLow);
-        EXPECT_LE(percent, shareHigh);
-        EXPECT_GE((uint64_t)value, freeLow);
-        EXPECT_LE((uint64_t)value, freeHigh);
+        ExpectWithin(percent, value, Widened(before.free, after.free, shareBefore, shareAfter, total));
     } else {
-        EXPECT_GE(percent, 100 - shareHigh);
-        EXPECT_LE(percent, 100 - shareLow);
-        EXPECT_GE((uint64_t)value, before.total - freeHigh);
-        EXPECT_LE((uint64_t)value, before.total - freeLow);
+        ExpectWithin(percent, value,
+                     Widened(total - before.free, total - after.free, 100 - shareBefore, 100 - shareAfter, total));
     }
 }
 
@@ -269,19 +289,30 @@ const TextCase kTextCases[] = {
     {0, 0, 7200, L"2H"},
     {0, 0, -150, L"2M"}, // on external power
     {1, 0, -36000, L"10H"},
-    // Bytes, in the largest unit in which the printed amount is at least 0.1.
+    // Bytes, in the first unit from Tb down in which the amount is at least
+    // 0.1. The limits: 0.1 x 2^10 = 102.4, 0.1 x 2^20 = 104857.6,
+    // 0.1 x 2^30 = 107374182.4, 0.1 x 2^40 = 109951162777.6 bytes.
     {2, 0, 0, L"0.0b"},
-    {2, 0, 51, L"51.0b"},   // 0.0498Kb prints as 0.0
-    {2, 0, 52, L"0.1Kb"},   // 0.0508Kb prints as 0.1
-    {2, 0, 102, L"0.1Kb"},
+    {2, 0, 51, L"51.0b"},
+    {2, 0, 52, L"52.0b"},   // 0.0508Kb, printed 0.1, is still below 0.1
+    {2, 0, 100, L"100.0b"},
+    {2, 0, 102, L"102.0b"}, // 0.0996Kb
+    {2, 0, 103, L"0.1Kb"},  // 0.1006Kb
     {3, 0, 1024, L"1.0Kb"},
-    {2, 0, 104857, L"0.1Mb"},
+    {2, 0, 104857, L"102.4Kb"}, // 0.099999Mb
+    {2, 0, 104858, L"0.1Mb"},
     {2, 0, 5ll << 20, L"5.0Mb"},
     {3, 0, 50ll << 20, L"50.0Mb"},
-    {3, 0, 102ll << 20, L"0.1Gb"},
+    {2, 0, 60ll << 20, L"60.0Mb"},  // 0.0586Gb
+    {3, 0, 102ll << 20, L"102.0Mb"},
+    {3, 0, 107374182, L"102.4Mb"},  // 0.0999999996Gb
+    {3, 0, 107374183, L"0.1Gb"},
     {3, 0, 3ll << 29, L"1.5Gb"},
     {3, 0, 51ll << 30, L"51.0Gb"},
-    {3, 0, 52ll << 30, L"0.1Tb"},
+    {3, 0, 52ll << 30, L"52.0Gb"},
+    {3, 0, 85ll << 30, L"85.0Gb"},  // 0.083Tb
+    {3, 0, 109951162777ll, L"102.4Gb"},
+    {3, 0, 109951162778ll, L"0.1Tb"},
     {2, 0, 2ll << 40, L"2.0Tb"},
     {2, 0, INT64_MAX, L"8388608.0Tb"},
     {3, 0, -1, nullptr},
