@@ -18,6 +18,16 @@ namespace {
 using LoadImageFileProc = HBITMAP(WINAPI*)(const wchar_t* path);
 constexpr WORD kLoadImageFileOrdinal = 75;
 
+// The file system takes either separator, but the shell takes a path apart
+// at backslashes only: given "C:/folder/file", it finds no such file and no
+// icon. Every path is handed on written with backslashes.
+std::wstring WithBackslashes(const wchar_t* path) {
+    std::wstring written = path ? path : L"";
+    for (wchar_t& c : written)
+        if (c == L'/') c = L'\\';
+    return written;
+}
+
 std::wstring LowerExtension(const wchar_t* path) {
     const wchar_t* dot = nullptr;
     for (const wchar_t* p = path; *p; p++) {
@@ -162,7 +172,7 @@ Outcome Load(const wchar_t* path, int32_t width, int32_t height, const IconChoos
 
 DIB* LoadPictureFile(const wchar_t* path, int32_t width, int32_t height, const IconChooser& chooser,
                      PictureLoadResult* result) {
-    const Outcome outcome = Load(path, width, height, chooser);
+    const Outcome outcome = Load(WithBackslashes(path).c_str(), width, height, chooser);
     if (result) *result = outcome.result;
     return outcome.picture;
 }

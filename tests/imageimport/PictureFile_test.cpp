@@ -306,3 +306,33 @@ TEST_F(PictureFileTest, AProgramWithoutIconsGivesTheShellsIcon) {
     ASSERT_NE(loaded.picture, nullptr);
     EXPECT_EQ(loaded.picture->width, 24);
 }
+
+// A path may be written with forward slashes, as Wine shows a file of this
+// machine (Z:/home/...): each kind of file gives the same picture either way,
+// the shell's icon for a program without icons and for an unknown type too.
+TEST_F(PictureFileTest, ForwardSlashesLoadAsBackslashes) {
+    const std::wstring png = folder_.File(L"quad.png");
+    ASSERT_TRUE(WriteWicFile(png.c_str(), GUID_ContainerFormatPng, 2, 2, kQuad, WicPixels::Bgra32));
+    const std::wstring gif = folder_.File(L"quad.gif");
+    ASSERT_TRUE(WriteWicFile(gif.c_str(), GUID_ContainerFormatGif, 2, 2, kQuad, WicPixels::Indexed8));
+    Bytes text, program;
+    for (char c : std::string("hi")) text.u8(c);
+    for (char c : std::string("MZ but nothing else")) program.u8(c);
+    const std::wstring paths[] = {Write(L"quad.tga", TargaQuad()), Write(L"quad.ico", IconQuad()), png, gif,
+                                  Write(L"notes.txt", text), Write(L"noicons.exe", program)};
+    for (const std::wstring& backslashed : paths) {
+        std::wstring slashed = backslashed;
+        for (wchar_t& c : slashed)
+            if (c == L'\\') c = L'/';
+        const std::string shown(slashed.begin(), slashed.end());
+        Loaded expected = Load(backslashed, 24, 24);
+        Loaded loaded = Load(slashed, 24, 24);
+        ASSERT_NE(expected.picture, nullptr) << shown;
+        ASSERT_NE(loaded.picture, nullptr) << shown;
+        EXPECT_EQ(loaded.result, PictureLoadResult::Loaded) << shown;
+        for (int32_t y = 0; y < 24; y++)
+            for (int32_t x = 0; x < 24; x++)
+                ASSERT_EQ(PixelOf(loaded.picture.get(), x, y), PixelOf(expected.picture.get(), x, y))
+                    << shown << " at " << x << "," << y;
+    }
+}
