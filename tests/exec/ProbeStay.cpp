@@ -1,6 +1,8 @@
 // A program for the runner to start: appends "begin " and its whole command
 // line to the file QOP_PROBE_LOG names, stays running for QOP_PROBE_STAY_MS
-// milliseconds when that is set, then appends "end". Lines are UTF-16.
+// milliseconds when that is set, and until the event QOP_PROBE_RELEASE names
+// is set (one minute at most) when that is set, then appends "end". Lines are
+// UTF-16.
 #include <windows.h>
 
 #include <stdlib.h>
@@ -26,6 +28,14 @@ int main() {
     Append(log, L"\n");
     wchar_t stay[32];
     if (GetEnvironmentVariableW(L"QOP_PROBE_STAY_MS", stay, 32)) Sleep((DWORD)wcstoul(stay, nullptr, 10));
+    wchar_t release[MAX_PATH];
+    if (GetEnvironmentVariableW(L"QOP_PROBE_RELEASE", release, MAX_PATH)) {
+        HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, release);
+        if (event) {
+            WaitForSingleObject(event, 60000);
+            CloseHandle(event);
+        }
+    }
     Append(log, L"end\n");
     return 0;
 }

@@ -31,10 +31,12 @@ class RunnerProgramTest : public ::testing::Test {
         log_ = temp_.File(L"probe.log");
         SetEnvironmentVariableW(L"QOP_PROBE_LOG", log_.c_str());
         SetEnvironmentVariableW(L"QOP_PROBE_STAY_MS", nullptr);
+        SetEnvironmentVariableW(L"QOP_PROBE_RELEASE", nullptr);
     }
     void TearDown() override {
         SetEnvironmentVariableW(L"QOP_PROBE_LOG", nullptr);
         SetEnvironmentVariableW(L"QOP_PROBE_STAY_MS", nullptr);
+        SetEnvironmentVariableW(L"QOP_PROBE_RELEASE", nullptr);
         if (runner_) {
             TerminateProcess(runner_, 1);
             CloseHandle(runner_);
@@ -145,10 +147,20 @@ TEST_F(RunnerProgramTest, WithoutWaitTheDelayIsSlept) {
 }
 
 TEST_F(RunnerProgramTest, WithoutWaitTheRunnerDoesNotWaitForTheProgram) {
-    SetEnvironmentVariableW(L"QOP_PROBE_STAY_MS", L"5000");
-    ASSERT_EQ(Run(A(L"<1>" + Probe() + L"<1>n<1>0<1>0<2>")), 0);
-    // The probe is still staying when the runner has ended.
-    EXPECT_EQ(Count(Log(), L"end\n"), 0u);
+    // The probe stays until the test lets it go, so the runner's end comes
+    // first however slowly a busy machine runs either of them.
+    const std::wstring name = L"qop-probe-release-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    ASSERT_NE(release, nullptr);
+    SetEnvironmentVariableW(L"QOP_PROBE_RELEASE", name.c_str());
+    const int exitCode = Run(A(L"<1>" + Probe() + L"<1>n<1>0<1>0<2>"));
+    const size_t endsWhileStaying = Count(Log(), L"end\n");
+    SetEvent(release);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(endsWhileStaying, 0u);
+    // Let go, the probe ends: it was started and was still there.
+    EXPECT_TRUE(WaitForEnds(1)) << Log();
+    CloseHandle(release);
 }
 
 TEST_F(RunnerProgramTest, SeveralActionsRunInOrder) {
