@@ -1,0 +1,314 @@
+// The editor's start-up: the switch in its command line, and the real
+// qopLauncher.exe run from a program folder of the test's own: the single
+// instance, "/i" and "/u" ending a running editor, the registration they
+// change, and the settings written when an editor is told to end.
+#include "AppPaths.h"
+#include "EditorStartup.h"
+#include "SetupFixtures.h"
+#include "TodayRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(StartSwitch, OnlyTheFirstArgumentSpelledExactlyIsASwitch) {
+    const struct {
+        const wchar_t* commandLine;
+        StartSwitch expected;
+    } cases[] = {
+        {L"\"C:\\Program Files\\qopLauncher\\qopLauncher.exe\" /i", StartSwitch::Install},
+        {L"\"C:\\Program Files\\qopLauncher\\qopLauncher.exe\" /u", StartSwitch::Uninstall},
+        {L"qopLauncher.exe /i", StartSwitch::Install},
+        // As the installer starts it: the switch alone.
+        {L"/i", StartSwitch::Install},
+        {L"/u", StartSwitch::Uninstall},
+        {L"qopLauncher.exe /I", StartSwitch::None},
+        {L"qopLauncher.exe /U", StartSwitch::None},
+        {L"/I", StartSwitch::None},
+        {L"qopLauncher.exe -i", StartSwitch::None},
+        {L"qopLauncher.exe /i2", StartSwitch::None},
+        {L"qopLauncher.exe  /u   /i", StartSwitch::Uninstall},
+        {L"qopLauncher.exe file.pld /i", StartSwitch::None},
+        {L"qopLauncher.exe", StartSwitch::None},
+        {L"", StartSwitch::None},
+        {nullptr, StartSwitch::None},
+        {L"\"unterminated /i", StartSwitch::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseStartSwitch(c.commandLine), c.expected) << (c.commandLine ? c.commandLine : L"(null)");
+}
+
+// The Today item key under HKEY_LOCAL_MACHINE as it was before the test,
+// put back afterwards (the Today host's tests read the same key).
+class TodayKeyBackup {
+  public:
+    TodayKeyBackup() {
+        HKEY key = nullptr;
+        existed_ = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_READ, &key) == ERROR_SUCCESS;
+        if (!existed_) return;
+        for (DWORD index = 0; index < 64; index++) {
+            Value value;
+            wchar_t name[256];
+            DWORD nameLength = 256, size = 2048;
+            value.data.resize(size);
+            if (RegEnumValueW(key, index, name, &nameLength, nullptr, &value.type, value.data.data(), &size) !=
+                ERROR_SUCCESS)
+                break;
+            value.name.assign(name, nameLength);
+            value.data.resize(size);
+            values_.push_back(value);
+        }
+        RegCloseKey(key);
+    }
+    ~TodayKeyBackup() {
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItemKey);
+        if (!existed_) return;
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        for (const Value& v : values_) RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(), (DWORD)v.data.size());
+        RegCloseKey(key);
+    }
+
+  private:
+    struct Value {
+        std::wstring name;
+        DWORD type = 0;
+        std::vector<uint8_t> data;
+    };
+    bool existed_ = false;
+    std::vector<Value> values_;
+};
+
+// Files of the live data folder that the editor writes or arranges, put
+// back as they were after the test.
+class DataFileBackup {
+  public:
+    explicit DataFileBackup(const std::vector<std::wstring>& files) {
+        for (const std::wstring& file : files) saved_.push_back({file, FileIsThere(file), ReadBytes(file)});
+    }
+    ~DataFileBackup() {
+        for (const Saved& s : saved_) {
+            if (s.existed)
+                WriteBytes(s.path, s.bytes);
+            else
+                DeleteFileW(s.path.c_str());
+        }
+    }
+
+  private:
+    struct Saved {
+        std::wstring path;
+        bool existed;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Saved> saved_;
+};
+
+std::wstring RegisteredDll() {
+    wchar_t text[MAX_PATH + 1] = {};
+    DWORD size = sizeof(text) - sizeof(wchar_t);
+    DWORD type = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return L"";
+    RegQueryValueExW(key, L"DLL", nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
+    RegCloseKey(key);
+    return text;
+}
+
+bool TodayKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kTodayItemKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The real editor in a program folder of its own, with a plug-in file and
+// both meter sets beside it.
+class EditorProgramTest : public ::testing::Test {
+  protected:
+    EditorProgramTest()
+        : program_(app_.File(L"qopLauncher.exe")),
+          paths_(ComputeAppPaths(program_, DocumentsFolder(), ScreenLogPixels())),
+          data_({paths_.SettingsFile(), paths_.LauncherFile(), paths_.ItemPictureFile(), paths_.TabPictureFile()}) {
+        CopyFileW((BinFolder() + L"\\qopLauncher.exe").c_str(), program_.c_str(), FALSE);
+        WriteBytes(app_.File(L"qopLauncherTd.dll"), {'M', 'Z'});
+        CreateDirectoryW(app_.File(L"Meters").c_str(), nullptr);
+        for (const wchar_t* set : {L"Led-32", L"Led-64"}) {
+            CreateDirectoryW(app_.File(std::wstring(L"Meters\\") + set).c_str(), nullptr);
+            WriteBytes(app_.File(std::wstring(L"Meters\\") + set + L"\\Battery.mtr"), {'m'});
+        }
+    }
+    void TearDown() override {
+        for (HANDLE process : started_) {
+            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+    }
+
+    // Starts the editor with this command line; the process.
+    HANDLE Start(const std::wstring& commandLine) {
+        std::wstring line = commandLine;
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION info = {};
+        if (!CreateProcessW(program_.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &info))
+            return nullptr;
+        CloseHandle(info.hThread);
+        started_.push_back(info.hProcess);
+        return info.hProcess;
+    }
+    HANDLE StartPlain(const std::wstring& arguments = L"") {
+        return Start(L"\"" + program_ + L"\"" + (arguments.empty() ? L"" : L" " + arguments));
+    }
+    // The exit code of a process that ended within 30 s, -1 otherwise.
+    static int Finish(HANDLE process) {
+        if (WaitForSingleObject(process, 30000) != WAIT_OBJECT_0) return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(process, &code);
+        return (int)code;
+    }
+    static bool IsRunning(HANDLE process) { return WaitForSingleObject(process, 0) == WAIT_TIMEOUT; }
+    // The running editor's application window, waited for (10 s at most).
+    static HWND WaitForEditorWindow() {
+        for (int i = 0; i < 400; i++) {
+            if (HWND window = FindWindowW(L"App", L"qopLauncher")) return window;
+            Sleep(25);
+        }
+        return nullptr;
+    }
+    std::wstring Settings() const {
+        const std::vector<uint8_t> bytes = ReadBytes(paths_.SettingsFile());
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    }
+
+    TempFolder app_;
+    std::wstring program_;
+    AppPaths paths_;
+    TodayKeyBackup today_;
+    DataFileBackup data_;
+    std::vector<HANDLE> started_;
+};
+
+TEST_F(EditorProgramTest, ASecondStartBringsTheFirstForwardAndEndsAndAnUpperCaseSwitchIsNone) {
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItemKey);
+    HANDLE first = StartPlain();
+    ASSERT_NE(first, nullptr);
+    HWND window = WaitForEditorWindow();
+    ASSERT_NE(window, nullptr);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    EXPECT_EQ(owner, GetProcessId(first));
+
+    // Something else in front, then the second start.
+    HWND other = CreateWindowExW(0, L"Static", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(other);
+    EXPECT_EQ(Finish(StartPlain()), 0);
+    EXPECT_TRUE(IsRunning(first));
+    EXPECT_EQ(GetForegroundWindow(), window);
+
+    for (const wchar_t* notASwitch : {L"/I", L"/U"}) {
+        EXPECT_EQ(Finish(StartPlain(notASwitch)), 0) << notASwitch;
+        EXPECT_TRUE(IsRunning(first)) << notASwitch;
+    }
+    EXPECT_FALSE(TodayKeyExists()) << "nothing registered by the upper-case switch";
+    DestroyWindow(other);
+}
+
+TEST_F(EditorProgramTest, TheProgramCarriesItsIconAsMainicon) {
+    HMODULE program = LoadLibraryExW(program_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    EXPECT_NE(FindResourceW(program, L"MAINICON", RT_GROUP_ICON), nullptr);
+    HICON icon = static_cast<HICON>(LoadImageW(program, L"MAINICON", IMAGE_ICON, 32, 32, 0));
+    EXPECT_NE(icon, nullptr);
+    ICONINFO info = {};
+    if (icon && GetIconInfo(icon, &info)) {
+        BITMAP colour = {};
+        GetObjectW(info.hbmColor, sizeof(colour), &colour);
+        EXPECT_EQ(colour.bmWidth, 32);
+        EXPECT_EQ(colour.bmBitsPixel, 32);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    if (icon) DestroyIcon(icon);
+    FreeLibrary(program);
+}
+
+TEST_F(EditorProgramTest, TheExitMessageEndsARunningEditorWithItsSettingsWritten) {
+    DeleteFileW(paths_.SettingsFile().c_str());
+    HANDLE editor = StartPlain();
+    ASSERT_NE(editor, nullptr);
+    HWND window = WaitForEditorWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(FileIsThere(paths_.SettingsFile())) << "nothing is written before the exit";
+
+    SendMessageW(window, WM_EDITOR_EXIT, 1, 0);
+    EXPECT_EQ(Finish(editor), 0);
+    const std::wstring settings = Settings();
+    const size_t paths = settings.find(L"[Paths]\r\n");
+    const size_t editorSection = settings.find(L"[Editor]\r\n");
+    const size_t options = settings.find(L"[Options]\r\n");
+    ASSERT_NE(paths, std::wstring::npos);
+    ASSERT_NE(editorSection, std::wstring::npos);
+    ASSERT_NE(options, std::wstring::npos);
+    EXPECT_LT(paths, editorSection);
+    EXPECT_LT(editorSection, options);
+    EXPECT_NE(settings.find(L"ImageSC=" + app_.path() + L"\\\r\n"), std::wstring::npos);
+}
+
+TEST_F(EditorProgramTest, ClosingTheWindowEndsTheEditorWithItsSettingsWritten) {
+    DeleteFileW(paths_.SettingsFile().c_str());
+    HANDLE editor = StartPlain();
+    HWND window = WaitForEditorWindow();
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(Finish(editor), 0);
+    EXPECT_NE(Settings().find(L"[Options]\r\n"), std::wstring::npos);
+}
+
+TEST_F(EditorProgramTest, SlashIEndsTheRunningEditorArrangesTheFoldersAndRegisters) {
+    HANDLE running = StartPlain();
+    ASSERT_NE(WaitForEditorWindow(), nullptr);
+    // As the installer's hook starts it: the switch alone.
+    EXPECT_EQ(Finish(Start(L"/i")), 0);
+    EXPECT_FALSE(IsRunning(running));
+    EXPECT_EQ(FindWindowW(L"App", L"qopLauncher"), nullptr) << "no window in the install run";
+    EXPECT_EQ(RegisteredDll(), app_.File(L"qopLauncherTd.dll"));
+    const bool high = paths_.highDensity;
+    EXPECT_TRUE(IsFolder(app_.File(high ? L"Meters\\Led-64" : L"Meters\\Led-32")));
+    EXPECT_FALSE(IsFolder(app_.File(high ? L"Meters\\Led-32" : L"Meters\\Led-64")));
+    EXPECT_TRUE(FileIsThere(paths_.SettingsFile()));
+}
+
+TEST_F(EditorProgramTest, SlashUEndsTheRunningEditorAndUnregisters) {
+    ASSERT_EQ(Finish(Start(L"/i")), 0);
+    ASSERT_TRUE(TodayKeyExists());
+    HANDLE running = StartPlain();
+    ASSERT_NE(WaitForEditorWindow(), nullptr);
+    EXPECT_EQ(Finish(StartPlain(L"/u")), 0);
+    EXPECT_FALSE(IsRunning(running));
+    EXPECT_FALSE(TodayKeyExists());
+    // Unregistering again fails quietly: still exit code 0.
+    EXPECT_EQ(Finish(Start(L"/u")), 0);
+}
+
+TEST_F(EditorProgramTest, SlashIWithoutThePluginFileRegistersNothingAndStillEndsWithZero) {
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kTodayItemKey);
+    DeleteFileW(app_.File(L"qopLauncherTd.dll").c_str());
+    EXPECT_EQ(Finish(Start(L"/i")), 0);
+    EXPECT_FALSE(TodayKeyExists());
+}
+
+}  // namespace
