@@ -30,7 +30,7 @@ def draw(size):
     fill(1, 0, 7, 4, EDGE)            # the active tab and an idle one
     fill(2, 1, 6, 4, TAB)
     fill(8, 1, 14, 4, TAB_IDLE)
-    spots = [(3, 6), (9, 6), (3, 10), (9, 10)]
+    spots = [(3, 5), (9, 5), (3, 10), (9, 10)]
     for (x, y), colour in zip(spots, TILES):
         fill(x, y, x + 4, y + 4, colour)
     return pixels
