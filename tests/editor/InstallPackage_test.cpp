@@ -112,6 +112,26 @@ TEST(PackageDescription, LimitsTheBytesTheLineLengthAndTheEntries) {
     EXPECT_TRUE(ParsePackage(nullptr, 100).entries.empty());
 }
 
+TEST(PackageDescription, AFileIsReadWhenItExistsAndIsNotTooLarge) {
+    TempFolder folder;
+    PackageDescription package;
+    EXPECT_FALSE(ReadPackageFile(folder.File(L"missing.pkg"), &package));
+    EXPECT_FALSE(ReadPackageFile(folder.path(), &package)) << "a folder";
+
+    const std::string good = "a.exe|%PROGRAM%\\\n";
+    WriteBytes(folder.File(L"good.pkg"), std::vector<uint8_t>(good.begin(), good.end()));
+    ASSERT_TRUE(ReadPackageFile(folder.File(L"good.pkg"), &package));
+    ASSERT_EQ(package.entries.size(), 1u);
+    EXPECT_EQ(package.entries[0].source, L"a.exe");
+
+    std::vector<uint8_t> big(kMaxPackageBytes + 1, '\n');
+    WriteBytes(folder.File(L"big.pkg"), big);
+    EXPECT_FALSE(ReadPackageFile(folder.File(L"big.pkg"), &package));
+    WriteBytes(folder.File(L"empty.pkg"), {});
+    ASSERT_TRUE(ReadPackageFile(folder.File(L"empty.pkg"), &package));
+    EXPECT_TRUE(package.entries.empty());
+}
+
 TEST(PackageDescription, MutatedDescriptionsGiveOnlySafeEntries) {
     const std::string valid =
         "# package\r\nqopLauncher.exe|%PROGRAM%\\\r\nLang\\*.lng|%PROGRAM%\\Lang\\\r\n"
