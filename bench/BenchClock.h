@@ -1,8 +1,14 @@
-// Timing for the benchmarks: a monotonic clock in seconds and the median of
-// repeated runs, which noisy shared machines need.
+// Timing and reporting for the benchmarks: a monotonic clock in seconds, the
+// median of repeated runs (which noisy shared machines need), plain line
+// ends, and goal lines that say clearly when a goal is missed.
 #pragma once
 
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <stdarg.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <vector>
@@ -28,4 +34,22 @@ template <typename F> double MedianTime(int rounds, F run) {
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The C runtime writes "\r\n" for "\n" on a text-mode stream; the figures
+// are read by scripts on both sides, so they get plain "\n".
+inline void PlainLineEnds() {
+    fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+}
+
+// One line for a figure with a goal: as it is when the goal is met, behind
+// "MISSED: " when it is not.
+inline void GoalLine(bool met, const char* format, ...) {
+    if (!met) fputs("MISSED: ", stdout);
+    va_list arguments;
+    va_start(arguments, format);
+    vprintf(format, arguments);
+    va_end(arguments);
+    fputc('\n', stdout);
 }

@@ -8,6 +8,10 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__SSE2__)
+// SSE2 is part of every x86-64 processor.
+#define QOP_BLEND_SSE2 1
+#endif
 
 namespace {
 
@@ -131,6 +135,49 @@ void ComposeRow(uint8_t* t, const uint8_t* s, int32_t count) {
     for (; j < count; j++, s += 4, t += 3) ComposePixel(t, s);
 }
 
+
+// A fill colour blended over runs of 24-bit pixels: each channel becomes
+// (channel x T + fill channel x (255 - T)) / 255.
+class FillRow {
+  public:
+    explicit FillRow(FillColor fill) : transparency_(fill.transparency) {
+        const uint32_t opacity = 255 - transparency_;
+        const uint32_t addends[3] = {fill.blue * opacity, fill.green * opacity, fill.red * opacity};
+        for (int i = 0; i < 48; i++) pattern_[i] = (uint16_t)addends[i % 3];
+    }
+
+    void Apply(uint8_t* t, int32_t count) const {
+        size_t bytes = (size_t)count * 3, i = 0;
+#if defined(QOP_BLEND_SSE2)
+        // Sixteen pixels are 48 bytes, a whole number of the fill's 3-byte
+        // pattern: three vectors of 16 bytes, each widened to 16-bit lanes.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i weight = _mm_set1_epi16((short)transparency_);
+        const __m128i one = _mm_set1_epi16(1);
+        for (; i + 48 <= bytes; i += 48) {
+            for (int v = 0; v < 3; v++) {
+                __m128i* at = (__m128i*)(t + i + 16 * v);
+                const __m128i bytes16 = _mm_loadu_si128(at);
+                __m128i halves[2];
+                for (int h = 0; h < 2; h++) {
+                    const __m128i channel = h ? _mm_unpackhi_epi8(bytes16, zero) : _mm_unpacklo_epi8(bytes16, zero);
+                    const __m128i addend = _mm_loadu_si128((const __m128i*)(pattern_ + 16 * v + 8 * h));
+                    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(channel, weight), addend);
+                    // x / 255 = (x + 1 + (x >> 8)) >> 8 for every x up to 255 * 255.
+                    halves[h] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+                }
+                _mm_storeu_si128(at, _mm_packus_epi16(halves[0], halves[1]));
+            }
+        }
+#endif
+        for (; i < bytes; i++) t[i] = (uint8_t)Div255(t[i] * transparency_ + pattern_[i % 3]);
+    }
+
+  private:
+    uint32_t transparency_;
+    uint16_t pattern_[48];
+};
+
 } // namespace
 
 uint32_t BlendDiv255(uint32_t x) {
@@ -178,32 +225,29 @@ void FillShaped(DIB* target, FillColor fill, const RECT* shapeRect, const RECT* 
     const int32_t imageTop = placeRect->top + imageY;
     const int32_t targetRowSize = ScanLineSize(target);
     const int32_t imageRowSize = image ? ScanLineSize(image) : 0;
-    const uint32_t opacity = 255 - transparency;
-    const uint32_t fillB = fill.blue * opacity, fillG = fill.green * opacity, fillR = fill.red * opacity;
+    const FillRow fillRow(fill);
 
+    // Row by row: the span the rounded corners leave, the fill over it,
+    // then the image's part of it. A pixel sees the fill before the image,
+    // as it would pixel by pixel.
     for (int32_t y = top; y <= bottom; y++) {
-        uint8_t* row = Row(target, targetRowSize, y);
-        const int32_t imageRow = y - imageTop;
-        const uint8_t* imagePixels =
-            image && imageRow >= 0 && imageRow < image->height ? Row(image, imageRowSize, imageRow) : nullptr;
-        for (int32_t x = left; x <= right; x++) {
-            if (rounded && OutsideCorner(shape, shapeRect, x, y)) continue;
-            uint8_t* t = row + (size_t)x * 3;
-            if (transparency != 255) {
-                t[0] = (uint8_t)Div255(t[0] * transparency + fillB);
-                t[1] = (uint8_t)Div255(t[1] * transparency + fillG);
-                t[2] = (uint8_t)Div255(t[2] * transparency + fillR);
-            }
-            const int32_t imageColumn = x - imageLeft;
-            if (imagePixels && imageColumn >= 0 && imageColumn < image->width) {
-                const uint8_t* s = imagePixels + (size_t)imageColumn * 4;
-                const uint32_t alpha = s[3];
-                const uint32_t rest = 255 - alpha;
-                t[0] = Mix(t[0], rest, s[0], alpha);
-                t[1] = Mix(t[1], rest, s[1], alpha);
-                t[2] = Mix(t[2], rest, s[2], alpha);
-            }
+        int32_t first = left, last = right;
+        if (rounded) {
+            int32_t spanFirst, spanLast;
+            if (!InsideSpan(shape, shapeRect, y, &spanFirst, &spanLast)) continue;
+            first = std::max(first, spanFirst);
+            last = std::min(last, spanLast);
         }
+        if (first > last) continue;
+        uint8_t* row = Row(target, targetRowSize, y);
+        if (transparency != 255) fillRow.Apply(row + (size_t)first * 3, last - first + 1);
+        const int32_t imageRow = y - imageTop;
+        if (!image || imageRow < 0 || imageRow >= image->height) continue;
+        const int32_t from = std::max(first, imageLeft);
+        const int32_t to = std::min(last, imageLeft + image->width - 1);
+        if (from > to) continue;
+        ComposeRow(row + (size_t)from * 3, Row(image, imageRowSize, imageRow) + (size_t)(from - imageLeft) * 4,
+                   to - from + 1);
     }
 }
 

@@ -36,10 +36,27 @@ bool OutsideCorner(const CornerShape* shape, const RECT* shapeRect, int32_t x, i
     return dx <= inset || dx >= (shapeRect->right - shapeRect->left) - inset;
 }
 
+bool InsideSpan(const CornerShape* shape, const RECT* shapeRect, int32_t y, int32_t* first, int32_t* last) {
+    const int32_t radius = shape->radius;
+    *first = shapeRect->left;
+    *last = shapeRect->right;
+    if (y >= shapeRect->top + radius && y <= shapeRect->bottom - radius) return *first <= *last;
+    const int32_t d = y < shapeRect->top + radius ? y - shapeRect->top : shapeRect->bottom - y;
+    if (d < 0 || d > radius) return false;
+    // Inside when inset < x - left < (right - left) - inset.
+    const int32_t inset = shape->table[d] + shape->penWidth / 2;
+    *first = shapeRect->left + inset + 1;
+    *last = shapeRect->right - inset - 1;
+    return *first <= *last;
+}
+
 void DrawCorner(HDC hdc, const CornerShape* shape, const RECT* rect, const RECT* clip) {
     if (!hdc || !shape || !rect || !clip || shape->penWidth == 0 || !shape->table) return;
-    HRGN region = CreateRectRgn(clip->left, clip->top, clip->right + 1, clip->bottom + 1);
-    SelectClipRgn(hdc, region);
+    if (shape->radius < 0 || shape->radius > 255) return;
+    // The clip narrows whatever clipping the context has and is undone
+    // afterwards; no region object is made for it.
+    const int saved = SaveDC(hdc);
+    IntersectClipRect(hdc, clip->left, clip->top, clip->right + 1, clip->bottom + 1);
 
     const int32_t radius = shape->radius;
     const int32_t* table = shape->table;
@@ -50,8 +67,8 @@ void DrawCorner(HDC hdc, const CornerShape* shape, const RECT* rect, const RECT*
     const int32_t right = rect->right - half + even;
     const int32_t bottom = rect->bottom - half + even;
 
-    const int32_t count = 4 * radius + 5;
-    POINT* points = (POINT*)malloc((size_t)count * sizeof(POINT));
+    // A radius is a byte, so the outline fits a buffer on the stack.
+    POINT points[4 * 255 + 5];
     int32_t n = 0;
     for (int32_t i = 0; i <= radius; i++) points[n++] = {left + table[i], top + i};
     for (int32_t i = radius; i >= 0; i--) points[n++] = {left + table[i], bottom - i};
@@ -59,13 +76,11 @@ void DrawCorner(HDC hdc, const CornerShape* shape, const RECT* rect, const RECT*
     for (int32_t i = radius; i >= 0; i--) points[n++] = {right - table[i], top + i};
     points[n++] = points[0];
     Polyline(hdc, points, n);
-    free(points);
 
     if (radius == 0) {
         // With square corners the top edge is drawn once more, past both ends.
         MoveToEx(hdc, left - shape->penWidth, top, nullptr);
         LineTo(hdc, right + shape->penWidth, top);
     }
-    SelectClipRgn(hdc, nullptr);
-    DeleteObject(region);
+    RestoreDC(hdc, saved);
 }

@@ -18,3 +18,7 @@ void MakeCornerShape(CornerShape* shape, int32_t radius, int32_t penWidth);
 void FreeCornerShape(CornerShape* shape);
 // True when (x, y), a pixel inside `shapeRect`, lies outside its rounded corners.
 bool OutsideCorner(const CornerShape* shape, const RECT* shapeRect, int32_t x, int32_t y);
+// The columns of row `y` of `shapeRect` that lie inside its rounded corners,
+// first to last: the columns OutsideCorner passes, found once per row.
+// False when the row has none.
+bool InsideSpan(const CornerShape* shape, const RECT* shapeRect, int32_t y, int32_t* first, int32_t* last);

@@ -3,19 +3,24 @@
 #include <stdlib.h>
 #include <string.h>
 
-// The header and room for 256 colour entries.
-static const size_t kInfoSize = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);
+// The header, and room for 256 colour entries where a palette can be used.
+static size_t InfoSize(int32_t bitCount) {
+    return sizeof(BITMAPINFOHEADER) + (bitCount <= 8 ? 256 * sizeof(RGBQUAD) : 0);
+}
 
 int32_t DIBBitCount(const DIB* dib) {
     return dib && dib->info ? dib->info->bmiHeader.biBitCount : 0;
 }
 
 DIB* NewDIBHeader(int32_t width, int32_t height, int32_t bitCount) {
-    DIB* dib = (DIB*)calloc(1, sizeof(DIB));
-    if (width == 0 || height == 0) return dib;
+    if (width == 0 || height == 0) return (DIB*)calloc(1, sizeof(DIB));
+    // The record and its header in one block: a launcher keeps a header for
+    // every icon, and a block of its own would cost its own heap overhead;
+    // true-colour pictures have no palette, so they get no room for one.
+    DIB* dib = (DIB*)calloc(1, sizeof(DIB) + InfoSize(bitCount));
     dib->width = width;
     dib->height = height;
-    dib->info = (BITMAPINFO*)calloc(1, kInfoSize);
+    dib->info = (BITMAPINFO*)(dib + 1);
     BITMAPINFOHEADER& header = dib->info->bmiHeader;
     header.biSize = sizeof(BITMAPINFOHEADER);
     header.biWidth = width;
@@ -66,8 +71,7 @@ DIB* NewDIB(int32_t width, int32_t height, int32_t bitCount) {
 void FreeDIB(DIB* dib) {
     if (!dib) return;
     ReleaseDIBStorage(dib);
-    free(dib->info);
-    free(dib);
+    free(dib); // the header lies in the same block
 }
 
 int32_t ScanLineSize(const DIB* dib) {

@@ -8,7 +8,8 @@ typedef struct DIB {
     int32_t width;
     int32_t height;
     uint8_t* bits;       // first byte of the pixel storage, or null
-    BITMAPINFO* info;    // 40-byte header plus room for 256 colour entries, owned
+    BITMAPINFO* info;    // 40-byte header, plus room for 256 colour entries up to 8 bits per
+                         // pixel; it lies in the record's own block and goes with it
     HBITMAP bitmap;      // the DIB section holding the pixels
     HBITMAP oldBitmap;   // what `dc` held before `bitmap` was selected
     HDC dc;              // memory device context with `bitmap` selected

@@ -60,16 +60,26 @@ void WriteImageRecord(FileWriter& writer, const DIB* picture) {
     writer.Write(picture->bits, size);
 }
 
+bool ReadDeferredPixels(HANDLE file, uint32_t offset, uint8_t* pixels, uint32_t size) {
+    // Two plain reads: a buffered reader would allocate its buffer for every
+    // icon drawn.
+    LARGE_INTEGER position;
+    position.QuadPart = offset;
+    uint32_t stated = 0;
+    DWORD got = 0;
+    if (!file || offset == 0 || !SetFilePointerEx(file, position, nullptr, FILE_BEGIN)) return false;
+    if (!ReadFile(file, &stated, sizeof(stated), &got, nullptr) || got != sizeof(stated) || stated != size) return false;
+    return ReadFile(file, pixels, size, &got, nullptr) && got == size;
+}
+
 void LoadDeferredIcon(HANDLE file, Item* item) {
     if (!item || !item->icon) return;
     DIB* icon = item->icon;
     bool loaded = false;
     if (item->iconOffset != 0 && file) {
         CreateDIBStorage(icon);
-        FileReader reader(file);
         const uint32_t expected = (uint32_t)ScanLineSize(icon) * (uint32_t)icon->height;
-        loaded = icon->bits && reader.Seek(item->iconOffset) && reader.U32() == expected && reader.ok() &&
-                 reader.Read(icon->bits, expected);
+        loaded = icon->bits && ReadDeferredPixels(file, item->iconOffset, icon->bits, expected);
     }
     if (!loaded) {
         FreeDIB(icon);

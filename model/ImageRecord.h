@@ -16,6 +16,11 @@ DIB* ReadImageRecord(FileReader& reader, uint32_t* offset);
 // or one too large for the record's byte-sized width and height.
 void WriteImageRecord(FileWriter& writer, const DIB* picture);
 
+// Reads the `size` pixel bytes of the record whose size field lies at
+// `offset` of the private icon copy into `pixels`; false when the record
+// states another size or the file comes up short.
+bool ReadDeferredPixels(HANDLE file, uint32_t offset, uint8_t* pixels, uint32_t size);
+
 // Fills a header-only icon with its pixels from the private icon copy; an
 // icon that cannot be read back is freed and cleared.
 void LoadDeferredIcon(HANDLE file, Item* item);

@@ -1,5 +1,7 @@
 // Making and destroying the launcher, loading its files and building the
 // graphics objects its parameters describe.
+#include "CaptionCache.h"
+#include "Composition.h"
 #include "HostProcess.h"
 #include "LauncherFile.h"
 #include "MeterUpdate.h"
@@ -146,6 +148,7 @@ void Launcher_InitGraphics(void) {
     MakeCornerShape(&launcher->tabCorner, launcher->params->tabCornerRadius, launcher->params->tabFrameWidth);
     MakeCornerShape(&launcher->itemCorner, launcher->params->itemCornerRadius, launcher->params->itemFrameWidth);
     BuildColorsPensAndFonts(launcher);
+    ForgetCaptions();
 }
 
 void Launcher_DeinitGraphics(void) {
@@ -159,6 +162,7 @@ void Launcher_DeinitGraphics(void) {
 void RebuildGraphics(Launcher* launcher) {
     DeletePensAndFonts(launcher);
     BuildColorsPensAndFonts(launcher);
+    ForgetCaptions();
 }
 
 void LoadLauncherFile(Launcher* launcher) {
@@ -184,6 +188,7 @@ void LoadLauncherFile(Launcher* launcher) {
 
 void UnloadLauncherFile(Launcher* launcher) {
     Launcher_DeinitGraphics();
+    FreeComposition();
     FreeDIB(launcher->editorBackground);
     launcher->editorBackground = nullptr;
     FreeParams(&launcher->params);

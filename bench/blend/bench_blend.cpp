@@ -26,8 +26,8 @@ namespace {
 const int32_t kIconSize = 64;
 const int32_t kWidth = 480;
 const int32_t kHeight = 640;
-const int kPassesPerRound = 20;
-const int kRounds = 15;
+const int kPassesPerRound = 10;
+const int kRounds = 40;
 
 
 uint8_t* PixelAt(const DIB* dib, int32_t x, int32_t y, int32_t bytesPerPixel) {
@@ -95,15 +95,18 @@ bool AlphaBlendPass(DIB* target, const DIB* icon) {
     return ok;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// The fastest round. On a machine shared with builds a round only ever
+// gets slower than the work it does (another process takes the processor
+// away, or empties the caches), so the fastest round is the one that
+// measures the code; a median measures the other processes as well.
+double Best(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
 }
 
 } // namespace
 
 int main() {
+    PlainLineEnds();
     DIB* icon = NewDIB(kIconSize, kIconSize, 32);
     DIB* premultiplied = NewDIB(kIconSize, kIconSize, 32);
     DIB* target = NewDIB(kWidth, kHeight, 24);
@@ -152,16 +155,17 @@ int main() {
     }
 
     const double pixels = (double)kWidth * kHeight * kPassesPerRound;
-    const double oursNs = Median(ours) * 1e9 / pixels;
-    const double gdiNs = Median(gdi) * 1e9 / pixels;
-    const double copyNs = Median(copy) * 1e9 / pixels;
+    const double oursNs = Best(ours) * 1e9 / pixels;
+    const double gdiNs = Best(gdi) * 1e9 / pixels;
+    const double copyNs = Best(copy) * 1e9 / pixels;
     printf("DrawMaskedRect: %.3f ns/pixel\n", oursNs);
     printf("AlphaBlend: %.3f ns/pixel\n", gdiNs);
     printf("memcpy of the same bytes: %.3f ns/pixel\n", copyNs);
-    printf("AlphaBlend / DrawMaskedRect: %.2f (goal >= 2)\n", gdiNs / oursNs);
-    printf("DrawMaskedRect / memcpy: %.2f (goal <= 4)\n", oursNs / copyNs);
-    printf("headline: DrawMaskedRect is %.2fx as fast as AlphaBlend and takes %.2fx the time of a copy\n",
-           gdiNs / oursNs, oursNs / copyNs);
+    GoalLine(gdiNs / oursNs >= 2, "AlphaBlend / DrawMaskedRect: %.2f (goal >= 2)", gdiNs / oursNs);
+    GoalLine(oursNs / copyNs <= 4, "DrawMaskedRect / memcpy: %.2f (goal <= 4)", oursNs / copyNs);
+    GoalLine(gdiNs / oursNs >= 2 && oursNs / copyNs <= 4,
+             "headline: DrawMaskedRect is %.2fx as fast as AlphaBlend and takes %.2fx the time of a copy",
+             gdiNs / oursNs, oursNs / copyNs);
 
     FreeDIB(target);
     FreeDIB(premultiplied);

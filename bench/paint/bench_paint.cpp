@@ -1,9 +1,11 @@
 // Painting the launcher: one full paint of a large launcher's window (five
 // tabs, 200 items with 64x64 icons and captions, 480 pixels wide) side by
-// side with one BitBlt of a picture of the window's size and with the icon
-// blends alone. Then what the launcher costs in memory per item with icons
-// on demand and with all icons in memory, and what an unchanged refresh
-// query of the Today screen costs.
+// side with the floor the platform sets, a paint that only copies one kept
+// picture of the window's size to the window, and with the stages a paint is
+// made of, each timed alone. Then what the launcher costs in memory per
+// shortcut, measured in fresh processes with two launchers that differ only
+// in their number of shortcuts, and what an unchanged refresh query of the
+// Today screen costs.
 #include "BenchClock.h"
 #include "Blend.h"
 #include "LauncherFile.h"
@@ -14,6 +16,8 @@
 
 #include <shlobj.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <map>
 #include <string>
 
 namespace {
@@ -23,10 +27,10 @@ const int kItemsPerTab = 40;
 const int kWidth = 480;
 const int kIconSize = 64;
 
-Params* LargeLauncher(bool iconsOnDemand) {
+Params* LargeLauncher(bool iconsOnDemand, int tabs = kTabs) {
     Params* p = NewParams();
     p->itemFlags = 0x02 | (iconsOnDemand ? 0x10 : 0);
-    for (int t = 0; t < kTabs; t++) {
+    for (int t = 0; t < tabs; t++) {
         Tab* tab = NewTab();
         SetStr(&tab->caption, (L"Tab " + std::to_wstring(t)).c_str());
         InsertTab(p, t, tab);
@@ -84,6 +88,41 @@ size_t HeapBytesInUse() {
     return total;
 }
 
+// Busy heap blocks by their size: how many there are of each.
+std::map<size_t, long long> HeapBlocks() {
+    std::map<size_t, long long> blocks;
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    for (DWORD h = 0; h < count && h < 64; h++) {
+        PROCESS_HEAP_ENTRY entry = {};
+        HeapLock(heaps[h]);
+        while (HeapWalk(heaps[h], &entry)) {
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) blocks[entry.cbData]++;
+        }
+        HeapUnlock(heaps[h]);
+    }
+    return blocks;
+}
+
+// A window that paints by copying one kept picture: the floor of a paint.
+struct FloorWindow {
+    static DIB*& Picture() {
+        static DIB* picture = nullptr;
+        return picture;
+    }
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_PAINT) {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            DrawDIB(dc, 0, 0, Picture());
+            EndPaint(window, &paint);
+            return 0;
+        }
+        if (message == WM_ERASEBKGND) return 1;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+};
+
 // The plug-in on a host window of its own, as the Today screen runs it.
 struct RunningLauncher {
     HMODULE library = nullptr;
@@ -139,9 +178,80 @@ struct LauncherFiles {
     }
 };
 
+
+// What one launcher costs a fresh process: the growth of its committed
+// memory, heap and GDI objects from before it is loaded to after its first
+// paint. Printed for the parent process to read.
+int MeasureMemory(const std::wstring& pluginPath, int tabs, bool onDemand) {
+    LauncherFiles files;
+    files.Write(LargeLauncher(onDemand, tabs));
+    const size_t before = PrivateBytes();
+    const std::map<size_t, long long> blocksBefore = HeapBlocks();
+    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    RunningLauncher launcher(pluginPath);
+    launcher.Paint();
+    const size_t after = PrivateBytes();
+    std::map<size_t, long long> blocks = HeapBlocks();
+    const DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    printf("committed %lld\ngdi %ld\n", (long long)after - (long long)before, (long)gdiAfter - (long)gdiBefore);
+    for (const auto& [size, count] : blocksBefore) blocks[size] -= count;
+    for (const auto& [size, count] : blocks) {
+        if (count != 0) printf("block %zu %lld\n", size, count);
+    }
+    return 0;
+}
+
+struct MemoryFigures {
+    long long committed = 0;
+    long long gdi = 0;
+    std::map<size_t, long long> blocks;
+};
+
+// Runs this program again with "--memory" and reads what it printed.
+MemoryFigures MemoryOfFreshProcess(int tabs, bool onDemand) {
+    wchar_t own[MAX_PATH];
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(own) + L"\" --memory " + std::to_wstring(tabs) + (onDemand ? L" 1" : L" 0");
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    CreatePipe(&readEnd, &writeEnd, &inherit, 0);
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    MemoryFigures figures;
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        CloseHandle(readEnd);
+        CloseHandle(writeEnd);
+        return figures;
+    }
+    CloseHandle(writeEnd);
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0) text.append(buffer, got);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    CloseHandle(readEnd);
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        long long a = 0, b = 0;
+        if (sscanf(line.c_str(), "committed %lld", &a) == 1) figures.committed = a;
+        if (sscanf(line.c_str(), "gdi %lld", &a) == 1) figures.gdi = a;
+        if (sscanf(line.c_str(), "block %lld %lld", &a, &b) == 2) figures.blocks[(size_t)a] = b;
+    }
+    return figures;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    PlainLineEnds();
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = HostProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -151,44 +261,95 @@ int main() {
     GetModuleFileNameW(nullptr, own, MAX_PATH);
     std::wstring pluginPath = own;
     pluginPath = pluginPath.substr(0, pluginPath.rfind(L'\\') + 1) + L"qopLauncherTd.dll";
+    if (argc == 4 && strcmp(argv[1], "--memory") == 0) return MeasureMemory(pluginPath, atoi(argv[2]), atoi(argv[3]) != 0);
+
+    // Memory per shortcut: two launchers of 40 shortcuts a tab that differ
+    // only in their number of tabs, each in a fresh process. What they
+    // share (the library, the window, its picture, fonts) cancels out.
+    const int fewTabs = kTabs, manyTabs = 2 * kTabs;
+    const double shortcuts = (double)(manyTabs - fewTabs) * kItemsPerTab;
+    const MemoryFigures few = MemoryOfFreshProcess(fewTabs, true), many = MemoryOfFreshProcess(manyTabs, true);
+    const MemoryFigures fewInMemory = MemoryOfFreshProcess(fewTabs, false);
+    const MemoryFigures manyInMemory = MemoryOfFreshProcess(manyTabs, false);
+    const double perShortcut = (double)(many.committed - few.committed) / shortcuts;
+    const double perShortcutInMemory = (double)(manyInMemory.committed - fewInMemory.committed) / shortcuts;
 
     LauncherFiles files;
+    files.Write(LargeLauncher(false));
     const int rounds = 30;
 
-    // Memory per item: the launcher's growth from before it is loaded to
-    // after its first paint, on demand and all in memory.
-    double perItem[2] = {0, 0};
-    for (int onDemand = 1; onDemand >= 0; onDemand--) {
-        files.Write(LargeLauncher(onDemand != 0));
-        const size_t before = PrivateBytes();
-        RunningLauncher launcher(pluginPath);
-        launcher.Paint();
-        perItem[onDemand] = (double)(PrivateBytes() - before) / (kTabs * kItemsPerTab);
-    }
-
-    // Paint, with all icons in memory (the file written last).
+    // Paint, with all icons in memory.
     RunningLauncher launcher(pluginPath);
     if (!launcher.view) {
         fprintf(stderr, "bench_paint: the plug-in made no window\n");
         return 1;
     }
-    const double paint = MedianTime(rounds, [&] { launcher.Paint(); });
-
     RECT client;
     GetClientRect(launcher.view, &client);
+    launcher.Paint();
+    const double paint = MedianTime(rounds, [&] { launcher.Paint(); });
+
+    // The floor: a window of the same size that paints by copying one kept
+    // picture, in the format the window takes at the least cost.
+    WNDCLASSW floorClass = {};
+    floorClass.lpfnWndProc = FloorWindow::Proc;
+    floorClass.hInstance = GetModuleHandleW(nullptr);
+    floorClass.lpszClassName = L"BenchFloor";
+    RegisterClassW(&floorClass);
+    HWND floor = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, L"BenchFloor", L"", WS_POPUP, 0, 0, client.right,
+                                 client.bottom, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(floor, SW_SHOWNA);
+    double floorTimes[2] = {0, 0};
+    const int floorBits[2] = {24, 32};
+    for (int f = 0; f < 2; f++) {
+        FloorWindow::Picture() = NewDIB(client.right, client.bottom, floorBits[f]);
+        memset(FloorWindow::Picture()->bits, 0x80, (size_t)ScanLineSize(FloorWindow::Picture()) * client.bottom);
+        RedrawWindow(floor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        floorTimes[f] = MedianTime(rounds, [&] { RedrawWindow(floor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
+        FreeDIB(FloorWindow::Picture());
+    }
+    DestroyWindow(floor);
+    const double floorTime = std::min(floorTimes[0], floorTimes[1]);
+
+    // The stages of a paint, each alone, on a kept picture of the window's size.
     DIB* picture = NewDIB(client.right, client.bottom, 24);
-    const double blit = MedianTime(rounds, [&] {
-        HDC dc = GetDC(launcher.view);
-        DrawDIB(dc, 0, 0, picture);
-        ReleaseDC(launcher.view, dc);
+    const double watermark = MedianTime(rounds, [&] {
+        TODAYDRAWWATERMARKINFO info = {picture->dc, {0, 0, client.right, client.bottom}, launcher.view};
+        SendMessageW(launcher.host, TODAYM_DRAWWATERMARK, 0, (LPARAM)&info);
         GdiFlush();
     });
-
+    CornerShape corner = {};
+    MakeCornerShape(&corner, 4, 1);
+    const RECT page = {4, 40, client.right - 5, client.bottom - 5};
+    const double pageFill = MedianTime(rounds, [&] {
+        FillShaped(picture, FillColor{0, 0, 0, 0xCC}, &page, &page, &corner, 0, 0, nullptr);
+    });
     Params* icons = LargeLauncher(false);
     const Tab* tab = icons->tabs[0];
-    const double blends = MedianTime(rounds, [&] {
-        for (int i = 0; i < tab->itemCount; i++) DrawMasked(picture, tab->items[i]->icon, tab->items[i]->x[0], tab->items[i]->y[0]);
+    const double cells = MedianTime(rounds, [&] {
+        for (int i = 0; i < tab->itemCount; i++) {
+            const Item* item = tab->items[i];
+            const RECT cell = {4 + item->x[0], 40 + item->y[0], 4 + item->x[0] + item->width, 40 + item->y[0] + item->height};
+            FillShaped(picture, FillColor{0, 0, 0, 0xFF}, &cell, &cell, &corner, 4, 0, item->icon);
+        }
     });
+    HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+    const double captions = MedianTime(rounds, [&] {
+        HGDIOBJ old = SelectObject(picture->dc, font);
+        SetBkMode(picture->dc, TRANSPARENT);
+        for (int i = 0; i < tab->itemCount; i++) {
+            const Item* item = tab->items[i];
+            RECT rect = {6 + item->x[0], 100 + item->y[0], 4 + item->x[0] + item->width, 114 + item->y[0]};
+            for (int pass = 0; pass < 2; pass++) {
+                SetTextColor(picture->dc, pass ? RGB(255, 255, 255) : RGB(0, 0, 0));
+                DrawTextW(picture->dc, item->caption, -1, &rect, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+                OffsetRect(&rect, -1, -1);
+            }
+        }
+        SelectObject(picture->dc, old);
+        GdiFlush();
+    });
+    FreeCornerShape(&corner);
     FreeParams(&icons);
     FreeDIB(picture);
 
@@ -205,14 +366,28 @@ int main() {
 
     printf("window: %ldx%ld, %d items on the active tab, %d in all\n", client.right, client.bottom, kItemsPerTab,
            kTabs * kItemsPerTab);
+    printf("floor, a paint that copies one kept picture: 24-bit %.3f ms, 32-bit %.3f ms\n", floorTimes[0] * 1000,
+           floorTimes[1] * 1000);
+    printf("stages alone: wallpaper %.3f ms, page fill %.3f ms, %d item cells with icons %.3f ms, %d captions drawn as text %.3f ms\n",
+           watermark * 1000, pageFill * 1000, kItemsPerTab, cells * 1000, kItemsPerTab, captions * 1000);
     printf("full paint: %.3f ms\n", paint * 1000);
-    printf("one BitBlt of the window: %.3f ms\n", blit * 1000);
-    printf("icon blends alone: %.3f ms\n", blends * 1000);
-    printf("memory per item, icons on demand: %.0f bytes\n", perItem[1]);
-    printf("memory per item, all icons in memory: %.0f bytes\n", perItem[0]);
+    printf("memory per shortcut, all icons in memory: %.0f bytes (64x64 icons of 16384 bytes)\n", perShortcutInMemory);
+    printf("memory per shortcut, icons on demand: %.0f bytes committed, %.2f GDI objects\n", perShortcut,
+           (double)(many.gdi - few.gdi) / shortcuts);
+    // Where it goes: the heap blocks each shortcut adds, by size.
+    std::map<size_t, long long> added = many.blocks;
+    for (const auto& [size, count] : few.blocks) added[size] -= count;
+    double heapPerShortcut = 0;
+    for (const auto& [size, count] : added) {
+        const double each = (double)count / shortcuts;
+        heapPerShortcut += each * (double)size;
+        if (each >= 0.5) printf("  heap blocks of %zu bytes: %.2f per shortcut\n", size, each);
+    }
+    printf("  heap bytes in use per shortcut: %.0f (the item record is %zu bytes, a picture record %zu)\n",
+           heapPerShortcut, sizeof(Item), sizeof(DIB));
+    GoalLine(perShortcut < 1024, "memory per shortcut with icons on demand: %.0f bytes (goal < 1024)", perShortcut);
     printf("100 unchanged refresh queries: answered %d, heap growth %lld bytes, window repainted: %s\n",
            (int)answers, heapGrowth, repainted ? "yes" : "no");
-    printf("paint / icon blends: %.2fx\n", paint / blends);
-    printf("paint / BitBlt: %.2fx\n", paint / blit);
+    GoalLine(paint <= 1.5 * floorTime, "full paint / floor: %.2fx (goal <= 1.5)", paint / floorTime);
     return 0;
 }

@@ -133,6 +133,7 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main() {
+    PlainLineEnds();
     ComScope com;
     WicPng wic;
     if (!wic.ok()) {
@@ -213,7 +214,7 @@ int main() {
             slowestName = picture.name;
         }
     }
-    printf("headline: our PNG decoder is at least %.2fx as fast as WIC's (lowest: %s; goal >= 1)\n", slowest,
-           slowestName.c_str());
+    GoalLine(slowest >= 1, "headline: our PNG decoder is at least %.2fx as fast as WIC's (lowest: %s; goal >= 1)",
+             slowest, slowestName.c_str());
     return 0;
 }

@@ -311,6 +311,41 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"RadiusZeroIsSquare", 0, kCell, kCell, 0, 2, false, 0, 0}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return info.param.name; });
 
+// Rows wide enough that the fill runs over whole groups of pixels at once,
+// with the odd pixels left over at both ends of a rounded row.
+class WideFillShapedTest : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(WideFillShapedTest, MatchesTheFormulaOverTheWholePicture) {
+    const FillCase c = GetParam();
+    CornerShape shape = {};
+    if (c.radius >= 0) MakeCornerShape(&shape, c.radius, c.penWidth);
+    const CornerShape* shapePtr = c.radius >= 0 ? &shape : nullptr;
+    const FillColor fill = {7, 130, 251, c.transparency};
+    DibPtr target = MakePicture(71, 9, 24, 3);
+    DibPtr image = MakePicture(53, 6, 32, 4);
+    testpics::FillRandomWithAlphaMix(image.get(), 4);
+    const DIB* imagePtr = c.withImage ? image.get() : nullptr;
+    DibPtr expected = Clone(target.get());
+    ReferenceFillShaped(expected.get(), fill, c.shapeRect, c.placeRect, shapePtr, c.imageX, c.imageY, imagePtr);
+    FillShaped(target.get(), fill, &c.shapeRect, &c.placeRect, shapePtr, c.imageX, c.imageY, imagePtr);
+    EXPECT_EQ(Snapshot(target.get()), Snapshot(expected.get()));
+    if (c.radius >= 0) FreeCornerShape(&shape);
+}
+
+const RECT kWideWhole = {0, 0, 70, 8};
+const RECT kWideCell = {3, 1, 66, 8};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WideFillShapedTest,
+    ::testing::Values(FillCase{"Opaque", 0, kWideWhole, kWideWhole, -1, 0, false, 0, 0},
+                      FillCase{"Half", 128, kWideCell, kWideCell, -1, 0, false, 0, 0},
+                      FillCase{"AlmostClear", 254, kWideWhole, kWideCell, -1, 0, false, 0, 0},
+                      FillCase{"RoundedWithImage", 77, kWideCell, kWideCell, 4, 1, true, 5, 1},
+                      FillCase{"RoundedEvenPen", 200, kWideWhole, kWideWhole, 3, 2, true, -2, 3},
+                      FillCase{"ImageOnly", 255, kWideCell, kWideCell, 2, 0, true, 9, 0},
+                      FillCase{"ClippedByPicture", 33, RECT{-5, -2, 80, 12}, RECT{-5, -2, 80, 12}, 4, 0, true, 20, 4}),
+    [](const ::testing::TestParamInfo<FillCase>& info) { return info.param.name; });
+
 TEST(FillShaped, RectanglesAreInclusiveAndOpaqueFillPaintsTheColour) {
     DibPtr target(NewDIB(8, 6, 24));
     testpics::FillSolid(target.get(), 1, 2, 3);

@@ -88,6 +88,11 @@ TEST_P(OutsideCornerTest, RoundedRowsAndStraightMiddle) {
             const bool inside = x - c.rect.left >= first && x - c.rect.left <= last;
             EXPECT_EQ(OutsideCorner(&shape, &c.rect, x, y), !inside) << c.name << " at " << x << "," << y;
         }
+        // The same columns, found once for the row.
+        int32_t spanFirst = 0, spanLast = 0;
+        ASSERT_TRUE(InsideSpan(&shape, &c.rect, y, &spanFirst, &spanLast)) << c.name << " row " << y;
+        EXPECT_EQ(spanFirst, c.rect.left + first) << c.name << " row " << y;
+        EXPECT_EQ(spanLast, c.rect.left + last) << c.name << " row " << y;
     }
     FreeCornerShape(&shape);
 }
@@ -114,7 +119,26 @@ TEST(OutsideCorner, ShortRectangleHasNoStraightRows) {
             const bool inside = x >= firstInside[y] && x <= 19 - firstInside[y];
             EXPECT_EQ(OutsideCorner(&shape, &rect, x, y), !inside) << x << "," << y;
         }
+        int32_t first = 0, last = 0;
+        ASSERT_TRUE(InsideSpan(&shape, &rect, y, &first, &last)) << y;
+        EXPECT_EQ(first, firstInside[y]) << y;
+        EXPECT_EQ(last, 19 - firstInside[y]) << y;
     }
+    FreeCornerShape(&shape);
+}
+
+TEST(InsideSpan, RowsWithNoInsideColumnsHaveNoSpan) {
+    // Radius 4 with a pen of 4 on a 9-pixel-wide rectangle: row 0 keeps
+    // table[0] + 2 = 6 columns in from each side, which leaves none.
+    CornerShape shape;
+    MakeCornerShape(&shape, 4, 4);
+    const RECT rect = {0, 0, 8, 19};
+    int32_t first = 0, last = 0;
+    EXPECT_FALSE(InsideSpan(&shape, &rect, 0, &first, &last));
+    // Row 9 is straight: every column.
+    ASSERT_TRUE(InsideSpan(&shape, &rect, 9, &first, &last));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 8);
     FreeCornerShape(&shape);
 }
 

@@ -84,7 +84,8 @@ TEST_P(NewDIBTest, HeaderAndStorage) {
     EXPECT_EQ(h.biYPelsPerMeter, 0);
     EXPECT_EQ(h.biClrUsed, 0u);
     EXPECT_EQ(h.biClrImportant, 0u);
-    for (int i = 0; i < 256; i++) {
+    // Only palette pictures have room for colour entries, all zero.
+    for (int i = 0; bitCount <= 8 && i < 256; i++) {
         const RGBQUAD& q = dib->info->bmiColors[i];
         ASSERT_EQ(q.rgbBlue | q.rgbGreen | q.rgbRed | q.rgbReserved, 0) << "colour entry " << i;
     }
@@ -107,7 +108,7 @@ TEST_P(NewDIBTest, HeaderAndStorage) {
     memset(dib->bits, 0x5A, testpics::StorageBytes(dib.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(BitCounts, NewDIBTest, ::testing::Values(24, 32));
+INSTANTIATE_TEST_SUITE_P(BitCounts, NewDIBTest, ::testing::Values(8, 24, 32));
 
 TEST(NewDIB, ZeroSizeGivesARecordWithoutHeaderOrStorage) {
     const int32_t sizes[][2] = {{0, 5}, {5, 0}, {0, 0}};
