@@ -14,7 +14,12 @@ class ApplicationWindow {
             SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         }
         auto* self = reinterpret_cast<ApplicationWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self) return self->Handle(window, message, wParam, lParam);
+        // No exception may cross into the system's message dispatch.
+        try {
+            if (self) return self->Handle(window, message, wParam, lParam);
+        } catch (...) {
+            return 0;
+        }
         return DefWindowProcW(window, message, wParam, lParam);
     }
 

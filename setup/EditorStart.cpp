@@ -2,7 +2,9 @@
 
 #include <string>
 
-bool StartEditor(const wchar_t* installFolder, const wchar_t* editorSwitch, DWORD waitMs) {
+namespace {
+
+bool Start(const wchar_t* installFolder, const wchar_t* editorSwitch, DWORD waitMs) {
     if (!installFolder) return false;
     const std::wstring program = std::wstring(installFolder) + L"\\qopLauncher.exe";
     const DWORD attributes = GetFileAttributesW(program.c_str());
@@ -21,4 +23,16 @@ bool StartEditor(const wchar_t* installFolder, const wchar_t* editorSwitch, DWOR
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;
+}
+
+}  // namespace
+
+bool StartEditor(const wchar_t* installFolder, const wchar_t* editorSwitch, DWORD waitMs) {
+    // Called from the installer through exported entries: nothing may
+    // escape, not even a failed allocation.
+    try {
+        return Start(installFolder, editorSwitch, waitMs);
+    } catch (...) {
+        return false;
+    }
 }
