@@ -36,6 +36,20 @@ template <typename F> double MedianTime(int rounds, F run) {
     return times[times.size() / 2];
 }
 
+// The fastest of `rounds` runs of `run`, in seconds. On a machine shared
+// with builds a run only ever gets slower than the work it does (another
+// process takes the processor away, or empties the caches), so the fastest
+// run is the one that measures the code alone.
+template <typename F> double FastestTime(int rounds, F run) {
+    double fastest = 1e30;
+    for (int r = 0; r < rounds; r++) {
+        const double start = Now();
+        run();
+        fastest = std::min(fastest, Now() - start);
+    }
+    return fastest;
+}
+
 // The C runtime writes "\r\n" for "\n" on a text-mode stream; the figures
 // are read by scripts on both sides, so they get plain "\n".
 inline void PlainLineEnds() {

@@ -30,6 +30,15 @@ bool HasPixels(const DIB* dib, int32_t bitCount) {
     return dib && dib->bits && DIBBitCount(dib) == bitCount;
 }
 
+// Bytes per pixel of a picture that can be composed onto: 3 for 24-bit
+// pictures, 4 for 32-bit ones (whose fourth byte is left as it is); 0 for
+// any other.
+int32_t TargetBytes(const DIB* dib) {
+    if (HasPixels(dib, 24)) return 3;
+    if (HasPixels(dib, 32)) return 4;
+    return 0;
+}
+
 // Start of picture row `row` counted from the top (rows are stored bottom-up).
 inline uint8_t* Row(const DIB* dib, int32_t rowSize, int32_t row) {
     return dib->bits + (size_t)(dib->height - 1 - row) * (size_t)rowSize;
@@ -115,6 +124,44 @@ __attribute__((target("avx2"))) int32_t ComposeRowAvx2(uint8_t* t, const uint8_t
     return j;
 }
 
+// The same onto 32-bit target pixels: eight of them are 32 bytes, laid out
+// as the source's; their fourth byte is kept.
+__attribute__((target("avx2"))) int32_t ComposeRow32Avx2(uint8_t* t, const uint8_t* s, int32_t count) {
+    const char z = (char)0x80;
+    const __m256i alphaLow = _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z, 3, z, 3, z, 3, z, 3, z,
+                                              7, z, 7, z, 7, z, 7, z);
+    const __m256i alphaHigh = _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11, z, 11, z,
+                                               11, z, 11, z, 15, z, 15, z, 15, z, 15, z);
+    const __m256i alphaBits = _mm256_set1_epi32((int)0xFF000000u);
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i reciprocal = _mm256_set1_epi16((short)0x8081);
+    const __m256i zero = _mm256_setzero_si256();
+    int32_t j = 0;
+    for (; j + 8 <= count; j += 8, s += 32, t += 32) {
+        const __m256i source = _mm256_loadu_si256((const __m256i*)s);
+        const __m256i alpha = _mm256_and_si256(source, alphaBits);
+        if (_mm256_testz_si256(alpha, alpha)) continue; // all transparent
+        const __m256i target = _mm256_loadu_si256((const __m256i*)t);
+        __m256i result;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1) {
+            result = source; // all opaque
+        } else {
+            __m256i halves[2];
+            for (int h = 0; h < 2; h++) {
+                const __m256i sc = h ? _mm256_unpackhi_epi8(source, zero) : _mm256_unpacklo_epi8(source, zero);
+                const __m256i tc = h ? _mm256_unpackhi_epi8(target, zero) : _mm256_unpacklo_epi8(target, zero);
+                const __m256i a = _mm256_shuffle_epi8(source, h ? alphaHigh : alphaLow);
+                const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(sc, a),
+                                                   _mm256_mullo_epi16(tc, _mm256_sub_epi16(k255, a)));
+                halves[h] = _mm256_srli_epi16(_mm256_mulhi_epu16(x, reciprocal), 7);
+            }
+            result = _mm256_packus_epi16(halves[0], halves[1]);
+        }
+        _mm256_storeu_si256((__m256i*)t, _mm256_blendv_epi8(result, target, alphaBits));
+    }
+    return j;
+}
+
 bool CpuHasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -122,37 +169,45 @@ bool CpuHasAvx2() {
 
 #endif
 
-// Composes `count` pixels of a source row onto a target row: eight at a time
-// where the processor has AVX2, the rest one by one. Both give the same bytes.
-void ComposeRow(uint8_t* t, const uint8_t* s, int32_t count) {
+// Composes `count` pixels of a source row onto a target row of 3 or 4 bytes
+// a pixel: eight at a time where the processor has AVX2, the rest one by
+// one. Both give the same bytes.
+void ComposeRow(uint8_t* t, const uint8_t* s, int32_t count, int32_t targetBytes) {
     int32_t j = 0;
 #if defined(QOP_BLEND_AVX2)
     static const bool avx2 = CpuHasAvx2();
-    if (avx2) j = ComposeRowAvx2(t, s, count);
+    if (avx2) j = targetBytes == 4 ? ComposeRow32Avx2(t, s, count) : ComposeRowAvx2(t, s, count);
     s += (size_t)j * 4;
-    t += (size_t)j * 3;
+    t += (size_t)j * targetBytes;
 #endif
-    for (; j < count; j++, s += 4, t += 3) ComposePixel(t, s);
+    for (; j < count; j++, s += 4, t += targetBytes) ComposePixel(t, s);
 }
 
 
-// A fill colour blended over runs of 24-bit pixels: each channel becomes
-// (channel x T + fill channel x (255 - T)) / 255.
+// A fill colour blended over runs of pixels of 3 or 4 bytes: each colour
+// channel becomes (channel x T + fill channel x (255 - T)) / 255; a fourth
+// byte is weighed 255 against nothing, which leaves it as it is.
 class FillRow {
   public:
-    explicit FillRow(FillColor fill) : transparency_(fill.transparency) {
-        const uint32_t opacity = 255 - transparency_;
-        const uint32_t addends[3] = {fill.blue * opacity, fill.green * opacity, fill.red * opacity};
-        for (int i = 0; i < 48; i++) pattern_[i] = (uint16_t)addends[i % 3];
+    FillRow(FillColor fill, int32_t pixelBytes) {
+        const uint32_t t = fill.transparency, opacity = 255 - t;
+        const uint16_t addends[4] = {(uint16_t)(fill.blue * opacity), (uint16_t)(fill.green * opacity),
+                                     (uint16_t)(fill.red * opacity), 0};
+        const uint16_t weights[4] = {(uint16_t)t, (uint16_t)t, (uint16_t)t, 255};
+        // 48 bytes are a whole number of pixels of either size.
+        for (int i = 0; i < 48; i++) {
+            addends_[i] = addends[i % pixelBytes];
+            weights_[i] = weights[i % pixelBytes];
+        }
+        pixelBytes_ = pixelBytes;
     }
 
     void Apply(uint8_t* t, int32_t count) const {
-        size_t bytes = (size_t)count * 3, i = 0;
+        const size_t bytes = (size_t)count * (size_t)pixelBytes_;
+        size_t i = 0;
 #if defined(QOP_BLEND_SSE2)
-        // Sixteen pixels are 48 bytes, a whole number of the fill's 3-byte
-        // pattern: three vectors of 16 bytes, each widened to 16-bit lanes.
+        // Three vectors of 16 bytes at a time, each widened to 16-bit lanes.
         const __m128i zero = _mm_setzero_si128();
-        const __m128i weight = _mm_set1_epi16((short)transparency_);
         const __m128i one = _mm_set1_epi16(1);
         for (; i + 48 <= bytes; i += 48) {
             for (int v = 0; v < 3; v++) {
@@ -161,7 +216,8 @@ class FillRow {
                 __m128i halves[2];
                 for (int h = 0; h < 2; h++) {
                     const __m128i channel = h ? _mm_unpackhi_epi8(bytes16, zero) : _mm_unpacklo_epi8(bytes16, zero);
-                    const __m128i addend = _mm_loadu_si128((const __m128i*)(pattern_ + 16 * v + 8 * h));
+                    const __m128i weight = _mm_loadu_si128((const __m128i*)(weights_ + 16 * v + 8 * h));
+                    const __m128i addend = _mm_loadu_si128((const __m128i*)(addends_ + 16 * v + 8 * h));
                     const __m128i x = _mm_add_epi16(_mm_mullo_epi16(channel, weight), addend);
                     // x / 255 = (x + 1 + (x >> 8)) >> 8 for every x up to 255 * 255.
                     halves[h] = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
@@ -170,12 +226,13 @@ class FillRow {
             }
         }
 #endif
-        for (; i < bytes; i++) t[i] = (uint8_t)Div255(t[i] * transparency_ + pattern_[i % 3]);
+        for (; i < bytes; i++) t[i] = (uint8_t)Div255(t[i] * weights_[i % 48] + addends_[i % 48]);
     }
 
   private:
-    uint32_t transparency_;
-    uint16_t pattern_[48];
+    uint16_t weights_[48];
+    uint16_t addends_[48];
+    int32_t pixelBytes_;
 };
 
 } // namespace
@@ -186,7 +243,8 @@ uint32_t BlendDiv255(uint32_t x) {
 
 void DrawMaskedRect(DIB* target, const DIB* source, int32_t sourceX, int32_t sourceY, int32_t targetX,
                     int32_t targetY, int32_t width, int32_t height) {
-    if (!HasPixels(target, 24) || !HasPixels(source, 32)) return;
+    const int32_t targetBytes = TargetBytes(target);
+    if (!targetBytes || !HasPixels(source, 32)) return;
     // Skip what lies before row and column 0 of either picture, stop at the
     // first row or column beyond either picture.
     const int32_t skipX = std::max({0, -sourceX, -targetX});
@@ -199,8 +257,8 @@ void DrawMaskedRect(DIB* target, const DIB* source, int32_t sourceX, int32_t sou
     const int32_t targetRowSize = ScanLineSize(target);
     for (int32_t i = skipY; i < endY; i++) {
         const uint8_t* s = Row(source, sourceRowSize, sourceY + i) + (size_t)(sourceX + skipX) * 4;
-        uint8_t* t = Row(target, targetRowSize, targetY + i) + (size_t)(targetX + skipX) * 3;
-        ComposeRow(t, s, endX - skipX);
+        uint8_t* t = Row(target, targetRowSize, targetY + i) + (size_t)(targetX + skipX) * targetBytes;
+        ComposeRow(t, s, endX - skipX, targetBytes);
     }
 }
 
@@ -211,7 +269,8 @@ void DrawMasked(DIB* target, const DIB* source, int32_t x, int32_t y) {
 
 void FillShaped(DIB* target, FillColor fill, const RECT* shapeRect, const RECT* placeRect, const CornerShape* shape,
                 int32_t imageX, int32_t imageY, const DIB* image) {
-    if (!HasPixels(target, 24) || !shapeRect || !placeRect) return;
+    const int32_t targetBytes = TargetBytes(target);
+    if (!targetBytes || !shapeRect || !placeRect) return;
     if (image && !HasPixels(image, 32)) image = nullptr;
     const uint32_t transparency = fill.transparency;
     if (transparency == 255 && !image) return;
@@ -225,7 +284,7 @@ void FillShaped(DIB* target, FillColor fill, const RECT* shapeRect, const RECT* 
     const int32_t imageTop = placeRect->top + imageY;
     const int32_t targetRowSize = ScanLineSize(target);
     const int32_t imageRowSize = image ? ScanLineSize(image) : 0;
-    const FillRow fillRow(fill);
+    const FillRow fillRow(fill, targetBytes);
 
     // Row by row: the span the rounded corners leave, the fill over it,
     // then the image's part of it. A pixel sees the fill before the image,
@@ -240,20 +299,21 @@ void FillShaped(DIB* target, FillColor fill, const RECT* shapeRect, const RECT* 
         }
         if (first > last) continue;
         uint8_t* row = Row(target, targetRowSize, y);
-        if (transparency != 255) fillRow.Apply(row + (size_t)first * 3, last - first + 1);
+        if (transparency != 255) fillRow.Apply(row + (size_t)first * targetBytes, last - first + 1);
         const int32_t imageRow = y - imageTop;
         if (!image || imageRow < 0 || imageRow >= image->height) continue;
         const int32_t from = std::max(first, imageLeft);
         const int32_t to = std::min(last, imageLeft + image->width - 1);
         if (from > to) continue;
-        ComposeRow(row + (size_t)from * 3, Row(image, imageRowSize, imageRow) + (size_t)(from - imageLeft) * 4,
-                   to - from + 1);
+        ComposeRow(row + (size_t)from * targetBytes,
+                   Row(image, imageRowSize, imageRow) + (size_t)(from - imageLeft) * 4, to - from + 1, targetBytes);
     }
 }
 
 void DrawTintedMask(DIB* target, ColorValue color, const uint8_t* mask, int32_t maskWidth, int32_t maskHeight,
                     int32_t angle, int32_t x, int32_t y, int32_t invert) {
-    if (!HasPixels(target, 24) || !mask || maskWidth <= 0 || maskHeight <= 0) return;
+    const int32_t targetBytes = TargetBytes(target);
+    if (!targetBytes || !mask || maskWidth <= 0 || maskHeight <= 0) return;
     const COLORREF resolved = ResolveColor(color);
     const uint32_t channels[3] = {GetBValue(resolved), GetGValue(resolved), GetRValue(resolved)};
     const int32_t rowSize = ScanLineSize(target);
@@ -266,7 +326,7 @@ void DrawTintedMask(DIB* target, ColorValue color, const uint8_t* mask, int32_t 
             const int32_t maskColumn = angle == 180 ? maskWidth - 1 - (column - x) : column - x;
             const uint32_t m = maskRow[maskColumn];
             if (m == 0) continue;
-            uint8_t* t = pixels + (size_t)column * 3;
+            uint8_t* t = pixels + (size_t)column * targetBytes;
             for (int c = 0; c < 3; c++) {
                 t[c] = invert ? Mix(t[c], m, channels[c], 255 - m) : Mix(t[c], 255 - m, channels[c], m);
             }

@@ -1,4 +1,5 @@
-// Composing pictures by their opacity onto 24-bit drawing surfaces.
+// Composing pictures by their opacity onto drawing surfaces: 24-bit ones,
+// and 32-bit ones whose fourth byte is left as it is.
 #pragma once
 
 #include "CornerShape.h"

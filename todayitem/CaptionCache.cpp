@@ -38,7 +38,7 @@ void Needs(const Launcher* l, int32_t* items, size_t* bytes) {
         *items = std::max<int32_t>(*items, tab->itemCount);
         for (int32_t i = 0; i < tab->itemCount; i++) {
             const Item* item = tab->items[i];
-            *bytes = std::max(*bytes, (size_t)(item->width + 1) * (size_t)(item->captionHeight + 1) * 3);
+            *bytes = std::max(*bytes, (size_t)(item->width + 1) * (size_t)(item->captionHeight + 1) * 4);
         }
     }
 }
@@ -66,15 +66,19 @@ bool MakeSlots(const Launcher* l, int32_t index, size_t bytes) {
     return true;
 }
 
+int32_t PixelBytes(const DIB* picture) {
+    return DIBBitCount(picture) / 8;
+}
+
 uint8_t* RowAt(const DIB* picture, int32_t rowSize, int32_t y, int32_t x) {
-    return picture->bits + (size_t)(picture->height - 1 - y) * (size_t)rowSize + (size_t)x * 3;
+    return picture->bits + (size_t)(picture->height - 1 - y) * (size_t)rowSize + (size_t)x * PixelBytes(picture);
 }
 
 enum class Copy { FromPicture, ToPicture };
 
 void CopyArea(const DIB* picture, int32_t left, int32_t top, int32_t width, int32_t height, uint8_t* kept, Copy way) {
     const int32_t rowSize = ScanLineSize(picture);
-    const size_t rowBytes = (size_t)width * 3;
+    const size_t rowBytes = (size_t)width * PixelBytes(picture);
     for (int32_t y = 0; y < height; y++, kept += rowBytes) {
         uint8_t* row = RowAt(picture, rowSize, top + y, left);
         if (way == Copy::FromPicture) {
@@ -87,7 +91,7 @@ void CopyArea(const DIB* picture, int32_t left, int32_t top, int32_t width, int3
 
 bool SameArea(const DIB* picture, int32_t left, int32_t top, int32_t width, int32_t height, const uint8_t* kept) {
     const int32_t rowSize = ScanLineSize(picture);
-    const size_t rowBytes = (size_t)width * 3;
+    const size_t rowBytes = (size_t)width * PixelBytes(picture);
     for (int32_t y = 0; y < height; y++, kept += rowBytes) {
         if (memcmp(RowAt(picture, rowSize, top + y, left), kept, rowBytes) != 0) return false;
     }
@@ -104,10 +108,10 @@ void DrawItemCaption(Launcher* l, DIB* picture, int32_t index, const wchar_t* te
     const int32_t left = rect.left - 1, top = rect.top - 1;
     const int32_t width = rect.right - left, height = rect.bottom - top;
     const size_t length = wcslen(text);
-    const size_t bytes = (size_t)std::max(width, 0) * (size_t)std::max(height, 0) * 3;
+    const size_t bytes = (size_t)std::max(width, 0) * (size_t)std::max(height, 0) * PixelBytes(picture);
     const bool keepable = index >= 0 && length < kMaxText && width > 0 && height > 0 && left >= 0 && top >= 0 &&
                           rect.right <= picture->width && rect.bottom <= picture->height && picture->bits &&
-                          DIBBitCount(picture) == 24;
+                          (DIBBitCount(picture) == 24 || DIBBitCount(picture) == 32);
     if (!keepable || ((index >= g_slotCount || bytes > g_slotBytes) && !MakeSlots(l, index, bytes))) {
         draw(dc, text, rect, shadow, color);
         return;

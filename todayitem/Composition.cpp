@@ -43,7 +43,9 @@ DIB* CompositionPicture(Launcher* l) {
     GetClientRect(l->window, &client);
     const int32_t width = std::max<LONG>(client.right, 1), height = std::max<LONG>(client.bottom, 1);
     if (g_picture && (g_picture->width != width || g_picture->height != height)) FreeComposition();
-    if (!g_picture) g_picture = NewDIB(width, height, 24);
+    // 32 bits a pixel: the window takes them as they are, where a 24-bit
+    // picture must be converted on every copy.
+    if (!g_picture) g_picture = NewDIB(width, height, 32);
     if (!g_picture->dc) {
         FreeComposition();
         return nullptr;

@@ -1,5 +1,5 @@
 // The picture the launcher is composed in before it goes to the window: one
-// picture of the window's size, kept from paint to paint. Every paint and
+// 32-bit picture of the window's size, kept from paint to paint. Every paint and
 // every in-place redraw (a tab, an item, a meter, the strip, the page)
 // draws into it in window coordinates and copies the area it drew to the
 // window, so none of them makes a picture of its own.

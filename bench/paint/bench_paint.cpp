@@ -287,33 +287,35 @@ int main(int argc, char** argv) {
     RECT client;
     GetClientRect(launcher.view, &client);
     launcher.Paint();
-    const double paint = MedianTime(rounds, [&] { launcher.Paint(); });
+    const double paint = FastestTime(rounds, [&] { launcher.Paint(); });
 
-    // The floor: a window of the same size that paints by copying one kept
-    // picture, in the format the window takes at the least cost.
+    // The floor: a window of the same kind, size and place (a child of the
+    // host in the launcher's stead) that paints by copying one kept picture,
+    // in each of the two formats a picture can have.
     WNDCLASSW floorClass = {};
     floorClass.lpfnWndProc = FloorWindow::Proc;
     floorClass.hInstance = GetModuleHandleW(nullptr);
     floorClass.lpszClassName = L"BenchFloor";
     RegisterClassW(&floorClass);
-    HWND floor = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, L"BenchFloor", L"", WS_POPUP, 0, 0, client.right,
-                                 client.bottom, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ShowWindow(floor, SW_SHOWNA);
+    ShowWindow(launcher.view, SW_HIDE);
+    HWND floor = CreateWindowExW(0, L"BenchFloor", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
+                                 launcher.host, nullptr, GetModuleHandleW(nullptr), nullptr);
     double floorTimes[2] = {0, 0};
     const int floorBits[2] = {24, 32};
     for (int f = 0; f < 2; f++) {
         FloorWindow::Picture() = NewDIB(client.right, client.bottom, floorBits[f]);
         memset(FloorWindow::Picture()->bits, 0x80, (size_t)ScanLineSize(FloorWindow::Picture()) * client.bottom);
         RedrawWindow(floor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        floorTimes[f] = MedianTime(rounds, [&] { RedrawWindow(floor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
+        floorTimes[f] = FastestTime(rounds, [&] { RedrawWindow(floor, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
         FreeDIB(FloorWindow::Picture());
     }
     DestroyWindow(floor);
+    ShowWindow(launcher.view, SW_SHOWNA);
     const double floorTime = std::min(floorTimes[0], floorTimes[1]);
 
     // The stages of a paint, each alone, on a kept picture of the window's size.
     DIB* picture = NewDIB(client.right, client.bottom, 24);
-    const double watermark = MedianTime(rounds, [&] {
+    const double watermark = FastestTime(rounds, [&] {
         TODAYDRAWWATERMARKINFO info = {picture->dc, {0, 0, client.right, client.bottom}, launcher.view};
         SendMessageW(launcher.host, TODAYM_DRAWWATERMARK, 0, (LPARAM)&info);
         GdiFlush();
@@ -321,12 +323,12 @@ int main(int argc, char** argv) {
     CornerShape corner = {};
     MakeCornerShape(&corner, 4, 1);
     const RECT page = {4, 40, client.right - 5, client.bottom - 5};
-    const double pageFill = MedianTime(rounds, [&] {
+    const double pageFill = FastestTime(rounds, [&] {
         FillShaped(picture, FillColor{0, 0, 0, 0xCC}, &page, &page, &corner, 0, 0, nullptr);
     });
     Params* icons = LargeLauncher(false);
     const Tab* tab = icons->tabs[0];
-    const double cells = MedianTime(rounds, [&] {
+    const double cells = FastestTime(rounds, [&] {
         for (int i = 0; i < tab->itemCount; i++) {
             const Item* item = tab->items[i];
             const RECT cell = {4 + item->x[0], 40 + item->y[0], 4 + item->x[0] + item->width, 40 + item->y[0] + item->height};
@@ -334,7 +336,7 @@ int main(int argc, char** argv) {
         }
     });
     HFONT font = (HFONT)GetStockObject(DEFAULT_GUI_FONT);
-    const double captions = MedianTime(rounds, [&] {
+    const double captions = FastestTime(rounds, [&] {
         HGDIOBJ old = SelectObject(picture->dc, font);
         SetBkMode(picture->dc, TRANSPARENT);
         for (int i = 0; i < tab->itemCount; i++) {
@@ -370,7 +372,7 @@ int main(int argc, char** argv) {
            floorTimes[1] * 1000);
     printf("stages alone: wallpaper %.3f ms, page fill %.3f ms, %d item cells with icons %.3f ms, %d captions drawn as text %.3f ms\n",
            watermark * 1000, pageFill * 1000, kItemsPerTab, cells * 1000, kItemsPerTab, captions * 1000);
-    printf("full paint: %.3f ms\n", paint * 1000);
+    printf("full paint: %.3f ms (paints and floors: the fastest of %d)\n", paint * 1000, rounds);
     printf("memory per shortcut, all icons in memory: %.0f bytes (64x64 icons of 16384 bytes)\n", perShortcutInMemory);
     printf("memory per shortcut, icons on demand: %.0f bytes committed, %.2f GDI objects\n", perShortcut,
            (double)(many.gdi - few.gdi) / shortcuts);

@@ -57,11 +57,11 @@ TEST_P(DrawMaskedRectTest, MatchesTheFormulaOverTheWholePicture) {
     const RectCase c = GetParam();
     // Rows long enough for several stretches of pixels composed together and
     // odd ends; a 25-pixel-wide 24-bit target has a padded row that must
-    // survive.
-    for (uint32_t seed = 1; seed <= 3; seed++) {
+    // survive, and a 32-bit target keeps its fourth bytes.
+    for (uint32_t seed = 1; seed <= 4; seed++) {
         DibPtr source = MakePicture(21, 5, 32, seed);
         testpics::FillRandomWithAlphaMix(source.get(), seed);
-        DibPtr target = MakePicture(25, 6, 24, seed + 100);
+        DibPtr target = MakePicture(25, 6, seed % 2 ? 24 : 32, seed + 100);
         DibPtr expected = Clone(target.get());
         ReferenceMaskedRect(expected.get(), source.get(), c.sourceX, c.sourceY, c.targetX, c.targetY, c.width,
                             c.height);
@@ -179,8 +179,8 @@ TEST_P(DrawMaskedFormatTest, OtherBitCountsDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DrawMaskedFormatTest,
-                         ::testing::Values(FormatCase{"BothThirtyTwo", 32, 32},
-                                           FormatCase{"BothTwentyFour", 24, 24},
+                         ::testing::Values(FormatCase{"BothTwentyFour", 24, 24},
+                                           FormatCase{"SixteenBitTarget", 16, 32},
                                            FormatCase{"Swapped", 32, 24},
                                            FormatCase{"EightBitTarget", 8, 32}),
                          [](const ::testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
@@ -321,14 +321,17 @@ TEST_P(WideFillShapedTest, MatchesTheFormulaOverTheWholePicture) {
     if (c.radius >= 0) MakeCornerShape(&shape, c.radius, c.penWidth);
     const CornerShape* shapePtr = c.radius >= 0 ? &shape : nullptr;
     const FillColor fill = {7, 130, 251, c.transparency};
-    DibPtr target = MakePicture(71, 9, 24, 3);
     DibPtr image = MakePicture(53, 6, 32, 4);
     testpics::FillRandomWithAlphaMix(image.get(), 4);
     const DIB* imagePtr = c.withImage ? image.get() : nullptr;
-    DibPtr expected = Clone(target.get());
-    ReferenceFillShaped(expected.get(), fill, c.shapeRect, c.placeRect, shapePtr, c.imageX, c.imageY, imagePtr);
-    FillShaped(target.get(), fill, &c.shapeRect, &c.placeRect, shapePtr, c.imageX, c.imageY, imagePtr);
-    EXPECT_EQ(Snapshot(target.get()), Snapshot(expected.get()));
+    // A 32-bit target is filled alike and keeps its fourth bytes.
+    for (int32_t bits : {24, 32}) {
+        DibPtr target = MakePicture(71, 9, bits, 3);
+        DibPtr expected = Clone(target.get());
+        ReferenceFillShaped(expected.get(), fill, c.shapeRect, c.placeRect, shapePtr, c.imageX, c.imageY, imagePtr);
+        FillShaped(target.get(), fill, &c.shapeRect, &c.placeRect, shapePtr, c.imageX, c.imageY, imagePtr);
+        EXPECT_EQ(Snapshot(target.get()), Snapshot(expected.get())) << bits << "-bit target";
+    }
     if (c.radius >= 0) FreeCornerShape(&shape);
 }
 
@@ -381,8 +384,8 @@ TEST(FillShaped, RoundedCornersLeaveTheCornerPixels) {
     FreeCornerShape(&shape);
 }
 
-TEST(FillShaped, NonTwentyFourBitTargetOrMissingRectanglesDoNothing) {
-    DibPtr target = MakePicture(6, 6, 32, 41);
+TEST(FillShaped, SixteenBitTargetOrMissingRectanglesDoNothing) {
+    DibPtr target = MakePicture(6, 6, 16, 41);
     const std::vector<uint8_t> before = Snapshot(target.get());
     const RECT rect = {0, 0, 5, 5};
     FillShaped(target.get(), FillColor{1, 2, 3, 0}, &rect, &rect, nullptr, 0, 0, nullptr);
@@ -433,13 +436,15 @@ TEST_P(DrawTintedMaskTest, MatchesTheFormulaOverTheWholePicture) {
         const uint32_t r = lcg.Next();
         m = r % 3 == 0 ? 0 : r % 3 == 1 ? 255 : (uint8_t)(r >> 8);
     }
-    DibPtr target = MakePicture(9, 7, 24, 78);
-    DibPtr expected = Clone(target.get());
     // A system colour is looked up here straight from the system.
     const COLORREF resolved = (c.color & 0x80000000u) ? GetSysColor((int)(c.color & 0x7FFFFFFF)) : c.color;
-    ReferenceTintedMask(expected.get(), resolved, mask, maskWidth, maskHeight, c.angle, c.x, c.y, c.invert);
-    DrawTintedMask(target.get(), c.color, mask.data(), maskWidth, maskHeight, c.angle, c.x, c.y, c.invert);
-    EXPECT_EQ(Snapshot(target.get()), Snapshot(expected.get()));
+    for (int32_t bits : {24, 32}) {
+        DibPtr target = MakePicture(9, 7, bits, 78);
+        DibPtr expected = Clone(target.get());
+        ReferenceTintedMask(expected.get(), resolved, mask, maskWidth, maskHeight, c.angle, c.x, c.y, c.invert);
+        DrawTintedMask(target.get(), c.color, mask.data(), maskWidth, maskHeight, c.angle, c.x, c.y, c.invert);
+        EXPECT_EQ(Snapshot(target.get()), Snapshot(expected.get())) << bits << "-bit target";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
