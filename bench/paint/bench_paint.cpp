@@ -265,8 +265,10 @@ int main(int argc, char** argv) {
 
     // Memory per shortcut: two launchers of 40 shortcuts a tab that differ
     // only in their number of tabs, each in a fresh process. What they
-    // share (the library, the window, its picture, fonts) cancels out.
-    const int fewTabs = kTabs, manyTabs = 2 * kTabs;
+    // share (the library, the window, its picture, fonts) cancels out; a
+    // thousand shortcuts between them make the heap's growth in whole pages
+    // small beside what they take.
+    const int fewTabs = kTabs, manyTabs = 6 * kTabs;
     const double shortcuts = (double)(manyTabs - fewTabs) * kItemsPerTab;
     const MemoryFigures few = MemoryOfFreshProcess(fewTabs, true), many = MemoryOfFreshProcess(manyTabs, true);
     const MemoryFigures fewInMemory = MemoryOfFreshProcess(fewTabs, false);
