@@ -1,10 +1,53 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures and builds everything.
-# Usage: scripts/build.sh [build dir]   (default: build)
+# Installs what is missing, configures and builds everything. The terminal
+# shows each file as it is compiled and each program as it is linked; the
+# full output goes to BUILD_DIR/build.log, whose end is shown on a failure.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+usage() {
+  cat <<'EOF'
+Usage: scripts/build.sh [BUILD_DIR]
+  BUILD_DIR  the build folder (default: build in the source folder)
+EOF
+}
+
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  -*) echo "build: unknown option $1" >&2; usage >&2; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then
+  echo "build: one build folder at most, not: $*" >&2; usage >&2; exit 2
+fi
 build="${1:-$root/build}"
 
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+
+mkdir -p "$build"
+log="$build/build.log"
+started=$SECONDS
+show_log_end() {
+  echo "build: failed; the end of $log:" >&2
+  tail -n 40 "$log" >&2
+}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "build: configuring $build"
+fi
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { show_log_end; exit 1; }
+
+# "[ 40%] Building CXX object model/CMakeFiles/qop_model.dir/Blend.cpp.obj"
+# becomes "[ 40%] model/Blend.cpp"; a link names the file it makes.
+set +e
+cmake --build "$build" --parallel "$(nproc)" 2>&1 | tee -a "$log" | sed -nu \
+  -e 's#^\(\[ *[0-9]*%\]\) Building [A-Z]* object \(.*\)CMakeFiles/[^/]*\.dir/\(.*\)\.obj$#\1 \2\3#p' \
+  -e 's#^\(\[ *[0-9]*%\]\) Linking [A-Z]* [a-z ]*library [^ ]*/\([^/ ]*\)$#\1 \2#p' \
+  -e 's#^\(\[ *[0-9]*%\]\) Linking [A-Z]* executable [^ ]*/\([^/ ]*\)$#\1 \2#p' \
+  -e '/warning:\|error:/p'
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 0 ]; then
+  show_log_end
+  exit "$status"
+fi
+echo "build: done in $((SECONDS - started)) s ($build)"

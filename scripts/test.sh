@@ -1,17 +1,66 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test under Wine; exits with CTest's status.
-# Usage: scripts/test.sh [build dir]   (default: build)
+# Builds everything and runs every test under Wine. After CTest's summary
+# comes each test program's own count; the last line totals them. Exits
+# non-zero when a test failed or when the run wrote outside its build folder.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+usage() {
+  cat <<'EOF'
+Usage: scripts/test.sh [BUILD_DIR]
+  BUILD_DIR  the build folder (default: build in the source folder)
+EOF
+}
+
+case "${1:-}" in
+  -h | --help) usage; exit 0 ;;
+  -*) echo "test: unknown option $1" >&2; usage >&2; exit 2 ;;
+esac
+if [ $# -gt 1 ]; then
+  echo "test: one build folder at most, not: $*" >&2; usage >&2; exit 2
+fi
 build="${1:-$root/build}"
 
 bash "$root/scripts/build.sh" "$build"
+build="$(cd "$build" && pwd)"
 
 source "$root/scripts/wine-env.sh" "$build"
 trap wine_env_stop EXIT
+echo "test: starting the screen and the Wine prefix"
 wine_env_display 480x640
 wine_env_prefix
 
+# Every prefix keeps its documents inside it: tests write launchers there,
+# and a link to the home folder would have them overwrite the user's own.
+outside="$(wine_env_folders_outside)"
+if [ -n "$outside" ]; then
+  echo "test: these folders of the prefix lead out of it:" >&2
+  echo "$outside" >&2
+  exit 1
+fi
+home_launcher="${HOME:-/nonexistent}/qopLauncher"
+stamp="$build/test-run-started"
+touch "$stamp"
+had_home_launcher=""
+[ -e "$home_launcher" ] && had_home_launcher=1
+
 status=0
-(cd "$build" && ctest --output-on-failure) || status=$?
+(cd "$build" && ctest --output-on-failure --test-output-size-passed 8000000 --test-output-size-failed 8000000) ||
+  status=$?
+
+written=""
+if [ -e "$home_launcher" ]; then
+  if [ -z "$had_home_launcher" ]; then
+    written="$home_launcher"
+  else
+    written="$(find "$home_launcher" -newer "$stamp" -print)"
+  fi
+fi
+if [ -n "$written" ]; then
+  echo "test: the run wrote into the home folder:" >&2
+  echo "$written" >&2
+  status=1
+fi
+
+awk -f "$root/scripts/test-counts.awk" "$build/Testing/Temporary/LastTest.log"
 exit $status

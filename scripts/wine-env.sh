@@ -1,23 +1,27 @@
 # Sourced by the scripts that run our programs under Wine.
 # Sets up the Wine prefix of a build folder and a screen to run on.
-# Usage: source scripts/wine-env.sh BUILD_DIR; ... ; wine_env_stop
+# Usage: source scripts/wine-env.sh BUILD_DIR
+#        wine_env_display [WIDTHxHEIGHT]; wine_env_prefix; ... ; wine_env_stop
 
 export WINEPREFIX="$(cd "$1" && pwd)/wineprefix"
 export WINEDEBUG=-all
 # No Mono or Gecko: there is no network, and their install prompts would hang.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu builder: it writes menus and file types into the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
 _wine_env_xvfb_pid=""
+_wine_env_size="480x640"
 
-# Starts Xvfb on a free display when none is given.
+# Starts Xvfb on a free display when none is given. The size is also the
+# size of Wine's desktop, on this screen or on the one given.
 # Usage: wine_env_display [WIDTHxHEIGHT]
 wine_env_display() {
-  local size="${1:-480x640}"
+  _wine_env_size="${1:-480x640}"
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
   local n=99
   while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${_wine_env_size}x24" -nolisten tcp >/dev/null 2>&1 &
   _wine_env_xvfb_pid=$!
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do
@@ -28,18 +32,65 @@ wine_env_display() {
   return 1
 }
 
-# Creates the prefix once.
+# A new prefix links the user's shell folders (Documents, Desktop, ...) to
+# the home folder, so every prefix would read and write the same files
+# there. Each becomes a real folder inside the prefix.
+wine_env_keep_folders_inside() {
+  local folder
+  for folder in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$folder" ]; then
+      rm -f "$folder" && mkdir -p "$folder"
+    fi
+  done
+}
+
+# The shell folders that lead out of the prefix, one a line; none when all
+# are inside it.
+wine_env_folders_outside() {
+  local prefix folder
+  prefix="$(cd "$WINEPREFIX" && pwd -P)"
+  for folder in "$WINEPREFIX"/drive_c/users/*/*; do
+    [ -e "$folder" ] || continue
+    case "$(cd "$folder" && pwd -P)/" in
+      "$prefix"/*) ;;
+      *) echo "$folder" ;;
+    esac
+  done
+}
+
+# The prefix's settings, written only when they change (what was written is
+# kept beside the prefix); programs started after them see them.
+# - Every program runs inside Wine's desktop of the screen's size, at the
+#   screen's top-left corner. Without it (Xvfb has no window manager) Wine
+#   waits about 2 s whenever an activated window is destroyed, and gives
+#   dialogs black title bars.
+# - A program that crashes ends with its backtrace on the terminal, instead
+#   of waiting for someone to close Wine's crash dialog.
+wine_env_settings() {
+  local marker="$WINEPREFIX/qop-settings"
+  local settings="desktop $_wine_env_size, no crash dialog"
+  [ "$(cat "$marker" 2>/dev/null)" = "$settings" ] && return 0
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f \
+    </dev/null >/dev/null 2>&1 || return 1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d "$_wine_env_size" /f \
+    </dev/null >/dev/null 2>&1 || return 1
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1 || return 1
+  # Prefixes made before the desktop left one test program's windows
+  # unmanaged instead.
+  wine reg delete 'HKCU\Software\Wine\AppDefaults\imageimport_tests.exe' /f </dev/null >/dev/null 2>&1 || true
+  echo "$settings" >"$marker"
+}
+
+# Creates the prefix once, and keeps its folders and settings as above.
 wine_env_create_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i </dev/null >/dev/null 2>&1 || true
-    # The picture-import tests open and close many dialogs; without a window
-    # manager (Xvfb has none) Wine waits about 2 s at each close of a managed
-    # window, so that program's windows are left unmanaged.
-    wine reg add 'HKCU\Software\Wine\AppDefaults\imageimport_tests.exe\X11 Driver' \
-      /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1 || true
     wineserver -w
   fi
+  wine_env_keep_folders_inside
+  wine_env_settings
 }
 
 # Creates the prefix once, and keeps one wineserver alive for a test run.
