@@ -81,15 +81,9 @@ void RepairCrcs(Bytes& file) {
     }
 }
 
-std::vector<Bytes> ValidFiles() {
+// Files built here, with gamma, text and data over several chunks: always there.
+std::vector<Bytes> BuiltFiles() {
     std::vector<Bytes> files;
-    // From the suite when it is there: one of each kind of layout.
-    for (const wchar_t* name : {L"basn6a08.png", L"basi3p02.png", L"basn0g16.png", L"s07i3p02.png",
-                                L"f99n0g04.png", L"basi4a16.png"}) {
-        Bytes bytes = ReadBytes(std::wstring(QOP_PNGSUITE_DIR) + L"\\" + name);
-        if (!bytes.empty()) files.push_back(std::move(bytes));
-    }
-    // Always: files built here, with gamma, text and data over several chunks.
     Options rich;
     rich.interlaced = true;
     rich.extraChunks = {Chunk("gAMA", {0, 1, 0x86, 0xA0}), Chunk("tEXt", {'k', 0, 'v'})};
@@ -103,12 +97,42 @@ std::vector<Bytes> ValidFiles() {
     return files;
 }
 
-TEST(PngMutations, EveryMutantGivesAPictureOrNoneConsistently) {
-    const std::vector<Bytes> files = ValidFiles();
-    ASSERT_GE(files.size(), 4u);
+// From the suite: one of each kind of layout.
+const wchar_t* const kSuiteFiles[] = {L"basn6a08.png", L"basi3p02.png", L"basn0g16.png",
+                                      L"s07i3p02.png", L"f99n0g04.png", L"basi4a16.png"};
+
+bool SuiteIsThere() {
+    const DWORD attributes = GetFileAttributesW(QOP_PNGSUITE_DIR);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The suite files; each one that cannot be read is a failure.
+std::vector<Bytes> SuiteFiles() {
+    std::vector<Bytes> files;
+    for (const wchar_t* name : kSuiteFiles) {
+        Bytes bytes = ReadBytes(std::wstring(QOP_PNGSUITE_DIR) + L"\\" + name);
+        if (bytes.empty()) {
+            ADD_FAILURE() << "suite file " << Narrow(name) << " is missing";
+            continue;
+        }
+        files.push_back(std::move(bytes));
+    }
+    return files;
+}
+
+std::vector<Bytes> ValidFiles() {
+    std::vector<Bytes> files = BuiltFiles();
+    if (SuiteIsThere()) {
+        for (Bytes& file : SuiteFiles()) files.push_back(std::move(file));
+    }
+    return files;
+}
+
+// Mutants of each file load or fail, consistently; both outcomes occur.
+void CheckMutants(const std::vector<Bytes>& files, uint32_t seed) {
     const int kMutantsPerFile = 700;
     int loaded = 0, refused = 0, inconsistent = 0;
-    Mutator mutator(20240611);
+    Mutator mutator(seed);
     for (size_t f = 0; f < files.size(); f++) {
         for (int m = 0; m < kMutantsPerFile; m++) {
             Bytes mutant = mutator.Mutant(files[f]);
@@ -139,6 +163,19 @@ TEST(PngMutations, EveryMutantGivesAPictureOrNoneConsistently) {
     // Both outcomes occur, so the mutants reach past the first checks.
     EXPECT_GT(loaded, 100);
     EXPECT_GT(refused, 100);
+}
+
+TEST(PngMutations, EveryMutantOfABuiltFileGivesAPictureOrNoneConsistently) {
+    const std::vector<Bytes> files = BuiltFiles();
+    ASSERT_EQ(files.size(), 4u);
+    CheckMutants(files, 20240611);
+}
+
+TEST(PngMutations, EveryMutantOfASuiteFileGivesAPictureOrNoneConsistently) {
+    if (!SuiteIsThere()) GTEST_SKIP() << "PngSuite not found at " << Narrow(QOP_PNGSUITE_DIR);
+    const std::vector<Bytes> files = SuiteFiles();
+    ASSERT_EQ(files.size(), sizeof(kSuiteFiles) / sizeof(kSuiteFiles[0]));
+    CheckMutants(files, 20240612);
 }
 
 TEST(PngMutations, EveryTruncationOfAValidFileIsRefused) {

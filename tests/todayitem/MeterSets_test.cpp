@@ -1,16 +1,20 @@
 // The LED meter sets written by qopMakeMeters: run as a program, its files
 // read back with the model's reader and shown through the meter update.
+#include "Blend.h"
 #include "EmulatorPower.h"
+#include "Fonts.h"
 #include "MeterUpdate.h"
 #include "Records.h"
 #include "Strings.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <string.h>
+#include <wchar.h>
 #include <string>
 #include <vector>
 
@@ -29,48 +33,8 @@ using MeterPtr = std::unique_ptr<Meter, MeterDeleter>;
 using DibPtr = std::unique_ptr<DIB, DibDeleter>;
 using ItemPtr = std::unique_ptr<Item, ItemDeleter>;
 
-// The tool lies beside the test program.
-std::wstring ToolPath() {
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path = self;
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"qopMakeMeters.exe";
-}
-
-struct ToolRun {
-    int exitCode = -1; // -1 when it did not run
-    std::string output; // what it printed, standard output and errors
-};
-
-ToolRun RunTool(const std::wstring& arguments) {
-    ToolRun run;
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    std::wstring commandLine = L"\"" + ToolPath() + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = writeEnd;
-    startup.hStdInput = nullptr;
-    PROCESS_INFORMATION process = {};
-    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &startup, &process);
-    CloseHandle(writeEnd);
-    if (started) {
-        // Read until the tool closes its end, so that it never blocks on a full pipe.
-        char buffer[1024];
-        DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof(buffer), &got, nullptr) && got > 0) run.output.append(buffer, got);
-        DWORD code = (DWORD)-1;
-        if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-        run.exitCode = (int)code;
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(readEnd);
-    return run;
+ToolRun RunMakeMeters(const std::wstring& arguments) {
+    return RunTool(L"qopMakeMeters.exe", arguments);
 }
 
 std::string Narrow(const std::wstring& text) {
@@ -112,62 +76,113 @@ const Expected kFiles[] = {
     {L"Storage.mlm", 3, 11, false, true},
 };
 
+// The two sets: pictures half as wide again as high. From the top, in rows
+// of a 32-row picture (twice as many in a 64-row one): the band of marks,
+// rows 0 to 7; the text, rows 8 to 17, over clear ground; the bar from row
+// 18 to the bottom. The text rectangle runs from row 7 to 17 (14 to 34),
+// and the text is drawn inside it less a pixel on each side.
+struct SetCase {
+    const wchar_t* name;
+    int32_t height, width;
+    int32_t textTop, barTop;
+    int32_t rectTop, rectBottom;
+};
+
+const SetCase kSets[] = {
+    {L"Led-32", 32, 48, 8, 18, 7, 17},
+    {L"Led-64", 64, 96, 16, 36, 14, 34},
+};
+
 class MeterSetsTest : public ::testing::Test {
   protected:
+    std::wstring PathOf(const SetCase& set, const wchar_t* file) const {
+        return folder_.path() + L"\\" + set.name + L"\\" + file;
+    }
+    // Every picture of a written meter file, in order.
+    std::vector<DibPtr> Pictures(const std::wstring& path) const {
+        std::vector<DibPtr> pictures;
+        MeterPtr meter(ReadMeter(path.c_str()));
+        if (!meter) return pictures;
+        for (int32_t i = 0; i < meter->imageCount; i++) pictures.emplace_back(ReadMeterImage(path.c_str(), meter.get(), i));
+        return pictures;
+    }
     TempFolder folder_;
 };
 
+// The four bytes of pixel (x, y), counted from the top.
+const uint8_t* At(const DIB* picture, int32_t x, int32_t y) {
+    return ScanLine(picture, y, ScanLineSize(picture)) + (size_t)x * 4;
+}
+
+// True when rows [top, bottom) of two pictures of one size hold the same bytes.
+bool SameRows(const DIB* a, const DIB* b, int32_t top, int32_t bottom) {
+    for (int32_t y = top; y < bottom; y++) {
+        if (memcmp(At(a, 0, y), At(b, 0, y), (size_t)a->width * 4) != 0) return false;
+    }
+    return true;
+}
+
 TEST_F(MeterSetsTest, WritesEveryMeterOfBothSetsReadableWithRisingLevels) {
-    const ToolRun run = RunTool(L"\"" + folder_.path() + L"\"");
+    const ToolRun run = RunMakeMeters(L"\"" + folder_.path() + L"\"");
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const auto& set : {std::make_pair(L"Led-32", 32), std::make_pair(L"Led-64", 64)}) {
+    for (const SetCase& set : kSets) {
         for (const Expected& e : kFiles) {
-            const std::wstring path = folder_.path() + L"\\" + set.first + L"\\" + e.file;
-            SCOPED_TRACE(testing::Message() << path);
+            const std::wstring path = PathOf(set, e.file);
+            SCOPED_TRACE(testing::Message() << Narrow(path));
             // It says what it wrote.
             EXPECT_NE(run.output.find("wrote " + Narrow(path) + ":"), std::string::npos) << run.output;
             MeterPtr meter(ReadMeter(path.c_str()));
             ASSERT_NE(meter, nullptr);
             EXPECT_EQ(meter->kind, e.kind);
-            EXPECT_EQ(meter->width, set.second);
-            EXPECT_EQ(meter->height, set.second);
+            EXPECT_EQ(meter->width, set.width);
+            EXPECT_EQ(meter->height, set.height);
             ASSERT_EQ(meter->imageCount, e.pictures);
-            // Some text is shown, and it lies inside the picture.
+            // Some text is shown, between the marks and the bar.
             EXPECT_NE(meter->flags & (METER_FLAG_TEXT_VALUE | METER_FLAG_TEXT_PERCENT), 0);
             EXPECT_GT(meter->fontSize, 0.0f);
-            EXPECT_LT(meter->textMargins[0] + meter->textMargins[2], set.second);
-            EXPECT_LT(meter->textMargins[1] + meter->textMargins[3], set.second);
+            EXPECT_EQ(meter->textMargins[0], 0);
+            EXPECT_EQ(meter->textMargins[2], 0);
+            EXPECT_EQ(meter->textMargins[1], set.rectTop);
+            EXPECT_EQ(set.height - meter->textMargins[3], set.rectBottom);
             if (e.kind == 3) {
                 ASSERT_NE(meter->path, nullptr);
                 EXPECT_STREQ(meter->path, L"Internal Card");
             }
 
-            std::vector<DibPtr> pictures;
-            for (int32_t i = 0; i < meter->imageCount; i++) {
-                pictures.emplace_back(ReadMeterImage(path.c_str(), meter.get(), i));
-                ASSERT_NE(pictures.back(), nullptr) << "picture " << i;
-                EXPECT_EQ(pictures.back()->width, set.second);
-                EXPECT_EQ(DIBBitCount(pictures.back().get()), 32);
+            std::vector<DibPtr> pictures = Pictures(path);
+            ASSERT_EQ(pictures.size(), e.pictures);
+            for (size_t i = 0; i < pictures.size(); i++) {
+                ASSERT_NE(pictures[i], nullptr) << "picture " << i;
+                EXPECT_EQ(pictures[i]->width, set.width);
+                EXPECT_EQ(pictures[i]->height, set.height);
+                EXPECT_EQ(DIBBitCount(pictures[i].get()), 32);
             }
             // The level pictures light more and more of the bar.
             const size_t firstLevel = e.kind == 2 ? 0 : 1;
             for (size_t i = firstLevel + 1; i < pictures.size(); i++) {
                 EXPECT_GT(BrightPixels(pictures[i].get()), BrightPixels(pictures[i - 1].get())) << "picture " << i;
             }
-            // Around the bar the pictures are transparent: the corners of the text area.
-            EXPECT_EQ(Alpha(pictures[firstLevel].get(), 0, 0), 0);
-            EXPECT_EQ(Alpha(pictures[firstLevel].get(), set.second - 1, 0), 0);
+            // The text's rows are clear in every picture.
+            for (size_t i = 0; i < pictures.size(); i++) {
+                int32_t drawn = 0;
+                for (int32_t y = set.textTop; y < set.barTop; y++) {
+                    for (int32_t x = 0; x < set.width; x++) drawn += Alpha(pictures[i].get(), x, y) != 0;
+                }
+                EXPECT_EQ(drawn, 0) << "picture " << i;
+            }
             if (e.overlayFirst) {
                 int32_t opaque = 0, clear = 0;
-                for (int32_t y = 0; y < set.second; y++) {
-                    for (int32_t x = 0; x < set.second; x++) {
+                for (int32_t y = 0; y < set.height; y++) {
+                    for (int32_t x = 0; x < set.width; x++) {
                         const int32_t a = Alpha(pictures[0].get(), x, y);
                         opaque += a == 255;
                         clear += a == 0;
+                        // The overlay keeps to the band of marks.
+                        if (y >= set.textTop) EXPECT_EQ(a, 0) << x << "," << y;
                     }
                 }
                 EXPECT_GT(opaque, 0);
-                EXPECT_GT(clear, set.second * set.second / 2);
+                EXPECT_GT(clear, set.width * set.height / 2);
             }
             if (e.darkFirst) {
                 EXPECT_LT(BrightPixels(pictures[0].get()), BrightPixels(pictures[1].get()));
@@ -176,43 +191,180 @@ TEST_F(MeterSetsTest, WritesEveryMeterOfBothSetsReadableWithRisingLevels) {
     }
 }
 
-// The written battery meter, as the view shows it on external power.
-TEST_F(MeterSetsTest, BatteryMeterShowsTheLevelTheMarkAndThePercent) {
-    ASSERT_EQ(RunTool(L"\"" + folder_.path() + L"\"").exitCode, 0);
-    EmulatorPower power;
-    power.SetBattery(80, true);
-    const std::wstring path = folder_.path() + L"\\Led-32\\Battery.mlm";
-    ItemPtr item(NewItem());
-    item->flags = ITEM_FLAG_METER;
-    SetStr(&item->caption, path.c_str());
-    ASSERT_EQ(UpdateMeterItem(item.get()), 1);
-    ASSERT_NE(item->icon, nullptr);
-
-    // The level picture plus the white text and the mark's opaque pixels.
-    MeterPtr meter(ReadMeter(path.c_str()));
-    ASSERT_NE(meter, nullptr);
-    DibPtr level(ReadMeterImage(path.c_str(), meter.get(), 8));
-    DibPtr mark(ReadMeterImage(path.c_str(), meter.get(), 0));
-    ASSERT_NE(level, nullptr);
-    ASSERT_NE(mark, nullptr);
-    int32_t white = 0, fromMark = 0;
-    const int32_t rowSize = ScanLineSize(item->icon);
-    for (int32_t y = 0; y < 32; y++) {
-        const uint8_t* shown = ScanLine(item->icon, y, rowSize);
-        const uint8_t* m = ScanLine(mark.get(), y, rowSize);
-        for (int32_t x = 0; x < 32; x++) {
-            const uint8_t* p = shown + x * 4;
-            white += p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
-            fromMark += m[x * 4 + 3] == 255 && memcmp(p, m + x * 4, 4) == 0;
+// At the same level every meter's bar looks the same, and the band above
+// the text tells which meter it is.
+TEST_F(MeterSetsTest, EachMeterOfASetSaysWhatItMeasures) {
+    ASSERT_EQ(RunMakeMeters(L"\"" + folder_.path() + L"\"").exitCode, 0);
+    for (const SetCase& set : kSets) {
+        SCOPED_TRACE(Narrow(set.name));
+        std::vector<std::vector<DibPtr>> meters;
+        for (const Expected& e : kFiles) {
+            meters.push_back(Pictures(PathOf(set, e.file)));
+            ASSERT_EQ(meters.back().size(), e.pictures);
+            for (const DibPtr& picture : meters.back()) {
+                ASSERT_NE(picture, nullptr);
+                ASSERT_EQ(picture->width, set.width);
+                ASSERT_EQ(picture->height, set.height);
+            }
+        }
+        // Level L (1..10) is picture L, but picture L - 1 of the memory meter.
+        auto level = [&](size_t meter, size_t l) { return meters[meter][kFiles[meter].kind == 2 ? l - 1 : l].get(); };
+        for (size_t l = 1; l <= 10; l++) {
+            SCOPED_TRACE(testing::Message() << "level " << l);
+            for (size_t a = 0; a < meters.size(); a++) {
+                // A meter's mark is the same at every level, and it shows.
+                EXPECT_TRUE(SameRows(level(a, l), level(a, 1), 0, set.textTop)) << Narrow(kFiles[a].file);
+                int32_t opaque = 0;
+                for (int32_t y = 0; y < set.textTop; y++) {
+                    for (int32_t x = 0; x < set.width; x++) opaque += Alpha(level(a, l), x, y) == 255;
+                }
+                EXPECT_GT(opaque, 0) << Narrow(kFiles[a].file);
+                for (size_t b = a + 1; b < meters.size(); b++) {
+                    SCOPED_TRACE(Narrow(std::wstring(kFiles[a].file) + L" and " + kFiles[b].file));
+                    EXPECT_FALSE(SameRows(level(a, l), level(b, l), 0, set.textTop)) << "the marks differ";
+                    EXPECT_TRUE(SameRows(level(a, l), level(b, l), set.textTop, set.height)) << "the bars agree";
+                }
+            }
         }
     }
-    EXPECT_GT(white, 0);
-    EXPECT_GT(fromMark, 0);
+}
+
+// A pixel of a picture where an overlay is clear keeps its opacity, and an
+// opaque one its colour too. (A partly clear one is combined with the
+// overlay's clear pixel, which weighs its colour by its opacity.)
+bool Kept(const uint8_t* shown, const uint8_t* picture) {
+    return shown[3] == picture[3] && (picture[3] != 255 || memcmp(shown, picture, 3) == 0);
+}
+
+// The written battery meter, as the view shows it on external power at
+// 80 %: level picture 8, the lightning in the band of marks, the percentage
+// in white over its black shadow; the bar exactly as the level picture has
+// it, so that the level reads as well as without external power.
+TEST_F(MeterSetsTest, OnExternalPowerTheLightningLeavesTheLevelAndTheTextReadable) {
+    ASSERT_EQ(RunMakeMeters(L"\"" + folder_.path() + L"\"").exitCode, 0);
+    EmulatorPower power;
+    power.SetBattery(80, true);
+    for (const SetCase& set : kSets) {
+        SCOPED_TRACE(Narrow(set.name));
+        const std::wstring path = PathOf(set, L"Battery.mlm");
+        ItemPtr item(NewItem());
+        item->flags = ITEM_FLAG_METER;
+        SetStr(&item->caption, path.c_str());
+        ASSERT_EQ(UpdateMeterItem(item.get()), 1);
+        ASSERT_NE(item->icon, nullptr);
+        ASSERT_EQ(item->icon->width, set.width);
+
+        std::vector<DibPtr> pictures = Pictures(path);
+        ASSERT_EQ(pictures.size(), 11u);
+        for (const DibPtr& picture : pictures) ASSERT_EQ(picture->width, set.width);
+        const DIB* level = pictures[8].get();
+        const DIB* mark = pictures[0].get();
+        const DIB* shown = item->icon;
+        int32_t fromMark = 0, white = 0, wrong = 0;
+        for (int32_t y = set.barTop; y < set.height; y++) {
+            for (int32_t x = 0; x < set.width; x++) {
+                if (!Kept(At(shown, x, y), At(level, x, y)) && wrong++ < 3) ADD_FAILURE() << "bar pixel " << x << "," << y;
+            }
+        }
+        for (int32_t y = 0; y < set.barTop; y++) {
+            for (int32_t x = 0; x < set.width; x++) {
+                const uint8_t* p = At(shown, x, y);
+                bool expected;
+                if (y < set.textTop) {
+                    // The band: the mark where it is opaque, the level picture where it is clear.
+                    const uint8_t markAlpha = At(mark, x, y)[3];
+                    if (markAlpha == 255) {
+                        expected = memcmp(p, At(mark, x, y), 4) == 0;
+                        fromMark += expected;
+                    } else {
+                        expected = markAlpha != 0 || Kept(p, At(level, x, y));
+                    }
+                } else {
+                    // The text: white, its black shadow, or the level picture's clear ground.
+                    const bool isWhite = p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255;
+                    const bool isShadow = p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 255;
+                    white += isWhite;
+                    expected = isWhite || isShadow || Kept(p, At(level, x, y));
+                }
+                if (!expected && wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(fromMark, 0);
+        EXPECT_GT(white, 0);
+    }
+}
+
+// Columns of a picture that hold a white (text) pixel.
+std::vector<bool> InkColumns(const DIB* picture) {
+    std::vector<bool> columns((size_t)picture->width, false);
+    for (int32_t y = 0; y < picture->height; y++) {
+        for (int32_t x = 0; x < picture->width; x++) {
+            const uint8_t* p = At(picture, x, y);
+            if (p[0] == 255 && p[1] == 255 && p[2] == 255 && p[3] == 255) columns[(size_t)x] = true;
+        }
+    }
+    return columns;
+}
+
+// The value text as the meter update draws it with the meter's own font,
+// left-aligned, on a clear picture of the meter's size.
+DibPtr ValueText(const Meter* meter, const wchar_t* text) {
+    DibPtr picture(NewDIB(meter->width, meter->height, 32));
+    memset(picture->bits, 0, (size_t)ScanLineSize(picture.get()) * (size_t)meter->height);
+    const RECT rect = {meter->textMargins[0], meter->textMargins[1], meter->width - meter->textMargins[2],
+                       meter->height - meter->textMargins[3]};
+    HFONT font = MakeFont(meter->fontSize, meter->fontStyle, meter->fontName);
+    DrawTextImage(picture.get(), nullptr, text, &rect, font, RGB(255, 255, 255), RGB(0, 0, 0), DT_SINGLELINE | DT_LEFT);
+    DeleteObject(font);
+    return picture;
+}
+
+int32_t LastInk(const std::vector<bool>& columns) {
+    for (int32_t x = (int32_t)columns.size() - 1; x >= 0; x--) {
+        if (columns[(size_t)x]) return x;
+    }
+    return -1;
+}
+
+// At this density (96 dpi, the 32-row set) a decimal point must stand
+// apart: with only its shadow's pixel between the point and the next
+// figure, "22.9Gb" reads as "22 9Gb". And the longest texts the value gives
+// ("102.3Mb": up to 0.1 of the next unit) fit the text's width.
+TEST_F(MeterSetsTest, TheValueTextKeepsItsDecimalPointApartAndFits) {
+    ASSERT_EQ(GetLogPixels(), 96);
+    ASSERT_EQ(RunMakeMeters(L"\"" + folder_.path() + L"\"").exitCode, 0);
+    for (const wchar_t* file : {L"Memory.mlm", L"Storage.mlm"}) {
+        SCOPED_TRACE(Narrow(file));
+        MeterPtr meter(ReadMeter(PathOf(kSets[0], file).c_str()));
+        ASSERT_NE(meter, nullptr);
+        const int32_t beforePoint = LastInk(InkColumns(ValueText(meter.get(), L"22").get()));
+        const int32_t point = LastInk(InkColumns(ValueText(meter.get(), L"22.").get()));
+        const std::vector<bool> withNine = InkColumns(ValueText(meter.get(), L"22.9").get());
+        ASSERT_GT(point, beforePoint) << "the point is drawn";
+        int32_t nine = point + 1;
+        while (nine < (int32_t)withNine.size() && !withNine[(size_t)nine]) nine++;
+        ASSERT_LT(nine, (int32_t)withNine.size());
+        EXPECT_GE(nine - point - 1, 2) << "columns between the point and the 9";
+
+        HFONT font = MakeFont(meter->fontSize, meter->fontStyle, meter->fontName);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        for (const wchar_t* text : {L"102.3Mb", L"100.0Gb", L"22.9Gb"}) {
+            SIZE extent = {};
+            GetTextExtentPoint32W(dc, text, (int)wcslen(text), &extent);
+            // Inside the text rectangle less a pixel on each side, with the shadow.
+            EXPECT_LE(extent.cx + 1, meter->width - meter->textMargins[0] - meter->textMargins[2] - 2) << Narrow(text);
+        }
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(font);
+    }
 }
 
 TEST_F(MeterSetsTest, PreviewIsAPngFile) {
     const std::wstring png = folder_.File(L"preview.png");
-    ASSERT_EQ(RunTool(L"--preview \"" + png + L"\"").exitCode, 0);
+    ASSERT_EQ(RunMakeMeters(L"--preview \"" + png + L"\"").exitCode, 0);
     const std::vector<uint8_t> bytes = ReadBytes(png);
     const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_GT(bytes.size(), sizeof(signature));
@@ -221,7 +373,7 @@ TEST_F(MeterSetsTest, PreviewIsAPngFile) {
 
 TEST_F(MeterSetsTest, WrongArgumentsAreRefused) {
     for (const wchar_t* arguments : {L"", L"--preview", L"a b", L"--size 3"}) {
-        const ToolRun run = RunTool(arguments);
+        const ToolRun run = RunMakeMeters(arguments);
         EXPECT_EQ(run.exitCode, 2) << Narrow(arguments);
         EXPECT_NE(run.output.find("usage:"), std::string::npos) << Narrow(arguments);
     }

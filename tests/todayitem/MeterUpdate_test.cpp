@@ -251,11 +251,39 @@ TEST_F(MeterUpdateTest, TextIsLeftOutWhenItIsSwitchedOff) {
     }
 }
 
+// The picture a level shows, from a percent range.
+struct LevelPicture {
+    int32_t lowest, highest; // percent, inclusive
+    int32_t picture;
+};
+
+int32_t PictureOfLevel(const LevelPicture* table, size_t count, int32_t percent) {
+    for (size_t i = 0; i < count; i++) {
+        if (table[i].lowest <= percent && percent <= table[i].highest) return table[i].picture;
+    }
+    return -1;
+}
+
+// Memory with ten pictures: level j = load x 10 / 100, kept within 1..10,
+// shows picture j - 1 (a memory meter has no unknown picture).
+const LevelPicture kMemoryOfTen[] = {
+    {0, 19, 0}, {20, 29, 1}, {30, 39, 2}, {40, 49, 3}, {50, 59, 4},
+    {60, 69, 5}, {70, 79, 6}, {80, 89, 7}, {90, 99, 8}, {100, 100, 9},
+};
+
+// Storage with eleven pictures: level j = free percent x 10 / 100, kept
+// within 1..10, shows picture j (picture 0 is the unknown one).
+const LevelPicture kStorageOfEleven[] = {
+    {0, 19, 1}, {20, 29, 2}, {30, 39, 3}, {40, 49, 4}, {50, 59, 5},
+    {60, 69, 6}, {70, 79, 7}, {80, 89, 8}, {90, 99, 9}, {100, 100, 10},
+};
+
 // Memory readings move: the picture shown lies between those of the loads
 // read just before and just after.
 TEST_F(MeterUpdateTest, MemoryShowsThePictureOfItsLoad) {
-    // Level j of ten shows picture j - 1: a memory meter has no unknown picture.
-    auto pictureOfLoad = [](DWORD load) { return std::min(std::max((int32_t)load * 10 / 100, 1), 10) - 1; };
+    auto pictureOfLoad = [](DWORD load) {
+        return PictureOfLevel(kMemoryOfTen, sizeof(kMemoryOfTen) / sizeof(kMemoryOfTen[0]), (int32_t)load);
+    };
     ItemPtr item = MeterItem(WriteDesign(Design{2, METER_FLAG_TEXT_VALUE | METER_FLAG_TEXT_CENTER, 10}));
     MEMORYSTATUS before = {}, after = {};
     before.dwLength = after.dwLength = sizeof(MEMORYSTATUS);
@@ -264,6 +292,7 @@ TEST_F(MeterUpdateTest, MemoryShowsThePictureOfItsLoad) {
     GlobalMemoryStatus(&after);
     ASSERT_NE(item->icon, nullptr);
     const int32_t shown = ShownPicture(item->icon);
+    ASSERT_GE(pictureOfLoad(std::min(before.dwMemoryLoad, after.dwMemoryLoad)), 0);
     EXPECT_GE(shown, pictureOfLoad(std::min(before.dwMemoryLoad, after.dwMemoryLoad)));
     EXPECT_LE(shown, pictureOfLoad(std::max(before.dwMemoryLoad, after.dwMemoryLoad)));
     EXPECT_GT(FindText(item->icon).count, 0); // used bytes
@@ -292,8 +321,10 @@ TEST_F(MeterUpdateTest, StorageThatIsNoFolderShowsPictureZeroWithoutText) {
 TEST_F(MeterUpdateTest, StorageOfInternalCardShowsTheOwnStoragesLevel) {
     // The battery does not matter to storage: unknown here.
     power_.Set(L"BatteryLifePercent", 255);
+    // The reading is the free share in whole percent, truncated.
     auto pictureOf = [](uint64_t free, uint64_t total) {
-        return std::min(std::max((int32_t)(free * 100 / total) * 10 / 100, 1), 10);
+        return PictureOfLevel(kStorageOfEleven, sizeof(kStorageOfEleven) / sizeof(kStorageOfEleven[0]),
+                              (int32_t)(free * 100 / total));
     };
     Design d{3, METER_FLAG_TEXT_VALUE | METER_FLAG_REMAINDER | METER_FLAG_TEXT_RIGHT, 11};
     d.path = L"Internal Card";

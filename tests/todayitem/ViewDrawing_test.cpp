@@ -3,6 +3,7 @@
 // a strip whose tabs all fit, transparent item fills and icons with alpha.
 #include "ViewFixture.h"
 
+#include "Fonts.h"
 #include "SampleLauncher.h"
 #include "Strings.h"
 
@@ -127,8 +128,20 @@ TEST_F(ViewDrawingTest, ACaptionCastsAOnePixelShadowToItsLowerRightInTheContrast
 
 // ------------------------------------------------------------------ tab baseline
 
+// Where the baseline lies at 96 dpi, strip without captions and content not
+// framed: the strip is max(34, 32) + f high from y 4, so its bottom SB is
+// 38 + f, and the baseline SB + (1 when f is even) - f / 2.
+struct BaselineCase {
+    uint8_t f;
+    int32_t baseline;
+};
+
+const BaselineCase kBaselines[] = {{1, 39}, {2, 40}, {3, 40}, {4, 41}};
+
 TEST_F(ViewDrawingTest, InactiveTabsSitOnABaselineAndTheActiveTabOpensIntoThePage) {
-    for (uint8_t f : {1, 2, 3}) {
+    ASSERT_EQ(GetLogPixels(), 96) << "the baselines above are worked out for s = 1";
+    for (const BaselineCase& c : kBaselines) {
+        const uint8_t f = c.f;
         SCOPED_TRACE(testing::Message() << "frame width " << (int)f);
         Params* p = PlainLauncher(3, 0);
         p->tabFlags = 0x01; // strip without captions: nothing else near the baseline
@@ -139,7 +152,7 @@ TEST_F(ViewDrawingTest, InactiveTabsSitOnABaselineAndTheActiveTabOpensIntoThePag
         ASSERT_NE(Start(p), nullptr);
         const Launcher* l = launcher();
         const int32_t r = l->params->tabCornerRadius;
-        const int32_t baseline = l->gridRect.top + l->tabStripHeight + (f % 2 == 0 ? 1 : 0) - f / 2;
+        const int32_t baseline = c.baseline;
 
         // Frame colour across the whole inactive tab; the active fill across
         // the inside of the active one, away from its sides.
@@ -203,7 +216,9 @@ struct ArrowCase {
 };
 
 TEST_F(ViewDrawingTest, ScrollArrowsAreDrawnDisabledAtTheEndsOfTheStrip) {
+    ASSERT_EQ(GetLogPixels(), 96) << "the arrow places below are worked out for s = 1";
     Params* p = PlainLauncher(7, 0);
+    p->tabFlags = 0x01; // no captions: the strip's height is known
     const int32_t strip = GetSystemMetrics(SM_CXSCREEN) - 8 - GetSystemMetrics(SM_CXVSCROLL);
     p->tabWidth = (uint8_t)(strip / 3 - 2); // three of seven fit
     p->tabIconWidth = 0;
@@ -219,9 +234,13 @@ TEST_F(ViewDrawingTest, ScrollArrowsAreDrawnDisabledAtTheEndsOfTheStrip) {
     ASSERT_EQ(l->arrowWidth, width + 2 * f + 2) << "the button holds the arrow picture";
     ASSERT_EQ(l->arrowHeight, height + 2 * f + 2);
 
-    const int32_t top = l->gridRect.top + l->tabStripHeight - l->arrowHeight + f + 1;
-    const int32_t leftX = l->gridRect.left + f + 1;
-    const int32_t rightX = l->gridRect.right - l->arrowWidth + f + 1;
+    // The buttons (12 x 17) stand on the strip's bottom, 4 + 35 = 39; each
+    // arrow sits f + 1 = 2 pixels in from its button's top left: the left
+    // button starts at the content's left, 4, the right one ends at its
+    // right, 240 - 5 = 235.
+    const int32_t top = 39 - 17 + 2;
+    const int32_t leftX = 4 + 2;
+    const int32_t rightX = 235 - 12 + 2;
     auto setTabLeft = Export<void (*)(int32_t)>("Launcher_SetTabLeft");
     ASSERT_NE(setTabLeft, nullptr);
 

@@ -79,7 +79,14 @@ class ViewTest : public ::testing::Test {
     template <typename F> F Export(const char* name) const {
         return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
     }
+    // A pixel of a capture; a place outside it fails the test (and reads as
+    // kOutside) rather than reading past the picture.
+    static constexpr uint32_t kOutside = 0xFF000000u;
     uint32_t Pixel(const std::vector<uint32_t>& picture, int x, int y) const {
+        if (x < 0 || y < 0 || x >= captureWidth_ || (size_t)y * captureWidth_ + x >= picture.size()) {
+            ADD_FAILURE() << "pixel " << x << "," << y << " lies outside the capture";
+            return kOutside;
+        }
         return picture[(size_t)y * captureWidth_ + x];
     }
     // Command lines the probe runner received, waiting up to `waitMs` for

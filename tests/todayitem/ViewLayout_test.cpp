@@ -2,6 +2,7 @@
 // the scrolled tab strip, and the strip's fit test against the screen.
 #include "ViewFixture.h"
 
+#include "Fonts.h"
 #include "SampleLauncher.h"
 #include "Strings.h"
 
@@ -29,47 +30,42 @@ struct PlacementCase {
     const char* name;
     int16_t landscapeX, landscapeY;
     int16_t portraitY;       // POSITION_UNSET: placed in landscape only
-    // Expected portrait position; kRight / kBottom: as far right or down as
-    // the available width or height lets the whole cell go.
-    int32_t x, y;
+    int32_t x, y;            // expected portrait position
 };
 
-const int32_t kRight = -1000;
-const int32_t kBottom = -1001;
-
+// At 96 dpi in a 240 x 300 window, strip without captions, content not
+// framed: f = 1, indents 4. Available width A = 240 - 2 - 4 - 4 = 230;
+// strip height max(34, 32) + 1 = 35, available height B = 300 - 4 - 4 - 35
+// = 257. The cell is 40 wide and 36 high, so it goes at most to x 190 and
+// y 221.
 const PlacementCase kPlacements[] = {
     {"fits as it is", 30, 20, POSITION_UNSET, 30, 20},
-    {"too far right", 400, 20, POSITION_UNSET, kRight, 20},
-    {"too far down", 30, 900, POSITION_UNSET, 30, kBottom},
-    {"too far both ways", 1000, 1000, POSITION_UNSET, kRight, kBottom},
+    {"too far right", 400, 20, POSITION_UNSET, 190, 20},
+    {"too far down", 30, 900, POSITION_UNSET, 30, 221},
+    {"too far both ways", 1000, 1000, POSITION_UNSET, 190, 221},
     {"never placed", POSITION_UNSET, POSITION_UNSET, POSITION_UNSET, 0, 0},
     {"a portrait y of its own is kept, however low", 30, 20, 500, 30, 500},
 };
 
 TEST_F(ViewLayoutTest, AnItemPlacedOnlyInLandscapeIsKeptInsideThePortraitView) {
     ASSERT_GT(GetSystemMetrics(SM_CYSCREEN), GetSystemMetrics(SM_CXSCREEN)) << "a portrait screen";
+    ASSERT_EQ(GetLogPixels(), 96) << "the positions above are worked out for s = 1";
     for (const PlacementCase& c : kPlacements) {
         SCOPED_TRACE(c.name);
         Params* p = PlainLauncher(1, 0);
-        Item* it = SampleItem(c.landscapeX, c.landscapeY, L"Cell", nullptr, nullptr);
+        p->tabFlags = 0x01; // no captions: nothing measured from a font
+        Item* it = SampleItem(c.landscapeX, c.landscapeY, nullptr, nullptr, nullptr);
         it->x[1] = it->fileX[1] = POSITION_UNSET;
         it->y[1] = c.portraitY;
         AddItem(p, 0, it);
         ASSERT_NE(Start(p), nullptr);
         const Launcher* l = launcher();
         ASSERT_EQ(l->portrait, 1);
-        const Params* q = l->params;
-        const Item* shown = q->tabs[0]->items[0];
-        const int32_t f = q->tabFrameWidth;
-        RECT client;
-        GetClientRect(host->window(), &client);
-        // The room the items have inside the indents, the frame and the strip.
-        const int32_t availableWidth = client.right - 2 * f - q->indentLeft - q->indentRight;
-        const int32_t availableHeight = client.bottom - q->indentTop - q->indentBottom - l->tabStripHeight;
-        const int32_t x = c.x == kRight ? availableWidth - shown->width : c.x;
-        const int32_t y = c.y == kBottom ? availableHeight - shown->cellHeight : c.y;
-        EXPECT_EQ(shown->x[1], x);
-        EXPECT_EQ(shown->y[1], y);
+        const Item* shown = l->params->tabs[0]->items[0];
+        ASSERT_EQ(shown->width, 40);
+        ASSERT_EQ(shown->cellHeight, 36);
+        EXPECT_EQ(shown->x[1], c.x);
+        EXPECT_EQ(shown->y[1], c.y);
         // The landscape position is the file's.
         EXPECT_EQ(shown->fileX[0], c.landscapeX);
         EXPECT_EQ(shown->y[0], c.landscapeY);
