@@ -31,10 +31,13 @@ show_log_end() {
   tail -n 40 "$log" >&2
 }
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
+# Configured once; the build itself configures again when a CMakeLists.txt
+# has changed.
+: >"$log"
+if [ ! -f "$build/CMakeCache.txt" ] || { [ ! -f "$build/Makefile" ] && [ ! -f "$build/build.ninja" ]; }; then
   echo "build: configuring $build"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { show_log_end; exit 1; }
 fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { show_log_end; exit 1; }
 
 # "[ 40%] Building CXX object model/CMakeFiles/qop_model.dir/Blend.cpp.obj"
 # becomes "[ 40%] model/Blend.cpp"; a link names the file it makes.
