@@ -18,7 +18,9 @@ std::string Narrow(const std::wstring& text) {
 class DemoLauncherTest : public ViewTest {
   protected:
     // The demo launcher as its tool writes it, read back; null when a tool failed.
+    // The Today item is as wide as the screen.
     Params* MakeDemo() {
+        ResizeHost(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) / 2);
         const ToolRun meters = RunTool(L"qopMakeMeters.exe", L"\"" + folder.path() + L"\"");
         EXPECT_EQ(meters.exitCode, 0) << meters.output;
         const std::wstring pld = folder.File(L"demo.pld");

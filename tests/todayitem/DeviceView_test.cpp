@@ -1,0 +1,159 @@
+// The view on a device of another density than the one the tests run on.
+// The density is fixed when a process starts, so this program runs itself
+// again with 192 dpi set for the new process; the tests for that device
+// exist only in that run (the variable below names the device).
+#include "ViewFixture.h"
+
+#include "Fonts.h"
+#include "LauncherFile.h"
+#include "Strings.h"
+#include "TempFolder.h"
+#include "ToolRun.h"
+
+#include <stdlib.h>
+
+namespace {
+
+const wchar_t kDeviceVariable[] = L"QOP_TEST_DEVICE";
+const wchar_t kHighDensity[] = L"192dpi";
+const wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
+
+bool RunningAs(const wchar_t* device) {
+    wchar_t value[32] = L"";
+    return GetEnvironmentVariableW(kDeviceVariable, value, 32) > 0 && wcscmp(value, device) == 0;
+}
+
+// ------------------------------------------------------------------ in the device's run
+
+// At 192 dpi, s = 2: indents 8, frame width 2, tab corner radius 8.
+class HighDensityView : public ViewTest {
+  public:
+    void TestBody() override {
+        ASSERT_EQ(GetLogPixels(), 192);
+        Params* defaults = NewParams();
+        EXPECT_EQ(defaults->indentLeft, 8);
+        EXPECT_EQ(defaults->tabFrameWidth, 2);
+        EXPECT_EQ(defaults->tabCornerRadius, 8);
+        EXPECT_EQ(defaults->tabWidth, 66);
+        FreeParams(&defaults);
+        wchar_t* base = LauncherBasePath();
+        EXPECT_NE(wcsstr(base, L"\\qopHData\\"), nullptr);
+        free(base);
+
+        // Three tabs that fit a 480-pixel item: the content from x 8 to 471,
+        // K = 463 = 3 x 154 + 1, so edges 8, 163, 317 and 471, the last
+        // pulled in by f - 1 = 1.
+        ResizeHost(480, 400);
+        Params* p = PlainLauncher(3, 0);
+        ASSERT_NE(Start(p), nullptr);
+        const Launcher* l = launcher();
+        ASSERT_EQ(l->visibleTabs, 3);
+        const int16_t edges[4] = {8, 163, 317, 470};
+        for (int i = 0; i < 4; i++) EXPECT_EQ(l->tabEdges[i], edges[i]) << "edge " << i;
+        Stop();
+
+        // Without a strip: indents 8 + 8, V = f = 2, E = max(2, 8) = 8, and 50.
+        p = PlainLauncher(1, 0);
+        p->tabFlags = 0;
+        ASSERT_NE(Start(p), nullptr);
+        EXPECT_EQ(launcher()->viewHeight, 8 + 8 + 2 + 8 + 50);
+        Stop();
+
+        // Seven tabs do not fit: the arrow picture of this density is 11 x
+        // 20, so a button is 11 + 2f + 2 = 17 wide and 20 + 2f + 2 = 26 high.
+        p = PlainLauncher(7, 0);
+        p->tabWidth = 200;
+        ASSERT_NE(Start(p), nullptr);
+        EXPECT_EQ(launcher()->arrowWidth, 17);
+        EXPECT_EQ(launcher()->arrowHeight, 26);
+    }
+};
+
+const bool kRegistered = [] {
+    if (RunningAs(kHighDensity)) {
+        testing::RegisterTest("OnDevice", "HighDensityDefaultsLayoutAndArrows", nullptr, nullptr, __FILE__, __LINE__,
+                              []() -> ViewTest* { return new HighDensityView; });
+    }
+    return true;
+}();
+
+// ------------------------------------------------------------------ starting the device's run
+
+// Sets a DWORD of HKCU for the life of the object, then puts back what was there.
+class ScopedUserValue {
+  public:
+    ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD value) : key_(key), name_(name) {
+        DWORD size = sizeof(old_);
+        existed_ = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &old_, &size) == ERROR_SUCCESS;
+        set_ = RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value)) == ERROR_SUCCESS;
+    }
+    ~ScopedUserValue() {
+        if (existed_) {
+            RegSetKeyValueW(HKEY_CURRENT_USER, key_, name_, REG_DWORD, &old_, sizeof(old_));
+        } else {
+            HKEY key;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, key_, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+                RegDeleteValueW(key, name_);
+                RegCloseKey(key);
+            }
+        }
+    }
+    bool set() const { return set_; }
+
+  private:
+    const wchar_t* key_;
+    const wchar_t* name_;
+    DWORD old_ = 0;
+    bool existed_ = false, set_ = false;
+};
+
+// This program again, with the device named and only its tests and those
+// that hold at any density. Its output goes to a file: programs it starts
+// in turn may keep a pipe open after it ends.
+ToolRun RunOnDevice(const wchar_t* device, const wchar_t* filter) {
+    ToolRun run;
+    TempFolder folder;
+    const std::wstring log = folder.File(L"device.log");
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE output = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return run;
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = std::wstring(L"\"") + self + L"\" --gtest_filter=" + filter;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = output;
+    PROCESS_INFORMATION process = {};
+    SetEnvironmentVariableW(kDeviceVariable, device);
+    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &process);
+    SetEnvironmentVariableW(kDeviceVariable, nullptr);
+    CloseHandle(output);
+    if (!started) return run;
+    DWORD code = (DWORD)-1;
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+    run.exitCode = (int)code;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::vector<uint8_t> bytes = ReadBytes(log);
+    run.output.assign(bytes.begin(), bytes.end());
+    return run;
+}
+
+TEST(OtherDevices, At192DpiTheViewAndTheDemoLauncherHold) {
+    ToolRun run;
+    {
+        ScopedUserValue density(kDesktopKey, L"LogPixels", 192);
+        ASSERT_TRUE(density.set());
+        run = RunOnDevice(kHighDensity, L"OnDevice.*:DemoLauncherTest.*");
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    // Every test of the device ran and passed: one of its own and the demo's two.
+    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
+    ASSERT_EQ(GetLogPixels(), 96) << "this run keeps its own density";
+}
+
+} // namespace
