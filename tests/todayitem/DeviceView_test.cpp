@@ -1,7 +1,8 @@
-// The view on a device of another density than the one the tests run on.
-// The density is fixed when a process starts, so this program runs itself
-// again with 192 dpi set for the new process; the tests for that device
-// exist only in that run (the variable below names the device).
+// The view on devices other than the one the tests run on: 192 dpi, and a
+// landscape screen. Density and screen size are fixed when a process
+// starts, so this program runs itself again with the device's setting in
+// place; the tests for that device exist only in that run (the variable
+// below names the device).
 #include "ViewFixture.h"
 
 #include "Fonts.h"
@@ -16,6 +17,9 @@ namespace {
 
 const wchar_t kDeviceVariable[] = L"QOP_TEST_DEVICE";
 const wchar_t kHighDensity[] = L"192dpi";
+const wchar_t kLandscape[] = L"landscape";
+// A desktop of Wine's of its own size, for the landscape run.
+const wchar_t kLandscapeDesktop[] = L"qopLandscape";
 const wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
 
 bool RunningAs(const wchar_t* device) {
@@ -69,10 +73,70 @@ class HighDensityView : public ViewTest {
     }
 };
 
+// A screen of 640 x 480: the view uses the landscape positions, and the
+// strip decides on arrows by this screen's width.
+struct LandscapeCase {
+    const char* name;
+    int16_t portraitX, portraitY; // the item is placed in portrait only
+    int16_t landscapeY;           // unless it has a landscape y of its own
+    int32_t x, y;                 // expected landscape position
+};
+
+// At 96 dpi in a 320 x 240 item, strip without captions, not framed:
+// available width 320 - 2 - 8 = 310, height 240 - 8 - 35 = 197; the cell
+// is 40 x 36, so it goes at most to x 270 and y 161.
+const LandscapeCase kLandscapeCases[] = {
+    {"fits as it is", 30, 20, POSITION_UNSET, 30, 20},
+    {"too far both ways", 400, 300, POSITION_UNSET, 270, 161},
+    {"a landscape y of its own is kept", 30, 20, 120, 30, 120},
+};
+
+class LandscapeView : public ViewTest {
+  public:
+    void TestBody() override {
+        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+        ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+        ASSERT_EQ(GetLogPixels(), 96);
+        ResizeHost(320, 240);
+        for (const LandscapeCase& c : kLandscapeCases) {
+            SCOPED_TRACE(c.name);
+            Params* p = PlainLauncher(1, 0);
+            p->tabFlags = 0x01;
+            Item* it = NewItem();
+            it->x[1] = it->fileX[1] = c.portraitX;
+            it->y[1] = c.portraitY;
+            it->y[0] = c.landscapeY;
+            it->width = 40;
+            it->height = 36;
+            AddItem(p, 0, it);
+            ASSERT_NE(Start(p), nullptr);
+            const Launcher* l = launcher();
+            EXPECT_EQ(l->portrait, 0);
+            const Item* shown = l->params->tabs[0]->items[0];
+            EXPECT_EQ(shown->x[0], c.x);
+            EXPECT_EQ(shown->y[0], c.y);
+            Stop();
+        }
+        // Three tabs 180 wide with the frame on both sides: 546 pixels, more
+        // than a 320-pixel item but less than the strip of this screen,
+        // 640 - 8 less the scroll bar: no arrows.
+        Params* p = PlainLauncher(3, 0);
+        p->tabFlags = 0x01;
+        p->tabWidth = 180;
+        ASSERT_NE(Start(p), nullptr);
+        EXPECT_EQ(launcher()->visibleTabs, 3);
+        EXPECT_EQ(launcher()->arrowWidth, 0);
+    }
+};
+
 const bool kRegistered = [] {
     if (RunningAs(kHighDensity)) {
         testing::RegisterTest("OnDevice", "HighDensityDefaultsLayoutAndArrows", nullptr, nullptr, __FILE__, __LINE__,
                               []() -> ViewTest* { return new HighDensityView; });
+    }
+    if (RunningAs(kLandscape)) {
+        testing::RegisterTest("OnDevice", "LandscapePositionsAndStrip", nullptr, nullptr, __FILE__, __LINE__,
+                              []() -> ViewTest* { return new LandscapeView; });
     }
     return true;
 }();
@@ -110,7 +174,7 @@ class ScopedUserValue {
 // This program again, with the device named and only its tests and those
 // that hold at any density. Its output goes to a file: programs it starts
 // in turn may keep a pipe open after it ends.
-ToolRun RunOnDevice(const wchar_t* device, const wchar_t* filter) {
+ToolRun RunOnDevice(const wchar_t* device, const wchar_t* filter, const wchar_t* desktop = nullptr) {
     ToolRun run;
     TempFolder folder;
     const std::wstring log = folder.File(L"device.log");
@@ -125,6 +189,7 @@ ToolRun RunOnDevice(const wchar_t* device, const wchar_t* filter) {
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = output;
+    startup.lpDesktop = const_cast<wchar_t*>(desktop);
     PROCESS_INFORMATION process = {};
     SetEnvironmentVariableW(kDeviceVariable, device);
     const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -154,6 +219,29 @@ TEST(OtherDevices, At192DpiTheViewAndTheDemoLauncherHold) {
     EXPECT_NE(run.output.find("[  PASSED  ] 3 tests."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
     ASSERT_EQ(GetLogPixels(), 96) << "this run keeps its own density";
+}
+
+// Wine gives a desktop named in HKCU\Software\Wine\Explorer\Desktops the
+// size written there. While that desktop lives the screen size of every
+// program reads as its size, so the display is set back afterwards.
+TEST(OtherDevices, OnALandscapeScreenTheViewUsesTheLandscapePositions) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_LT(width, 640);
+    const wchar_t* desktops = L"Software\\Wine\\Explorer\\Desktops";
+    const wchar_t size[] = L"640x480";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, desktops, kLandscapeDesktop, REG_SZ, size, sizeof(size)), ERROR_SUCCESS);
+    const ToolRun run = RunOnDevice(kLandscape, L"OnDevice.*", kLandscapeDesktop);
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, desktops, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, kLandscapeDesktop);
+        RegCloseKey(key);
+    }
+    ChangeDisplaySettingsW(nullptr, 0);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width) << "the screen is as it was";
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), height);
 }
 
 } // namespace
