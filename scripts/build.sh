@@ -35,7 +35,7 @@ show_log_end() {
 # has changed.
 : >"$log"
 if [ ! -f "$build/CMakeCache.txt" ] || { [ ! -f "$build/Makefile" ] && [ ! -f "$build/build.ninja" ]; }; then
-  echo "build: configuring $build"
+  echo "build: configuring $build; a first build takes several minutes"
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { show_log_end; exit 1; }
 fi
 

@@ -26,7 +26,11 @@ build="$(cd "$build" && pwd)"
 
 source "$root/scripts/wine-env.sh" "$build"
 trap wine_env_stop EXIT
-echo "test: starting the screen and the Wine prefix"
+if [ -f "$WINEPREFIX/system.reg" ]; then
+  echo "test: starting the screen and the Wine prefix"
+else
+  echo "test: making the tests' Wine prefix in $WINEPREFIX (once: about a minute)"
+fi
 wine_env_display 480x640
 wine_env_prefix
 
@@ -57,10 +61,12 @@ if [ -e "$home_launcher" ]; then
   fi
 fi
 if [ -n "$written" ]; then
-  echo "test: the run wrote into the home folder:" >&2
+  echo "test: these launcher files in the home folder changed during the run" >&2
+  echo "test: (written by a test, or by a program with an older prefix beside it):" >&2
   echo "$written" >&2
   status=1
 fi
 
-awk -f "$root/scripts/test-counts.awk" "$build/Testing/Temporary/LastTest.log"
+counts="$build/Testing/Temporary/LastTest.log"
+[ -f "$counts" ] && awk -f "$root/scripts/test-counts.awk" "$counts"
 exit $status
