@@ -6,6 +6,7 @@
 #include "ViewFixture.h"
 
 #include "Fonts.h"
+#include "aygshell.h"
 #include "LauncherFile.h"
 #include "Strings.h"
 #include "TempFolder.h"
@@ -18,6 +19,7 @@ namespace {
 const wchar_t kDeviceVariable[] = L"QOP_TEST_DEVICE";
 const wchar_t kHighDensity[] = L"192dpi";
 const wchar_t kLandscape[] = L"landscape";
+const wchar_t kOlderShell[] = L"winxp";
 // A desktop of Wine's of its own size, for the landscape run.
 const wchar_t kLandscapeDesktop[] = L"qopLandscape";
 const wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
@@ -129,10 +131,79 @@ class LandscapeView : public ViewTest {
     }
 };
 
+// An older Today screen (system version 5.1): the launcher may collapse the
+// desktop's soft-key bar while it is shown, and with the phone patch hide
+// the bar of the list container; it gives the bar back when it goes.
+class SoftKeysView : public ViewTest {
+  public:
+    void TestBody() override {
+        OSVERSIONINFOW version = {};
+        version.dwOSVersionInfoSize = sizeof(version);
+        ASSERT_TRUE(GetVersionExW(&version));
+        ASSERT_EQ(version.dwMajorVersion, 5u);
+        ASSERT_EQ(version.dwMinorVersion, 1u);
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        for (const wchar_t* name : {TODAY_DESKTOP_CLASS, L"qopTestSoftKeyBar", L"SysListView32_Container"}) {
+            WNDCLASSW windowClass = {};
+            windowClass.lpfnWndProc = DefWindowProcW;
+            windowClass.hInstance = GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = name;
+            RegisterClassW(&windowClass);
+        }
+        auto make = [](const wchar_t* className, const wchar_t* title, int x, int y, int w, int h) {
+            return CreateWindowExW(WS_EX_NOACTIVATE, className, title, WS_POPUP, x, y, w, h, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+        };
+        HWND desktop = make(TODAY_DESKTOP_CLASS, TODAY_DESKTOP_TITLE, 0, 0, width, height);
+        HWND bar = make(L"qopTestSoftKeyBar", L"", 0, height - 26, width, 26);
+        HWND list = make(L"SysListView32_Container", L"", 0, 0, 10, 10);
+        HWND listBar = make(L"qopTestSoftKeyBar", L"", 0, 0, 10, 10);
+        ShowWindow(listBar, SW_SHOWNA);
+        SetPropW(desktop, AYGSHELL_MENU_BAR_PROPERTY, bar);
+        SetPropW(list, AYGSHELL_MENU_BAR_PROPERTY, listBar);
+        auto barHeight = [&] {
+            RECT r;
+            GetWindowRect(bar, &r);
+            return r.bottom - r.top;
+        };
+
+        // Hide soft keys and the phone patch.
+        Params* p = PlainLauncher(1, 0);
+        p->tabFlags = 0x03 | TAB_FLAG_HIDE_SOFT_KEYS | TAB_FLAG_PHONE_PATCH;
+        ASSERT_NE(Start(p), nullptr);
+        EXPECT_EQ(launcher()->shellMode, 0);
+        EXPECT_EQ(launcher()->menuBar, bar);
+        EXPECT_EQ(launcher()->menuBarHeight, 26);
+        EXPECT_EQ(barHeight(), 0) << "collapsed";
+        EXPECT_FALSE(IsWindowVisible(listBar)) << "the list container's bar";
+        EXPECT_NE((UINT_PTR)GetPropW(desktop, AYGSHELL_FULL_SCREEN_PROPERTY) & SHFS_HIDESIPBUTTON, 0u);
+        Export<void (*)()>("DestroyLauncher")();
+        RECT back;
+        GetWindowRect(bar, &back);
+        EXPECT_EQ(back.left, 0);
+        EXPECT_EQ(back.top, height - 26);
+        EXPECT_EQ(back.right, width);
+        EXPECT_EQ(back.bottom, height) << "given back where it was";
+        Stop();
+
+        // Neither: the bars stay as they are.
+        ShowWindow(listBar, SW_SHOWNA);
+        ASSERT_NE(Start(PlainLauncher(1, 0)), nullptr);
+        EXPECT_EQ(barHeight(), 26);
+        EXPECT_TRUE(IsWindowVisible(listBar));
+        Stop();
+        for (HWND w : {listBar, list, bar, desktop}) DestroyWindow(w);
+    }
+};
+
 const bool kRegistered = [] {
     if (RunningAs(kHighDensity)) {
         testing::RegisterTest("OnDevice", "HighDensityDefaultsLayoutAndArrows", nullptr, nullptr, __FILE__, __LINE__,
                               []() -> ViewTest* { return new HighDensityView; });
+    }
+    if (RunningAs(kOlderShell)) {
+        testing::RegisterTest("OnDevice", "SoftKeysOfAnOlderTodayScreen", nullptr, nullptr, __FILE__, __LINE__,
+                              []() -> ViewTest* { return new SoftKeysView; });
     }
     if (RunningAs(kLandscape)) {
         testing::RegisterTest("OnDevice", "LandscapePositionsAndStrip", nullptr, nullptr, __FILE__, __LINE__,
@@ -219,6 +290,26 @@ TEST(OtherDevices, At192DpiTheViewAndTheDemoLauncherHold) {
     EXPECT_NE(run.output.find("[  PASSED  ] 3 tests."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
     ASSERT_EQ(GetLogPixels(), 96) << "this run keeps its own density";
+}
+
+// Wine reports the system version given for a program's name under
+// HKCU\Software\Wine\AppDefaults to that program's new processes.
+TEST(OtherDevices, OnAnOlderTodayScreenTheSoftKeysAreCollapsedAndGivenBack) {
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const wchar_t* name = wcsrchr(self, L'\\') ? wcsrchr(self, L'\\') + 1 : self;
+    const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + name;
+    HKEY existing;
+    const bool existed = RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS;
+    if (existed) RegCloseKey(existing);
+    ASSERT_FALSE(existed) << "the test program has Wine settings of its own";
+    const wchar_t version[] = L"winxp";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Version", REG_SZ, version, sizeof(version)), ERROR_SUCCESS);
+    const ToolRun run = RunOnDevice(kOlderShell, L"OnDevice.*");
+    RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
 }
 
 // Wine gives a desktop named in HKCU\Software\Wine\Explorer\Desktops the
