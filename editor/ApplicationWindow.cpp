@@ -1,12 +1,21 @@
 #include "ApplicationWindow.h"
 
 #include "EditorStartup.h"
+#include "MainWindow.h"
+#include "TodayRegistration.h"
+
+#include "aygshell.h"
+
+#include <memory>
 
 namespace {
 
 class ApplicationWindow {
   public:
-    explicit ApplicationWindow(EditorSession& session) : session_(session) {}
+    ApplicationWindow(EditorSession& session, const PluginRegistration& registration)
+        : session_(session), form_(new MainWindow(session, registration)) {}
+
+    MainWindow* form() const { return form_.get(); }
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
@@ -25,12 +34,25 @@ class ApplicationWindow {
 
   private:
     LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        LRESULT result = 0;
+        if (form_ && form_->hwnd() && form_->OnApplicationMessage(message, wParam, lParam, result)) return result;
         switch (message) {
         case WM_EDITOR_EXIT:
             OnEditorExit();
             return 0;
+        case WM_CLOSE:
+            if (form_ && form_->hwnd() && !form_->CloseSequence()) return 0;
+            DestroyWindow(window);
+            return 0;
         case WM_DESTROY:
+            // The form goes first: it frees the menus and the launcher while
+            // its windows still exist.
+            form_.reset();
             PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            delete this;
             return 0;
         }
         return DefWindowProcW(window, message, wParam, lParam);
@@ -45,11 +67,18 @@ class ApplicationWindow {
     }
 
     EditorSession& session_;
+    std::unique_ptr<MainWindow> form_;
 };
+
+PluginRegistration RegistrationOf(const AppPaths& paths) {
+    PluginRegistration registration;
+    registration.pluginFile = paths.PluginLibrary();
+    return registration;
+}
 
 }  // namespace
 
-int RunApplicationWindow(HINSTANCE instance, EditorSession& session) {
+HWND CreateApplicationWindow(HINSTANCE instance, EditorSession& session, const PluginRegistration& registration) {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = ApplicationWindow::Procedure;
@@ -59,19 +88,44 @@ int RunApplicationWindow(HINSTANCE instance, EditorSession& session) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = kApplicationWindowClass;
-    if (!RegisterClassExW(&windowClass)) return 1;
+    WNDCLASSEXW existing = {};
+    existing.cbSize = sizeof(existing);
+    if (!GetClassInfoExW(instance, kApplicationWindowClass, &existing) && !RegisterClassExW(&windowClass))
+        return nullptr;
 
-    ApplicationWindow application(session);
-    // The device's editor fills the screen.
+    auto* application = new ApplicationWindow(session, registration);
+    // The device's editor is a full-screen program: no frame, the whole screen.
     HWND window = CreateWindowExW(0, kApplicationWindowClass, kApplicationWindowTitle,
-                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                  GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, &application);
-    if (!window) return 1;
+                                  WS_POPUP | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                  GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, application);
+    if (!window) {
+        delete application;
+        return nullptr;
+    }
     // Also on the window itself, where task lists and other processes see it.
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIcon));
-    // The main form is created here, inside the application window.
+    SHFullScreen(window, SHFS_FULL_SCREEN_PROGRAM);
+    if (!application->form()->Create(window)) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    return window;
+}
 
+MainWindow* MainWindowOf(HWND application) {
+    wchar_t name[16] = {};
+    if (!application || !GetClassNameW(application, name, 16) || lstrcmpW(name, kApplicationWindowClass) != 0)
+        return nullptr;
+    auto* self = reinterpret_cast<ApplicationWindow*>(GetWindowLongPtrW(application, GWLP_USERDATA));
+    return self ? self->form() : nullptr;
+}
+
+int RunApplicationWindow(HINSTANCE instance, EditorSession& session) {
+    HWND window = CreateApplicationWindow(instance, session, RegistrationOf(session.paths));
+    if (!window) return 1;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -37,12 +37,49 @@ typedef HBITMAP(WINAPI* SHLoadImageFileProc)(LPCWSTR path);
 // and shows it for SHFS_HIDESIPBUTTON and SHFS_SHOWSIPBUTTON.
 #define AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY L"qop.InputPanelButton"
 
+// The soft-key bar of a program or a dialog: a strip along the bottom of its
+// owner with a key on the left and one on the right. A key either sends its
+// command to the owner (WM_COMMAND, the bar's handle as the last parameter)
+// or opens its pop-up menu above itself, whose commands go to the owner.
+#define SHMB_LEFT_KEY 0
+#define SHMB_RIGHT_KEY 1
+// Height of the bar at 96 dots per inch; it grows with the screen's density.
+#define SHMB_HEIGHT_96DPI 26
+
+typedef struct SHSOFTKEYINFO {
+    LPCWSTR text;  // the key's label
+    UINT command;  // sent when the key has no menu
+    HMENU menu;    // opened by the key when not null; stays the caller's
+} SHSOFTKEYINFO;
+
+typedef struct SHMENUBARINFO {
+    DWORD cbSize;              // sizeof(SHMENUBARINFO)
+    HWND hwndParent;           // the owner: the bar lies along its client's bottom
+    SHSOFTKEYINFO keys[2];     // SHMB_LEFT_KEY, SHMB_RIGHT_KEY
+    HWND hwndMB;               // out: the bar
+} SHMENUBARINFO;
+
+// Ordinal 65 with SHFS_HIDETASKBAR | SHFS_HIDESTARTICON | SHFS_HIDESIPBUTTON
+// makes a top-level window the whole screen, as a full-screen program does.
+#define SHFS_FULL_SCREEN_PROGRAM (SHFS_HIDETASKBAR | SHFS_HIDESTARTICON | SHFS_HIDESIPBUTTON)
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 HWND WINAPI SHFindMenuBar(HWND window);
 BOOL WINAPI SHFullScreen(HWND window, DWORD state);
 HBITMAP WINAPI SHLoadImageFile(LPCWSTR path);
+// Creates the bar for info->hwndParent and ties it to it (SHFindMenuBar);
+// an earlier bar of the same owner is destroyed. FALSE on a wrong size, no
+// owner, or a failed creation.
+BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* info);
+// Sets the label of a key of a bar made by SHCreateMenuBar.
+BOOL WINAPI SHSetSoftKeyText(HWND bar, int key, LPCWSTR text);
+// Copies the label of a key into buffer (at most size characters with the
+// terminator); the label's length, or -1 for no such bar or key.
+int WINAPI SHGetSoftKeyText(HWND bar, int key, LPWSTR buffer, int size);
+// The bar's height for the screen's density.
+int WINAPI SHMenuBarHeight(void);
 #ifdef __cplusplus
 }
 #endif
