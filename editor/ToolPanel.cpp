@@ -35,21 +35,53 @@ int TextWidth(HWND window, HFONT font, const std::wstring& text) {
     return size.cx;
 }
 
-HWND CreateRow(HWND panel, int row) {
+// The four pictures of a row at the display's scale: the standard tool-bar
+// pictures, drawn enlarged on a dense screen. Where the system's set ends
+// before an index, the Edit button takes the "replace" picture.
+HIMAGELIST MakeButtonImages(HWND toolbar, double scale) {
+    SendMessageW(toolbar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+    HIMAGELIST standard = reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
+    if (!standard) return nullptr;
+    int width = 16, height = 16;
+    ImageList_GetIconSize(standard, &width, &height);
+    const int side = std::max(width, ScalePixels(width * scale));
+    HIMAGELIST images = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 4, 0);
+    if (!images) return nullptr;
+    const int count = ImageList_GetImageCount(standard);
+    for (int picture : kButtonImages) {
+        if (picture >= count) picture = STD_REPLACE;
+        HICON icon = ImageList_GetIcon(standard, picture, ILD_NORMAL);
+        if (ImageList_AddIcon(images, icon) < 0) {
+            // A placeholder keeps the later pictures at their indices.
+            ImageList_AddIcon(images, LoadIconW(nullptr, IDI_APPLICATION));
+        }
+        if (icon) DestroyIcon(icon);
+    }
+    return images;
+}
+
+HWND CreateRow(HWND panel, int row, double scale, HIMAGELIST* images) {
     HWND toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
                                    WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_NORESIZE | CCS_NODIVIDER | CCS_NOPARENTALIGN,
                                    0, 0, 0, 0, panel, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!toolbar) return nullptr;
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    SendMessageW(toolbar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+    *images = MakeButtonImages(toolbar, scale);
+    if (*images) {
+        int side = 16, unused = 16;
+        ImageList_GetIconSize(*images, &side, &unused);
+        SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
+        SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(*images));
+    }
     TBBUTTON buttons[4] = {};
     for (int i = 0; i < 4; ++i) {
-        buttons[i].iBitmap = kButtonImages[i];
+        buttons[i].iBitmap = *images ? i : kButtonImages[i];
         buttons[i].idCommand = static_cast<int>(kRowCommands[row][i]);
         buttons[i].fsState = CommandAwaitsDialog(kRowCommands[row][i]) ? 0 : TBSTATE_ENABLED;
         buttons[i].fsStyle = BTNS_BUTTON;
     }
     SendMessageW(toolbar, TB_ADDBUTTONSW, 4, reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
     return toolbar;
 }
 
@@ -67,6 +99,8 @@ POINT ClampPanelPosition(int left, int top, int panelWidth, int panelHeight, int
 
 ToolPanel::~ToolPanel() {
     if (hwnd_) DestroyWindow(hwnd_);
+    for (HIMAGELIST images : images_)
+        if (images) ImageList_Destroy(images);
     if (labelFont_) DeleteObject(labelFont_);
 }
 
@@ -92,7 +126,7 @@ bool ToolPanel::Create(HWND parent, double scale) {
     if (!hwnd_) return false;
     dividerHeight_ = std::max(1, ScalePixels(scale_));
     for (int row = 0; row < 2; ++row) {
-        toolbars_[row] = CreateRow(hwnd_, row);
+        toolbars_[row] = CreateRow(hwnd_, row, scale_, &images_[row]);
         if (!toolbars_[row]) return false;
     }
     const DWORD size = static_cast<DWORD>(SendMessageW(toolbars_[0], TB_GETBUTTONSIZE, 0, 0));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <string>
 
@@ -57,6 +58,7 @@ class ToolPanel {
 
     HWND hwnd_ = nullptr;
     HWND toolbars_[2] = {};
+    HIMAGELIST images_[2] = {};  // the buttons' pictures, one list per row
     HWND outlineSibling_ = nullptr;
     HFONT labelFont_ = nullptr;
     std::wstring labels_[2];

@@ -5,6 +5,8 @@
 #include "PictureFiles.h"
 #include "ScreenCapture.h"
 
+#include <objbase.h>
+
 #include <cstdio>
 #include <cwchar>
 #include <cstdlib>
@@ -20,6 +22,11 @@ int wmain(int argc, wchar_t** argv) {
     if (!end || *end || delay < 0 || delay > 60000) {
         fwprintf(stderr, L"qopScreenshot: the delay must be 0 to 60000 milliseconds\n");
         return 2;
+    }
+    // The PNG encoder is a COM object.
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        fwprintf(stderr, L"qopScreenshot: COM could not be started\n");
+        return 1;
     }
     Sleep(static_cast<DWORD>(delay));
     HostBitmap picture;
