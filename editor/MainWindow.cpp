@@ -118,6 +118,9 @@ bool MainWindow::Create(HWND application) {
     ShowWindow(toolPanel_.hwnd(), session_.status.ToolsVisible ? SW_SHOWNA : SW_HIDE);
     HICON icon = reinterpret_cast<HICON>(GetClassLongPtrW(application, GCLP_HICON));
     trayIcon_.Add(hwnd_, icon ? icon : LoadIconW(nullptr, IDI_APPLICATION), kApplicationWindowTitle);
+    // The marks from the start, so that Apply is never offered for a plug-in
+    // that is not installed.
+    RefreshChecks();
     return true;
 }
 

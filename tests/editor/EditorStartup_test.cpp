@@ -140,8 +140,10 @@ class EditorProgramTest : public ::testing::Test {
         : program_(app_.File(L"qopLauncher.exe")),
           paths_(ComputeAppPaths(program_, DocumentsFolder(), ScreenLogPixels())),
           data_({paths_.SettingsFile(), paths_.LauncherFile(), paths_.ItemPictureFile(), paths_.TabPictureFile()}) {
-        CopyFileW((BinFolder() + L"\\qopLauncher.exe").c_str(), program_.c_str(), FALSE);
-        WriteBytes(app_.File(L"qopLauncherTd.dll"), {'M', 'Z'});
+        // The editor loads the plug-in library and the shell library it
+        // links, so both are the real ones.
+        for (const wchar_t* file : {L"qopLauncher.exe", L"qopLauncherTd.dll", L"aygshell.dll"})
+            CopyFileW((BinFolder() + L"\\" + file).c_str(), app_.File(file).c_str(), FALSE);
         CreateDirectoryW(app_.File(L"Meters").c_str(), nullptr);
         for (const wchar_t* set : {L"Led-32", L"Led-64"}) {
             CreateDirectoryW(app_.File(std::wstring(L"Meters\\") + set).c_str(), nullptr);
