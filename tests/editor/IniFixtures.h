@@ -24,18 +24,6 @@ inline void WriteUtf16(const std::wstring& path, const std::wstring& text, bool 
     WriteBytes(path, Utf16Bytes(text, mark));
 }
 
-// Replaces the file's bytes in place. For the thousands of damaged files of
-// the robustness tests: Wine took about 3.4 ms to create a file over an
-// existing one here, and 0.5 ms to rewrite it and cut it to size.
-inline void RewriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    DWORD written = 0;
-    if (!bytes.empty()) WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
-    SetEndOfFile(file);
-    CloseHandle(file);
-}
-
 // The file's code units as text, the mark included when there is one.
 inline std::wstring ReadUtf16(const std::wstring& path) {
     const std::vector<uint8_t> bytes = ReadBytes(path);

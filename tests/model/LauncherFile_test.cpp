@@ -796,9 +796,9 @@ TEST_F(IconsOnDemand, DamagedFilesNeverBreakTheReader) {
             case 2: Mutate(damagedPii, random); break;
             }
         }
-        WriteBytes(pld, damagedPld);
-        WriteBytes(With(pld, L"ppi"), damagedPpi);
-        WriteBytes(With(pld, L"pii"), damagedPii);
+        ASSERT_TRUE(RewriteBytes(pld, damagedPld));
+        ASSERT_TRUE(RewriteBytes(With(pld, L"ppi"), damagedPpi));
+        ASSERT_TRUE(RewriteBytes(With(pld, L"pii"), damagedPii));
         SetInToday(round % 2 == 0);
         Params* read = ReadLauncherFile(pld.c_str());
         ExpectWellFormed(read);

@@ -847,7 +847,7 @@ TEST_F(MeterFileTest, TruncatedAndMutatedFilesReadSafely) {
     const std::wstring path = PathOf(L"mutant.mlm");
     ReadCounts counts;
     for (size_t size = 0; size <= valid.size(); size++) {
-        ASSERT_TRUE(WriteBytes(path, Cut(valid, size)));
+        ASSERT_TRUE(RewriteBytes(path, Cut(valid, size)));
         ReadEverything(path, earlier.get(), "truncated at", size, &counts);
     }
 
@@ -868,7 +868,7 @@ TEST_F(MeterFileTest, TruncatedAndMutatedFilesReadSafely) {
             }
         }
         if (random.Next() % 8 == 0) bytes.resize(random.Next() % bytes.size());
-        ASSERT_TRUE(WriteBytes(path, bytes));
+        ASSERT_TRUE(RewriteBytes(path, bytes));
         ReadEverything(path, earlier.get(), "mutant", n, &counts);
         if (HasFailure()) break;
     }

@@ -74,6 +74,20 @@ inline bool WriteBytes(const std::wstring& path, const std::vector<uint8_t>& byt
     return ok;
 }
 
+// Replaces the file's bytes in place. For the thousands of damaged files of
+// the robustness tests: Wine took about 3.4 ms to create a file over an
+// existing one here, and 0.5 ms to rewrite it and cut it to size.
+inline bool RewriteBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = (bytes.empty() || (WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
+                                       written == bytes.size())) &&
+                    SetEndOfFile(file);
+    CloseHandle(file);
+    return ok;
+}
+
 inline bool FileIsThere(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
