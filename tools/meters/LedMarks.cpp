@@ -44,13 +44,13 @@ void MainBattery(Canvas& canvas, float unit) {
 
 // A coin cell: a round battery with its plus sign.
 void BackupBattery(Canvas& canvas, float unit) {
-    const float cx = 4.5f * unit, cy = 4.0f * unit, r = 3.5f * unit;
+    const float cx = 4.5f * unit, cy = 3.9f * unit, r = 3.0f * unit;
     canvas.Fill(cx - r - unit, cy - r - unit, cx + r + unit, cy + r + unit,
                 [&](float x, float y) { return hypotf(x - cx, y - cy) <= r + unit; }, [](float, float) { return kEdge; });
     canvas.Fill(cx - r, cy - r, cx + r, cy + r, [&](float x, float y) { return hypotf(x - cx, y - cy) <= r; },
                 [](float, float) { return kLight; });
-    FillBox(canvas, Box{3.0f, 3.5f, 6.0f, 4.5f, 0.0f}.Scaled(unit), kEdge);
-    FillBox(canvas, Box{4.0f, 2.5f, 5.0f, 5.5f, 0.0f}.Scaled(unit), kEdge);
+    FillBox(canvas, Box{3.0f, 3.4f, 6.0f, 4.4f, 0.0f}.Scaled(unit), kEdge);
+    FillBox(canvas, Box{4.0f, 2.4f, 5.0f, 5.4f, 0.0f}.Scaled(unit), kEdge);
 }
 
 // A memory chip: a dark body with light pins above and below.
@@ -74,8 +74,9 @@ void Storage(Canvas& canvas, float unit) {
 }
 
 // The lightning, on the 32-pixel grid.
+// It keeps within the band, its dark edge included.
 const float kBolt[][2] = {
-    {19.8f, 0.4f}, {15.4f, 4.4f}, {17.9f, 4.4f}, {16.6f, 7.6f}, {21.4f, 3.2f}, {18.8f, 3.2f}, {21.2f, 0.4f},
+    {19.8f, 0.5f}, {15.6f, 4.0f}, {18.0f, 4.0f}, {16.8f, 6.9f}, {21.2f, 2.9f}, {18.8f, 2.9f}, {21.0f, 0.5f},
 };
 
 } // namespace
