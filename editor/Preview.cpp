@@ -86,7 +86,11 @@ LRESULT CALLBACK Preview::Procedure(HWND window, UINT message, WPARAM wParam, LP
 
 LRESULT Preview::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY) {
+        // The launcher outlives the window only to be destroyed: untie it,
+        // so that nothing here reaches it again.
         if (launcher_ && launcher_->window == hwnd_) launcher_->window = nullptr;
+        if (launcher_) launcher_->sizeChanged = nullptr;
+        launcher_ = nullptr;
         hwnd_ = nullptr;
         return 0;
     }

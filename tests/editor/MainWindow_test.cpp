@@ -391,3 +391,63 @@ TEST_F(MainWindowTest, TallLauncherShowsTheScrollBar) {
     MapWindowPoints(nullptr, form()->hwnd(), reinterpret_cast<POINT*>(&preview), 2);
     EXPECT_EQ(preview.top, -(l->viewHeight - client.bottom));
 }
+
+namespace {
+
+// Watches for the pop-up menu a soft key opens, notes which menu it shows
+// and closes it again, as a user would by tapping elsewhere.
+class MenuWatcher {
+  public:
+    explicit MenuWatcher(HWND owner) : owner_(owner) {
+        thread_ = std::thread([this] {
+            const DWORD start = GetTickCount();
+            while (!shown_ && GetTickCount() - start < 10000) {
+                HWND menuWindow = nullptr;
+                while ((menuWindow = FindWindowExW(nullptr, menuWindow, L"#32768", nullptr)) != nullptr) {
+                    DWORD process = 0;
+                    GetWindowThreadProcessId(menuWindow, &process);
+                    if (process == GetCurrentProcessId() && IsWindowVisible(menuWindow)) break;
+                }
+                if (menuWindow) {
+                    shown_ = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+                    PostMessageW(owner_, WM_CANCELMODE, 0, 0);
+                }
+                Sleep(10);
+            }
+            // A menu that never showed may still be on its way.
+            if (!shown_) PostMessageW(owner_, WM_CANCELMODE, 0, 0);
+        });
+    }
+    ~MenuWatcher() {
+        if (thread_.joinable()) thread_.join();
+    }
+    HMENU Wait() {
+        thread_.join();
+        return shown_;
+    }
+
+  private:
+    HWND owner_;
+    std::atomic<HMENU> shown_{nullptr};
+    std::thread thread_;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, SoftKeysOpenTheirMenus) {
+    Open();
+    HWND bar = form()->softKeyBar();
+    RECT client;
+    GetClientRect(bar, &client);
+    struct Case {
+        int x;
+        HMENU MainMenus::*menu;
+    } cases[] = {{4, &MainMenus::file}, {static_cast<int>(client.right) - 4, &MainMenus::plugin}};
+    for (const Case& c : cases) {
+        MenuWatcher watcher(application_);
+        SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, client.bottom / 2));
+        SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(c.x, client.bottom / 2));
+        EXPECT_EQ(watcher.Wait(), form()->menus().*c.menu);
+        Pump();
+    }
+}
