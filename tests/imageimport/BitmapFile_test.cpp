@@ -58,8 +58,8 @@ Bytes& Table(Bytes& b, const uint32_t* colours, int count) {
     return b;
 }
 
-// Rows from the bottom unless topDown, each padded to 4 bytes.
-template <class WriteRow> void Rows(Bytes& b, bool topDown, WriteRow writeRow) {
+// Rows from the bottom unless topDown; each row writes itself, padded to 4 bytes.
+template <class WriteRow> void Rows(bool topDown, WriteRow writeRow) {
     for (int i = 0; i < 2; i++) writeRow(topDown ? i : 1 - i);
 }
 
@@ -67,7 +67,7 @@ Bytes Palette1() {
     Bytes b = InfoHeader(2, 1, BI_RGB, 8, 2, 0);
     const uint32_t colours[2] = {0xFF00FF, 0xFFFFFF};
     Table(b, colours, 2);
-    Rows(b, false, [&](int y) {
+    Rows(false, [&](int y) {
         uint8_t bits = 0;
         for (int x = 0; x < 4; x++) bits |= (uint8_t)(kMonoIndices[y][x] << (7 - x));
         b.u8(bits).u8(0).u16(0);
@@ -78,14 +78,14 @@ Bytes Palette1() {
 Bytes Palette4() {
     Bytes b = InfoHeader(2, 4, BI_RGB, 8, 8, 0);
     Table(b, kPalette, 8);
-    Rows(b, false, [&](int y) { b.u8(kIndices[y][0] << 4 | kIndices[y][1]).u8(kIndices[y][2] << 4 | kIndices[y][3]).u16(0); });
+    Rows(false, [&](int y) { b.u8(kIndices[y][0] << 4 | kIndices[y][1]).u8(kIndices[y][2] << 4 | kIndices[y][3]).u16(0); });
     return b;
 }
 
 Bytes Palette8(bool topDown) {
     Bytes b = InfoHeader(topDown ? -2 : 2, 8, BI_RGB, 8, 8, 0);
     Table(b, kPalette, 8);
-    Rows(b, topDown, [&](int y) {
+    Rows(topDown, [&](int y) {
         for (int x = 0; x < 4; x++) b.u8(kIndices[y][x]);
     });
     return b;
@@ -119,7 +119,7 @@ Bytes Rle4() {
 Bytes Bits16(bool fields) {
     Bytes b = InfoHeader(2, 16, fields ? BI_BITFIELDS : BI_RGB, 16, 0, fields ? 12 : 0);
     if (fields) b.u32(0xF800).u32(0x07E0).u32(0x001F);
-    Rows(b, false, [&](int y) {
+    Rows(false, [&](int y) {
         for (int x = 0; x < 4; x++) {
             const uint32_t c = kPalette[kIndices[y][x]];
             const uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, bl = c & 0xFF;
@@ -133,7 +133,7 @@ Bytes Bits16(bool fields) {
 Bytes Bits32Fields() {
     Bytes b = InfoHeader(2, 32, BI_BITFIELDS, 32, 0, 12);
     b.u32(0x000000FF).u32(0x0000FF00).u32(0x00FF0000);
-    Rows(b, false, [&](int y) {
+    Rows(false, [&](int y) {
         for (int x = 0; x < 4; x++) {
             const uint32_t c = kPalette[kIndices[y][x]];
             b.u8(c >> 16).u8(c >> 8).u8(c).u8(0);
@@ -145,7 +145,7 @@ Bytes Bits32Fields() {
 // 24 bits per pixel, rows stored from the top (a negative height).
 Bytes TopDown24() {
     Bytes b = InfoHeader(-2, 24, BI_RGB, 24, 0, 0);
-    Rows(b, true, [&](int y) {
+    Rows(true, [&](int y) {
         for (int x = 0; x < 4; x++) {
             const uint32_t c = kPalette[kIndices[y][x]];
             b.u8(c).u8(c >> 8).u8(c >> 16);
@@ -165,7 +165,7 @@ Bytes Core8() {
         const uint32_t c = i < 8 ? kPalette[i] : 0x808080;
         b.u8(c).u8(c >> 8).u8(c >> 16);
     }
-    Rows(b, false, [&](int y) {
+    Rows(false, [&](int y) {
         for (int x = 0; x < 4; x++) b.u8(kIndices[y][x]);
     });
     return b;
@@ -186,12 +186,6 @@ const LayoutCase kLayouts[] = {
     {"16-bit 5-5-5", [] { return Bits16(false); }, kExpected},
     {"16-bit 5-6-5 bit fields", [] { return Bits16(true); }, kExpected},
     {"32-bit bit fields, red lowest", Bits32Fields, kExpected},
-};
-
-// Layouts the loader does not give right yet: rows stored top-down come out
-// as one colour, all of it transparent; with the core header, colours 1 and
-// 2 of the table come out as colours the table holds further on.
-const LayoutCase kFailingLayouts[] = {
     {"8-bit colour table, top-down", [] { return Palette8(true); }, kExpected},
     {"24-bit top-down", TopDown24, kExpected},
     {"8-bit core header", Core8, kExpected},
@@ -214,7 +208,9 @@ void ExpectSamePixels(const LayoutCase* layouts, size_t count) {
                 const uint32_t got = PixelOf(picture.get(), x, y), want = c.expected[y][x];
                 EXPECT_EQ(Alpha(got), Alpha(want)) << "alpha at " << x << "," << y;
                 // A transparent pixel's colour does not show.
-                if (Alpha(want) != 0) EXPECT_EQ(Colour(got), Colour(want)) << std::hex << "colour at " << x << "," << y;
+                if (Alpha(want) != 0) {
+                    EXPECT_EQ(Colour(got), Colour(want)) << std::hex << "colour at " << x << "," << y;
+                }
             }
         }
     }
@@ -222,12 +218,6 @@ void ExpectSamePixels(const LayoutCase* layouts, size_t count) {
 
 TEST(BitmapFiles, EveryLayoutGivesTheSamePixelsWithTheBottomLeftColourAsKey) {
     ExpectSamePixels(kLayouts, sizeof(kLayouts) / sizeof(kLayouts[0]));
-}
-
-// Disabled until the loader reads these layouts: run with
-// --gtest_also_run_disabled_tests to see them fail.
-TEST(BitmapFiles, DISABLED_TopDownRowsAndTheCoreHeaderGiveTheSamePixels) {
-    ExpectSamePixels(kFailingLayouts, sizeof(kFailingLayouts) / sizeof(kFailingLayouts[0]));
 }
 
 } // namespace
