@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string Narrow(const std::wstring& text) {
-    return std::string(text.begin(), text.end()); // our paths are ASCII
-}
-
 class DemoLauncherTest : public ViewTest {
   protected:
     // The demo launcher as its tool writes it, read back; null when a tool failed.

@@ -178,7 +178,9 @@ TEST_F(MeterSetsTest, WritesEveryMeterOfBothSetsReadableWithRisingLevels) {
                         opaque += a == 255;
                         clear += a == 0;
                         // The overlay keeps to the band of marks.
-                        if (y >= set.textTop) EXPECT_EQ(a, 0) << x << "," << y;
+                        if (y >= set.textTop) {
+                            EXPECT_EQ(a, 0) << x << "," << y;
+                        }
                     }
                 }
                 EXPECT_GT(opaque, 0);

@@ -59,7 +59,9 @@ TEST_P(ViewAllocationTest, RedrawingInPlaceAllocatesNothing) {
 
     // The redraw did happen: the window shows something else than before
     // (a release off the item leaves it as it was).
-    if (c.operation != Operation::Release) EXPECT_NE(CaptureShown(), before);
+    if (c.operation != Operation::Release) {
+        EXPECT_NE(CaptureShown(), before);
+    }
     if (c.operation == Operation::Press) Release(x, outsideY);
 }
 
