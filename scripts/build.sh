@@ -5,21 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-usage() {
-  cat <<'EOF'
-Usage: scripts/build.sh [BUILD_DIR]
-  BUILD_DIR  the build folder (default: build in the source folder)
-EOF
-}
-
-case "${1:-}" in
-  -h | --help) usage; exit 0 ;;
-  -*) echo "build: unknown option $1" >&2; usage >&2; exit 2 ;;
-esac
-if [ $# -gt 1 ]; then
-  echo "build: one build folder at most, not: $*" >&2; usage >&2; exit 2
-fi
-build="${1:-$root/build}"
+source "$root/scripts/build-folder-argument.sh" build "$@"
 
 bash "$root/scripts/setup.sh"
 

@@ -5,21 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-usage() {
-  cat <<'EOF'
-Usage: scripts/test.sh [BUILD_DIR]
-  BUILD_DIR  the build folder (default: build in the source folder)
-EOF
-}
-
-case "${1:-}" in
-  -h | --help) usage; exit 0 ;;
-  -*) echo "test: unknown option $1" >&2; usage >&2; exit 2 ;;
-esac
-if [ $# -gt 1 ]; then
-  echo "test: one build folder at most, not: $*" >&2; usage >&2; exit 2
-fi
-build="${1:-$root/build}"
+source "$root/scripts/build-folder-argument.sh" test "$@"
 
 bash "$root/scripts/build.sh" "$build"
 build="$(cd "$build" && pwd)"
