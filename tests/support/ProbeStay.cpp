@@ -1,5 +1,6 @@
-// A program for the runner to start: appends "begin " and its whole command
-// line to the file QOP_PROBE_LOG names, stays running for QOP_PROBE_STAY_MS
+// A program for the tests to start in place of the action runner's targets or
+// of the editor: appends "begin " and its whole command line to the file
+// QOP_PROBE_LOG names, stays running for QOP_PROBE_STAY_MS
 // milliseconds when that is set, and until the event QOP_PROBE_RELEASE names
 // is set (one minute at most) when that is set, then appends "end". Lines are
 // UTF-16.
@@ -10,8 +11,8 @@
 namespace {
 
 void Append(const wchar_t* log, const wchar_t* text) {
-    HANDLE file = CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0,
-                              nullptr);
+    HANDLE file = CreateFileW(log, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, text, (DWORD)(lstrlenW(text) * sizeof(wchar_t)), &written, nullptr);
