@@ -66,7 +66,7 @@ bool MainWindow::Create(HWND application) {
     if (!GetClassInfoExW(instance, kClassName, &existing)) {
         WNDCLASSEXW formClass = {};
         formClass.cbSize = sizeof(formClass);
-        formClass.lpfnWndProc = Procedure;
+        formClass.lpfnWndProc = BoundWindowProc<MainWindow>;
         formClass.hInstance = instance;
         formClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -361,21 +361,6 @@ bool MainWindow::OnApplicationMessage(UINT message, WPARAM wParam, LPARAM lParam
     return false;
 }
 
-LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        reinterpret_cast<MainWindow*>(create->lpCreateParams)->hwnd_ = window;
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    try {
-        if (self) return self->Handle(message, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
@@ -390,9 +375,6 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case TrayIcon::kCallbackMessage:
         if (lParam == WM_LBUTTONDOWN) SetForegroundWindow(application_);
         return 0;
-    case WM_NCDESTROY:
-        hwnd_ = nullptr;
-        break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

@@ -4,6 +4,8 @@
 // the notification icon. Every command of the editor starts here.
 #pragma once
 
+#include "BoundWindow.h"
+
 #include "MainMenus.h"
 #include "Preview.h"
 #include "TodayRegistration.h"
@@ -63,7 +65,7 @@ class MainWindow {
     bool modified() const { return modified_; }
 
   private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     static void PreviewSizeChanged();
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -29,7 +29,7 @@ bool Preview::Create(HWND parent, const TStatus& status, const wchar_t* appPath,
         WNDCLASSEXW previewClass = {};
         previewClass.cbSize = sizeof(previewClass);
         previewClass.style = CS_DBLCLKS;
-        previewClass.lpfnWndProc = Procedure;
+        previewClass.lpfnWndProc = BoundWindowProc<Preview>;
         previewClass.hInstance = instance;
         previewClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         previewClass.lpszClassName = kClassName;
@@ -69,21 +69,6 @@ void Preview::Relayout(bool tabsChanged, bool itemsChanged) {
     InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
-LRESULT CALLBACK Preview::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        reinterpret_cast<Preview*>(create->lpCreateParams)->hwnd_ = window;
-    }
-    auto* self = reinterpret_cast<Preview*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    try {
-        if (self) return self->Handle(message, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT Preview::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY) {
         // The launcher outlives the window only to be destroyed: untie it,
@@ -91,7 +76,6 @@ LRESULT Preview::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (launcher_ && launcher_->window == hwnd_) launcher_->window = nullptr;
         if (launcher_) launcher_->sizeChanged = nullptr;
         launcher_ = nullptr;
-        hwnd_ = nullptr;
         return 0;
     }
     if (message == WM_SETTINGCHANGE && wParam == kOrientationChanged && launcher_) {

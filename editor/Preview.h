@@ -4,6 +4,8 @@
 // orientation first.
 #pragma once
 
+#include "BoundWindow.h"
+
 #include <windows.h>
 
 struct Launcher;
@@ -33,7 +35,7 @@ class Preview {
     void FreeBackground();
 
   private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND hwnd_ = nullptr;

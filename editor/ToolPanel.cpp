@@ -113,7 +113,7 @@ bool ToolPanel::Create(HWND parent, double scale) {
     if (!GetClassInfoExW(GetModuleHandleW(nullptr), kClassName, &existing)) {
         WNDCLASSEXW panelClass = {};
         panelClass.cbSize = sizeof(panelClass);
-        panelClass.lpfnWndProc = Procedure;
+        panelClass.lpfnWndProc = BoundWindowProc<ToolPanel>;
         panelClass.hInstance = GetModuleHandleW(nullptr);
         panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         panelClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -184,21 +184,6 @@ void ToolPanel::PlaceAt(int left, int top) {
     SetWindowPos(hwnd_, HWND_TOP, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK ToolPanel::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        reinterpret_cast<ToolPanel*>(create->lpCreateParams)->hwnd_ = window;
-    }
-    auto* self = reinterpret_cast<ToolPanel*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    try {
-        if (self) return self->Handle(message, wParam, lParam);
-    } catch (...) {
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 LRESULT ToolPanel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const int x = static_cast<short>(LOWORD(lParam));
     const int y = static_cast<short>(HIWORD(lParam));
@@ -224,9 +209,6 @@ LRESULT ToolPanel::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             dragging_ = false;
         }
         return 0;
-    case WM_NCDESTROY:
-        hwnd_ = nullptr;
-        break;
     }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }

@@ -6,6 +6,8 @@
 // pointer is released.
 #pragma once
 
+#include "BoundWindow.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
@@ -45,7 +47,7 @@ class ToolPanel {
     HFONT labelFont() const { return labelFont_; }
 
   private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void OnPaint();
     void OnLButtonDown(int x, int y);

@@ -1,4 +1,4 @@
-// The one window procedure of the host's window classes: it binds the C++
+// The one window procedure of our window classes: it binds the C++
 // object passed at creation to its window and hands every message to the
 // object's Handle. No exception crosses into the window manager.
 //
