@@ -43,17 +43,6 @@ size_t ReadRaw(const std::wstring& pld) {
     return total;
 }
 
-// The best of several rounds of `run`.
-template <typename F> double Best(int rounds, F run) {
-    double best = 1e30;
-    for (int r = 0; r < rounds; r++) {
-        const double start = Now();
-        run();
-        best = std::min(best, Now() - start);
-    }
-    return best;
-}
-
 // The best of several reads of the launcher; freeing it is not timed.
 double BestLoad(int rounds, const std::wstring& pld) {
     double best = 1e30;
@@ -78,7 +67,7 @@ int main() {
 
     const int rounds = 15;
     size_t bytes = 0;
-    const double raw = Best(rounds, [&] { bytes = ReadRaw(pld); });
+    const double raw = FastestTime(rounds, [&] { bytes = ReadRaw(pld); });
 
     SetInToday(false);
     const double inMemory = BestLoad(rounds, pld);
