@@ -1,0 +1,608 @@
+#include "FileDialog.h"
+
+#include "BoundWindow.h"
+#include "DialogScale.h"
+#include "FileDialogText.h"
+#include "FileTypeCache.h"
+#include "FilterList.h"
+#include "FolderListing.h"
+#include "Localisation.h"
+#include "PopupMenu.h"
+#include "aygshell.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+using namespace FileDialogIds;
+
+namespace {
+
+// Heights of the rows in 96-dpi units.
+constexpr int kRowHeight = 24;
+constexpr int kFilterRowHeight = 20;
+constexpr int kGap = 2;
+
+// The file dialog texts by position in the table (file dialog 1 to 9).
+enum : int { kFolderText, kFileText, kOpenText, kSaveText, kCancelText, kViewList, kSortList, kColumnList, kHintList };
+
+const std::wstring& DialogText(int index) { return Locale().fileDialog.text[index]; }
+
+std::wstring ListPart(int index, size_t part) {
+    const std::vector<std::wstring> parts = ListParts(DialogText(index));
+    return part < parts.size() ? parts[part] : std::wstring();
+}
+
+const DWORD kViewStyles[4] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    wchar_t buffer[MAX_PATH * 2] = {};
+    const DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH * 2, buffer, nullptr);
+    if (length == 0 || length >= MAX_PATH * 2) return path;
+    return buffer;
+}
+
+bool IsAbsolute(const std::wstring& path) {
+    return (path.size() >= 2 && path[1] == L':') || (!path.empty() && path[0] == L'\\');
+}
+
+std::wstring LastPart(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+std::wstring Trimmed(const std::wstring& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && text[first] <= L' ') ++first;
+    while (last > first && text[last - 1] <= L' ') --last;
+    return text.substr(first, last - first);
+}
+
+// The extension a save adds to a name without one: that of the filter's
+// first pattern when it is a plain "*.ext".
+std::wstring DefaultExtension(const FileFilter* filter) {
+    if (!filter || filter->patterns.empty()) return std::wstring();
+    const std::wstring& pattern = filter->patterns.front();
+    if (pattern.size() < 3 || pattern.compare(0, 2, L"*.") != 0) return std::wstring();
+    const std::wstring extension = pattern.substr(1);
+    if (extension.find_first_of(L"*?") != std::wstring::npos) return std::wstring();
+    return extension;
+}
+
+class FileDialog {
+  public:
+    FileDialog(FileDialogMode mode, const std::wstring& folder, const std::wstring& filters)
+        : mode_(mode), folder_(WithSeparator(FullPath(folder.empty() ? std::wstring(L".") : folder))),
+          filters_(ParseFilters(filters)) {
+        if (filters_.size() > kMaxFilters) filters_.resize(kMaxFilters);
+    }
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
+    ~FileDialog() {
+        if (hwnd_) DestroyWindow(hwnd_);
+        if (font_) DeleteObject(font_);
+        if (toolImages_) ImageList_Destroy(toolImages_);
+    }
+
+    std::wstring Run(HWND owner, const std::wstring& proposedName);
+
+  private:
+    template <typename> friend LRESULT CALLBACK ::BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    bool Create(HWND owner);
+    void CreateControls();
+    void CreateToolBar();
+    void SetTexts();
+    void Layout(int width, int height);
+
+    void OnCommand(UINT command);
+    LRESULT OnNotify(NMHDR* header);
+    void OnGetDisplayInfo(NMLVDISPINFOW* info);
+    void OnSelectionChanged();
+    void OnActivate(int index);
+    void OnOk();
+    void ShowToolMenu(UINT button);
+
+    void Navigate(const std::wstring& folder, const std::wstring& select = std::wstring());
+    void Refresh(const std::wstring& select);
+    void SetView(int view);
+    void SetSort(int order);
+    void SetFilter(int index);
+    const FileFilter* CurrentFilter() const;
+    int SelectedIndex() const;
+    void SelectName(const std::wstring& name);
+    void Finish(const std::wstring& path);
+
+    HWND hwnd_ = nullptr;
+    HWND list_ = nullptr;
+    HWND toolBar_ = nullptr;
+    HWND fileName_ = nullptr;
+    HWND menuBar_ = nullptr;
+    HFONT font_ = nullptr;
+    HIMAGELIST toolImages_ = nullptr;
+    DisplayScale scale_;
+
+    FileDialogMode mode_;
+    std::wstring folder_;  // with its trailing separator
+    std::vector<FileFilter> filters_;
+    int filterIndex_ = 0;
+    bool typedFilterActive_ = false;  // a pattern typed in the name box
+    FileFilter typedFilter_;
+    int view_ = 3;
+    SortOrder sort_ = SortOrder::Name;
+    std::vector<FolderEntry> entries_;
+    FileTypeCache types_;
+    std::wstring cellText_;  // the text handed to the list for one cell
+
+    bool done_ = false;
+    std::wstring result_;
+};
+
+std::wstring FileDialog::Run(HWND owner, const std::wstring& proposedName) {
+    if (!Create(owner)) return std::wstring();
+    SetWindowTextW(fileName_, LastPart(proposedName).c_str());
+    Refresh(std::wstring());
+    if (owner) EnableWindow(owner, FALSE);
+    ShowWindow(hwnd_, SW_SHOW);
+    SetForegroundWindow(hwnd_);
+    SetFocus(fileName_);
+    MSG message;
+    bool quit = false;
+    while (!done_) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            quit = got == 0;
+            break;
+        }
+        if (!IsDialogMessageW(hwnd_, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    // The owner is enabled before the dialog goes, so that it, not another
+    // program, becomes the active window.
+    if (owner) EnableWindow(owner, TRUE);
+    DestroyWindow(hwnd_);
+    if (owner) SetForegroundWindow(owner);
+    if (quit) PostQuitMessage(static_cast<int>(message.wParam));
+    return result_;
+}
+
+bool FileDialog::Create(HWND owner) {
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    if (!RegisterBoundClass<FileDialog>(GetModuleHandleW(nullptr), kClassName)) return false;
+    scale_ = ScreenScale();
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    LOGFONTW face = {};
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) face = metrics.lfMessageFont;
+    face.lfHeight = -ScaleY(scale_, 12);
+    face.lfWidth = 0;
+    font_ = CreateFontIndirectW(&face);
+    // The whole screen, as a device's dialogs are.
+    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), owner, nullptr,
+                            GetModuleHandleW(nullptr), this);
+    if (!hwnd_) return false;
+    CreateControls();
+    SetTexts();
+    RECT client;
+    GetClientRect(hwnd_, &client);
+    Layout(client.right, client.bottom);
+    return list_ && fileName_;
+}
+
+void FileDialog::CreateControls() {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto child = [&](const wchar_t* className, DWORD style, int id, DWORD exStyle = 0) {
+        HWND control = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        return control;
+    };
+    child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextFolderLabel);
+    child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_PATHELLIPSIS, kTextFolder);
+    CreateToolBar();
+    list_ = child(WC_LISTVIEWW,
+                  WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS |
+                      LVS_AUTOARRANGE,
+                  kListFiles, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    ListView_SetImageList(list_, FileTypeCache::SmallImages(), LVSIL_SMALL);
+    ListView_SetImageList(list_, FileTypeCache::LargeImages(), LVSIL_NORMAL);
+    const int widths[4] = {110, 54, 80, 100};
+    for (int column = 0; column < 4; ++column) {
+        LVCOLUMNW info = {};
+        info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        info.fmt = column == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        info.cx = ScaleX(scale_, widths[column]);
+        info.pszText = const_cast<wchar_t*>(L"");
+        info.iSubItem = column;
+        ListView_InsertColumn(list_, column, &info);
+    }
+    child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextFileLabel);
+    fileName_ = child(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, kEditFileName, WS_EX_CLIENTEDGE);
+    // Tapping the filter's name opens the type menu, as its button does.
+    child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY, kTextFilter);
+
+    SHMENUBARINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    bar.hwndParent = hwnd_;
+    bar.keys[SHMB_LEFT_KEY] = {L"", IDOK, nullptr};
+    bar.keys[SHMB_RIGHT_KEY] = {L"", IDCANCEL, nullptr};
+    if (SHCreateMenuBar(&bar)) menuBar_ = bar.hwndMB;
+}
+
+void FileDialog::CreateToolBar() {
+    toolBar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
+                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NODIVIDER |
+                                   CCS_NOPARENTALIGN,
+                               0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolBar)),
+                               GetModuleHandleW(nullptr), nullptr);
+    if (!toolBar_) return;
+    SendMessageW(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    // The system's view pictures (parent folder, details, sort) and its
+    // standard "find" picture for the type filter, enlarged on a dense
+    // screen.
+    const LRESULT viewStart = SendMessageW(toolBar_, TB_LOADIMAGES, IDB_VIEW_SMALL_COLOR,
+                                           reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+    const LRESULT standardStart = SendMessageW(toolBar_, TB_LOADIMAGES, IDB_STD_SMALL_COLOR,
+                                               reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+    HIMAGELIST system = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar_, TB_GETIMAGELIST, 0, 0));
+    const int pictures[4] = {static_cast<int>(viewStart) + VIEW_PARENTFOLDER, static_cast<int>(viewStart) + VIEW_DETAILS,
+                             static_cast<int>(viewStart) + VIEW_SORTNAME, static_cast<int>(standardStart) + STD_FIND};
+    if (system) {
+        int width = 16, height = 16;
+        ImageList_GetIconSize(system, &width, &height);
+        const int side = std::max(width, ScaleX(scale_, width));
+        toolImages_ = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 4, 0);
+        for (int picture : pictures) {
+            HICON icon = ImageList_GetIcon(system, picture, ILD_NORMAL);
+            if (!icon || ImageList_AddIcon(toolImages_, icon) < 0)
+                ImageList_AddIcon(toolImages_, LoadIconW(nullptr, IDI_APPLICATION));
+            if (icon) DestroyIcon(icon);
+        }
+        SendMessageW(toolBar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
+        SendMessageW(toolBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(toolImages_));
+    }
+    const UINT commands[4] = {kCmdUpLevel, kCmdViewMenu, kCmdSortMenu, kCmdTypeMenu};
+    TBBUTTON buttons[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        buttons[i].iBitmap = toolImages_ ? i : pictures[i];
+        buttons[i].idCommand = static_cast<int>(commands[i]);
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = BTNS_BUTTON;
+    }
+    SendMessageW(toolBar_, TB_ADDBUTTONSW, 4, reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(toolBar_, TB_AUTOSIZE, 0, 0);
+}
+
+void FileDialog::SetTexts() {
+    SetDlgItemTextW(hwnd_, kTextFolderLabel, DialogText(kFolderText).c_str());
+    SetDlgItemTextW(hwnd_, kTextFileLabel, DialogText(kFileText).c_str());
+    for (int column = 0; column < 4; ++column) {
+        const std::wstring title = ListPart(kColumnList, column);
+        LVCOLUMNW info = {};
+        info.mask = LVCF_TEXT;
+        info.pszText = const_cast<wchar_t*>(title.c_str());
+        ListView_SetColumn(list_, column, &info);
+    }
+    if (menuBar_) {
+        SHSetSoftKeyText(menuBar_, SHMB_LEFT_KEY,
+                         DialogText(mode_ == FileDialogMode::Save ? kSaveText : kOpenText).c_str());
+        SHSetSoftKeyText(menuBar_, SHMB_RIGHT_KEY, DialogText(kCancelText).c_str());
+    }
+}
+
+void FileDialog::Layout(int width, int height) {
+    const int gap = ScaleX(scale_, kGap);
+    const int row = ScaleY(scale_, kRowHeight);
+    const int barHeight = menuBar_ ? SHMenuBarHeight() : 0;
+    HDC dc = GetDC(hwnd_);
+    HGDIOBJ old = SelectObject(dc, font_);
+    auto textWidth = [&](int control) {
+        wchar_t text[256] = {};
+        GetDlgItemTextW(hwnd_, control, text, 256);
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+        return size.cx;
+    };
+    const int folderLabel = textWidth(kTextFolderLabel) + gap;
+    const int fileLabel = textWidth(kTextFileLabel) + gap;
+    SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+
+    SIZE tools = {};
+    if (toolBar_) SendMessageW(toolBar_, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&tools));
+    const int toolsTop = std::max(0, (row - static_cast<int>(tools.cy)) / 2);
+    auto place = [&](int id, int x, int y, int w, int h) {
+        SetWindowPos(GetDlgItem(hwnd_, id), nullptr, x, y, std::max(0, w), std::max(0, h), SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    place(kTextFolderLabel, gap, 0, folderLabel, row);
+    place(kTextFolder, gap + folderLabel, 0, width - tools.cx - 2 * gap - folderLabel - gap, row);
+    place(kToolBar, width - tools.cx - gap, toolsTop, tools.cx, tools.cy);
+    const int filterTop = height - barHeight - ScaleY(scale_, kFilterRowHeight);
+    const int fileTop = filterTop - row;
+    place(kListFiles, 0, row, width, fileTop - row);
+    place(kTextFileLabel, gap, fileTop, fileLabel, row);
+    const int editHeight = ScaleY(scale_, 20);
+    place(kEditFileName, gap + fileLabel, fileTop + (row - editHeight) / 2, width - fileLabel - 2 * gap, editHeight);
+    place(kTextFilter, gap, filterTop, width - 2 * gap, ScaleY(scale_, kFilterRowHeight));
+}
+
+LRESULT FileDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kTextFilter && HIWORD(wParam) == STN_CLICKED) {
+            ShowToolMenu(kCmdTypeMenu);
+            return 0;
+        }
+        OnCommand(LOWORD(wParam));
+        return 0;
+    case WM_NOTIFY:
+        return OnNotify(reinterpret_cast<NMHDR*>(lParam));
+    case WM_SIZE:
+        if (list_) Layout(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_CTLCOLORSTATIC:
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    case WM_CLOSE:
+        Finish(std::wstring());
+        return 0;
+    }
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void FileDialog::OnCommand(UINT command) {
+    if (command == IDOK) {
+        OnOk();
+    } else if (command == IDCANCEL) {
+        Finish(std::wstring());
+    } else if (command == kCmdUpLevel) {
+        const std::wstring parent = ParentFolder(folder_);
+        if (!parent.empty()) {
+            // The folder we leave is selected, to come back to it at once.
+            const std::wstring left = LastPart(folder_.substr(0, folder_.size() - 1));
+            Navigate(parent, left);
+        }
+    } else if (command == kCmdViewMenu || command == kCmdSortMenu || command == kCmdTypeMenu) {
+        ShowToolMenu(command);
+    } else if (command >= kCmdView && command < kCmdView + 4) {
+        SetView(static_cast<int>(command - kCmdView));
+    } else if (command >= kCmdSort && command < kCmdSort + 4) {
+        SetSort(static_cast<int>(command - kCmdSort));
+    } else if (command >= kCmdType && command < kCmdType + filters_.size()) {
+        SetFilter(static_cast<int>(command - kCmdType));
+    }
+}
+
+void FileDialog::ShowToolMenu(UINT button) {
+    PopupMenu menu;
+    std::vector<std::wstring> texts;
+    if (button == kCmdViewMenu) {
+        for (size_t i = 0; i < 4; ++i) texts.push_back(ListPart(kViewList, i));
+        menu.SetChoices(texts, kCmdView, view_);
+    } else if (button == kCmdSortMenu) {
+        for (size_t i = 0; i < 4; ++i) texts.push_back(ListPart(kSortList, i));
+        menu.SetChoices(texts, kCmdSort, static_cast<int>(sort_));
+    } else {
+        for (const FileFilter& filter : filters_) texts.push_back(filter.name);
+        if (texts.empty()) return;
+        menu.SetChoices(texts, kCmdType, typedFilterActive_ ? -1 : filterIndex_);
+    }
+    // Under the button, or under the filter's name when that was tapped.
+    RECT place = {};
+    if (SendMessageW(toolBar_, TB_GETRECT, button, reinterpret_cast<LPARAM>(&place))) {
+        MapWindowPoints(toolBar_, nullptr, reinterpret_cast<POINT*>(&place), 2);
+    } else {
+        GetWindowRect(GetDlgItem(hwnd_, kTextFilter), &place);
+    }
+    const UINT chosen = menu.Show(hwnd_, POINT{place.left, place.bottom});
+    if (chosen) OnCommand(chosen);
+}
+
+LRESULT FileDialog::OnNotify(NMHDR* header) {
+    if (header->code == TTN_GETDISPINFOW) {
+        // The buttons' hints, in button order.
+        auto* tip = reinterpret_cast<NMTTDISPINFOW*>(header);
+        const UINT_PTR command = header->idFrom;
+        if (command >= kCmdUpLevel && command <= kCmdTypeMenu) {
+            cellText_ = ListPart(kHintList, command - kCmdUpLevel);
+            tip->lpszText = const_cast<wchar_t*>(cellText_.c_str());
+            tip->hinst = nullptr;
+        }
+        return 0;
+    }
+    if (header->idFrom != static_cast<UINT_PTR>(kListFiles)) return 0;
+    switch (header->code) {
+    case LVN_GETDISPINFOW:
+        OnGetDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(header));
+        return 0;
+    case LVN_ITEMCHANGED: {
+        auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+        if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED)) OnSelectionChanged();
+        return 0;
+    }
+    case LVN_ITEMACTIVATE:
+        OnActivate(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+        return 0;
+    }
+    return 0;
+}
+
+void FileDialog::OnGetDisplayInfo(NMLVDISPINFOW* info) {
+    LVITEMW& item = info->item;
+    if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= entries_.size()) return;
+    const FolderEntry& entry = entries_[item.iItem];
+    if (item.mask & LVIF_IMAGE) item.iImage = entry.iconIndex;
+    if (item.mask & LVIF_TEXT) {
+        switch (item.iSubItem) {
+        case 0: cellText_ = entry.name; break;
+        case 1: cellText_ = entry.isFolder ? std::wstring() : FileSizeText(entry.size); break;
+        case 2: cellText_ = entry.typeName; break;
+        case 3: cellText_ = FileTimeText(entry.modified); break;
+        default: cellText_.clear();
+        }
+        if (item.pszText && item.cchTextMax > 0) lstrcpynW(item.pszText, cellText_.c_str(), item.cchTextMax);
+    }
+}
+
+void FileDialog::OnSelectionChanged() {
+    const int index = SelectedIndex();
+    if (index >= 0 && !entries_[index].isFolder) SetWindowTextW(fileName_, entries_[index].name.c_str());
+}
+
+void FileDialog::OnActivate(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
+    if (entries_[index].isFolder)
+        Navigate(folder_ + entries_[index].name);
+    else
+        Finish(folder_ + entries_[index].name);
+}
+
+void FileDialog::OnOk() {
+    wchar_t buffer[MAX_PATH * 2] = {};
+    GetWindowTextW(fileName_, buffer, MAX_PATH * 2);
+    const std::wstring typed = Trimmed(buffer);
+    const int selected = SelectedIndex();
+    if (typed.empty() || (GetFocus() == list_ && selected >= 0 && entries_[selected].isFolder)) {
+        if (selected >= 0) OnActivate(selected);
+        return;
+    }
+    if (typed.find_first_of(L"*?") != std::wstring::npos) {
+        // A pattern typed in the name box filters the list until a filter
+        // is chosen again.
+        typedFilter_ = ParseFilters(L"|" + typed).front();
+        typedFilterActive_ = true;
+        Refresh(std::wstring());
+        return;
+    }
+    std::wstring path = FullPath(IsAbsolute(typed) ? typed : folder_ + typed);
+    if (IsFolder(path)) {
+        SetWindowTextW(fileName_, L"");
+        Navigate(path);
+        return;
+    }
+    if (mode_ == FileDialogMode::Open) {
+        if (!IsFile(path)) {
+            MessageBeep(MB_ICONWARNING);
+            return;
+        }
+        Finish(path);
+        return;
+    }
+    if (LowerExtension(LastPart(path)).empty()) path += DefaultExtension(CurrentFilter());
+    if (IsFile(path) &&
+        MessageBoxW(hwnd_, ReplaceQuestion(path).c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return;
+    }
+    Finish(path);
+}
+
+void FileDialog::Navigate(const std::wstring& folder, const std::wstring& select) {
+    folder_ = WithSeparator(FullPath(folder));
+    Refresh(select);
+}
+
+void FileDialog::Refresh(const std::wstring& select) {
+    SetDlgItemTextW(hwnd_, kTextFolder, folder_.c_str());
+    SendMessageW(toolBar_, TB_ENABLEBUTTON, kCmdUpLevel, MAKELPARAM(!ParentFolder(folder_).empty(), 0));
+    const FileFilter* filter = CurrentFilter();
+    std::wstring filterText;
+    if (filter) {
+        filterText = filter->name;
+        std::wstring patterns;
+        for (const std::wstring& pattern : filter->patterns) patterns += (patterns.empty() ? L"" : L";") + pattern;
+        if (!patterns.empty()) filterText += (filterText.empty() ? L"" : L" ") + (L"(" + patterns + L")");
+    }
+    SetDlgItemTextW(hwnd_, kTextFilter, filterText.c_str());
+    entries_ = ListFolder(folder_, filter, types_);
+    SortEntries(entries_, sort_);
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemCountEx(list_, static_cast<int>(entries_.size()), 0);
+    InvalidateRect(list_, nullptr, TRUE);
+    if (!select.empty()) SelectName(select);
+}
+
+void FileDialog::SetView(int view) {
+    view_ = view;
+    const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
+    SetWindowLongPtrW(list_, GWL_STYLE, (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | kViewStyles[view]);
+    InvalidateRect(list_, nullptr, TRUE);
+}
+
+void FileDialog::SetSort(int order) {
+    const int selected = SelectedIndex();
+    const std::wstring keep = selected >= 0 ? entries_[selected].name : std::wstring();
+    sort_ = static_cast<SortOrder>(order);
+    SortEntries(entries_, sort_);
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    InvalidateRect(list_, nullptr, TRUE);
+    if (!keep.empty()) SelectName(keep);
+}
+
+void FileDialog::SetFilter(int index) {
+    filterIndex_ = index;
+    typedFilterActive_ = false;
+    Refresh(std::wstring());
+}
+
+const FileFilter* FileDialog::CurrentFilter() const {
+    if (typedFilterActive_) return &typedFilter_;
+    if (filters_.empty()) return nullptr;
+    return &filters_[filterIndex_];
+}
+
+int FileDialog::SelectedIndex() const {
+    const int index = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+    return index >= 0 && static_cast<size_t>(index) < entries_.size() ? index : -1;
+}
+
+void FileDialog::SelectName(const std::wstring& name) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].name == name) {
+            const int index = static_cast<int>(i);
+            ListView_SetItemState(list_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            ListView_EnsureVisible(list_, index, FALSE);
+            return;
+        }
+    }
+}
+
+void FileDialog::Finish(const std::wstring& path) {
+    result_ = path;
+    done_ = true;
+    // Wakes the dialog's loop when this runs outside a message of its own.
+    PostMessageW(hwnd_, WM_NULL, 0, 0);
+}
+
+}  // namespace
+
+std::wstring PickFile(HWND owner, FileDialogMode mode, const std::wstring& folder, const std::wstring& filters,
+                      const std::wstring& proposedName) {
+    try {
+        FileDialog dialog(mode, folder, filters);
+        return dialog.Run(owner, proposedName);
+    } catch (...) {
+        return std::wstring();
+    }
+}

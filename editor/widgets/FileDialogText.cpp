@@ -1,0 +1,34 @@
+#include "FileDialogText.h"
+
+#include <windows.h>
+
+std::wstring FileSizeText(uint64_t bytes) {
+    const uint64_t kilobytes = bytes / 1024 + (bytes % 1024 != 0);
+    const std::wstring digits = std::to_wstring(kilobytes);
+    NUMBERFMTW format = {};
+    wchar_t decimal[4] = L".", thousand[4] = L",";
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 4);
+    GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 4);
+    format.Grouping = 3;
+    format.lpDecimalSep = decimal;
+    format.lpThousandSep = thousand;
+    wchar_t grouped[64] = {};
+    if (!GetNumberFormatW(LOCALE_USER_DEFAULT, 0, digits.c_str(), &format, grouped, 64)) return digits + L" KB";
+    return std::wstring(grouped) + L" KB";
+}
+
+std::wstring FileTimeText(uint64_t fileTime) {
+    FILETIME utc = {static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
+    FILETIME local;
+    SYSTEMTIME time;
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return std::wstring();
+    wchar_t date[64] = {}, clock[64] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 64);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, nullptr, clock, 64);
+    return std::wstring(date) + L" " + clock;
+}
+
+std::wstring ReplaceQuestion(const std::wstring& path) {
+    // The language files hold no text for this question yet.
+    return path + L"\n\nThe file exists. Replace it?";
+}

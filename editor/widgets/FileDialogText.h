@@ -1,0 +1,15 @@
+// How the file dialog writes sizes and times in its detail view, and the
+// question it asks before replacing a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// "0 KB" for an empty file, otherwise the size in kilobytes rounded up
+// ("1 KB" for 1 byte, "2 KB" for 1025), with the thousands grouped by the
+// user's locale.
+std::wstring FileSizeText(uint64_t bytes);
+// The local date and time of a FILETIME value in the user's short formats.
+std::wstring FileTimeText(uint64_t fileTime);
+// The question before a save replaces the file at `path`.
+std::wstring ReplaceQuestion(const std::wstring& path);
