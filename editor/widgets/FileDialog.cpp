@@ -591,6 +591,9 @@ void FileDialog::SelectName(const std::wstring& name) {
 void FileDialog::Finish(const std::wstring& path) {
     result_ = path;
     done_ = true;
+    // Gone from the screen at once; the window itself goes when the loop
+    // ends.
+    ShowWindow(hwnd_, SW_HIDE);
     // Wakes the dialog's loop when this runs outside a message of its own.
     PostMessageW(hwnd_, WM_NULL, 0, 0);
 }

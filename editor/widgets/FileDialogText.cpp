@@ -9,6 +9,7 @@ std::wstring FileSizeText(uint64_t bytes) {
     wchar_t decimal[4] = L".", thousand[4] = L",";
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 4);
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousand, 4);
+    format.LeadingZero = 1;  // or a size of 0 would come out empty
     format.Grouping = 3;
     format.lpDecimalSep = decimal;
     format.lpThousandSep = thousand;

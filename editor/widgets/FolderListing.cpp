@@ -36,6 +36,7 @@ std::wstring WithSeparator(const std::wstring& folder) {
 
 std::vector<FolderEntry> ListFolder(const std::wstring& folder, const FileFilter* filter, FileTypeCache& types) {
     std::vector<FolderEntry> entries;
+    if (folder.empty()) return entries;
     const std::wstring base = WithSeparator(folder);
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,

@@ -26,7 +26,7 @@ std::wstring WithSeparator(const std::wstring& folder);
 
 // Every sub-folder of `folder` ("." and ".." left out) and every file whose
 // name matches `filter` (all files when it is null). A folder that cannot be
-// read gives an empty list. `types` supplies type names and icons.
+// read (or an empty name) gives an empty list. `types` supplies type names and icons.
 std::vector<FolderEntry> ListFolder(const std::wstring& folder, const FileFilter* filter, FileTypeCache& types);
 
 // Sorts folders before files; within each group by name (letter case
