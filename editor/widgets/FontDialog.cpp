@@ -1,0 +1,533 @@
+#include "FontDialog.h"
+
+#include "Handles.h"
+#include "Localisation.h"
+#include "aygshell.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+
+namespace {
+
+// Layout in 96-dpi units.
+constexpr int kMargin = 4;
+constexpr int kGap = 3;
+constexpr int kLabelHeight = 14;
+constexpr int kRowHeight = 20;
+constexpr int kSizeBoxWidth = 46;
+constexpr int kSampleHeight = 40;
+constexpr int kMarkSide = 16;
+constexpr int kDialogFontHeight = 12;
+constexpr int kMaxPixelHeight = 255;
+
+const wchar_t* const kSampleText = L"AaBbYyZz 0123";
+
+std::wstring Lower(const std::wstring& text) {
+    std::wstring lower = text;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+    return lower;
+}
+
+bool SameFace(const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) == 0; }
+
+int CALLBACK CollectFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM parameter) {
+    auto* families = reinterpret_cast<std::map<std::wstring, FontFamily>*>(parameter);
+    const std::wstring face = font->lfFaceName;
+    if (face.empty() || face[0] == L'@') return 1;
+    FontKind kind = FontKind::Unknown;
+    if (type & TRUETYPE_FONTTYPE) kind = FontKind::TrueType;
+    else if (type & DEVICE_FONTTYPE) kind = FontKind::Device;
+    else if (type & RASTER_FONTTYPE) kind = FontKind::Raster;
+    families->emplace(Lower(face), FontFamily{face, kind});
+    return 1;
+}
+
+COLORREF Shown(uint32_t colour) { return colour > 0xFFFFFF ? GetSysColor(COLOR_WINDOWTEXT) : colour; }
+
+// One mark picture: a blank, "TT" for TrueType, a pixel grid for raster
+// and a small printer for device fonts.
+void PaintMark(HDC dc, int side, FontKind kind) {
+    const RECT all = {0, 0, side, side};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_WINDOW));
+    switch (kind) {
+    case FontKind::TrueType: {
+        GdiObject<HFONT> font(CreateFontW(side, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Times New Roman"));
+        SelectedObject selected(dc, font.get());
+        SetBkMode(dc, TRANSPARENT);
+        RECT back = {0, -side / 8, side - side / 4, side};
+        SetTextColor(dc, RGB(128, 128, 128));
+        DrawTextW(dc, L"T", 1, &back, DT_SINGLELINE | DT_CENTER | DT_TOP | DT_NOCLIP);
+        RECT front = {side / 4, side / 8, side, side + side / 4};
+        SetTextColor(dc, RGB(0, 0, 160));
+        DrawTextW(dc, L"T", 1, &front, DT_SINGLELINE | DT_CENTER | DT_TOP | DT_NOCLIP);
+        break;
+    }
+    case FontKind::Raster: {
+        GdiObject<HBRUSH> dot(CreateSolidBrush(RGB(160, 0, 0)));
+        const int cell = std::max(1, side / 5);
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                if ((row + column) % 2) continue;
+                const RECT square = {cell / 2 + column * cell, cell / 2 + row * cell, cell / 2 + (column + 1) * cell,
+                                     cell / 2 + (row + 1) * cell};
+                FillRect(dc, &square, dot.get());
+            }
+        }
+        break;
+    }
+    case FontKind::Device: {
+        GdiObject<HBRUSH> ink(CreateSolidBrush(RGB(0, 112, 0)));
+        const RECT body = {side / 8, side * 3 / 8, side - side / 8, side * 3 / 4};
+        const RECT paper = {side / 4, side / 8, side - side / 4, side * 3 / 8};
+        const RECT out = {side / 4, side * 3 / 4, side - side / 4, side - side / 8};
+        FillRect(dc, &body, ink.get());
+        FrameRect(dc, &paper, ink.get());
+        FrameRect(dc, &out, ink.get());
+        break;
+    }
+    case FontKind::Unknown:
+        break;
+    }
+}
+
+HIMAGELIST MakeMarks(int side) {
+    HIMAGELIST marks = ImageList_Create(side, side, ILC_COLOR32, 4, 0);
+    if (!marks) return nullptr;
+    MemoryDC dc;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = side;
+    info.bmiHeader.biHeight = side;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    GdiObject<HBITMAP> picture(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!picture || !bits) return marks;
+    for (FontKind kind : {FontKind::Raster, FontKind::Device, FontKind::TrueType, FontKind::Unknown}) {
+        {
+            SelectedObject selected(dc.get(), picture.get());
+            PaintMark(dc.get(), side, kind);
+            GdiFlush();
+            // GDI leaves the opacity bytes at 0, which the list would draw
+            // as invisible.
+            auto* pixels = static_cast<uint8_t*>(bits);
+            for (int i = 0; i < side * side; ++i) pixels[i * 4 + 3] = 255;
+        }
+        ImageList_Add(marks, picture.get(), nullptr);
+    }
+    return marks;
+}
+
+bool RegisterDialogClass(HINSTANCE instance) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = BoundWindowProc<FontDialog>;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+    windowClass.lpszClassName = FontDialog::kClassName;
+    return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+int TextWidth(HWND window, HFONT font, const std::wstring& text) {
+    WindowDC dc(window);
+    SelectedObject selected(dc.get(), font);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+}  // namespace
+
+std::vector<FontFamily> ScreenFontFamilies() {
+    std::map<std::wstring, FontFamily> byFace;
+    LOGFONTW query = {};
+    query.lfCharSet = DEFAULT_CHARSET;
+    ScreenDC screen;
+    EnumFontFamiliesExW(screen.get(), &query, CollectFamily, reinterpret_cast<LPARAM>(&byFace), 0);
+    std::vector<FontFamily> families;
+    families.reserve(byFace.size());
+    for (auto& entry : byFace) families.push_back(entry.second);
+    return families;
+}
+
+FontDialog::FontDialog(bool withSys, int extraLabelText) : withSys_(withSys), extraLabelText_(extraLabelText) {}
+
+FontDialog::~FontDialog() {
+    if (hwnd_) DestroyWindow(hwnd_);
+    if (marks_) ImageList_Destroy(marks_);
+    if (dialogFont_) DeleteObject(dialogFont_);
+}
+
+bool FontDialog::Show(HWND owner, const std::wstring& title, FontChoice& font) {
+    if (hwnd_) return false;  // already open
+    initial_ = font;
+    done_ = false;
+    ok_ = false;
+    HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    if (!Build(root, title)) {
+        if (hwnd_) DestroyWindow(hwnd_);
+        return false;
+    }
+    SetTexts();
+    Load(font);
+
+    const bool rootWasEnabled = root && IsWindowEnabled(root);
+    if (rootWasEnabled) EnableWindow(root, FALSE);
+    ShowWindow(hwnd_, SW_SHOW);
+    UpdateWindow(hwnd_);
+    SetFocus(faces_);
+
+    FontChoice chosen = initial_;
+    MSG message;
+    while (!done_ && hwnd_) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // The program is ending: leave the quit for the outer loop.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got < 0) break;
+        if (!IsDialogMessageW(hwnd_, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done_ && ok_ && hwnd_) chosen = Read();
+    }
+    // The owner is enabled again before the dialog goes, so that it, and
+    // not some other program, becomes the active window.
+    if (rootWasEnabled) EnableWindow(root, TRUE);
+    if (hwnd_) DestroyWindow(hwnd_);
+    if (ok_) font = chosen;
+    return ok_;
+}
+
+void FontDialog::Finish(bool ok) {
+    ok_ = ok;
+    done_ = true;
+}
+
+bool FontDialog::Build(HWND owner, const std::wstring& title) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (!RegisterDialogClass(instance)) return false;
+    scale_ = ScreenScale();
+    MakeFonts();
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+                    work.left, work.top, work.right - work.left, work.bottom - work.top, owner, nullptr, instance,
+                    this);
+    if (!hwnd_) return false;
+
+    SHMENUBARINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    bar.hwndParent = hwnd_;
+    bar.keys[SHMB_LEFT_KEY] = {Locale().fontDialog.text[0].c_str(), IDOK, nullptr};
+    bar.keys[SHMB_RIGHT_KEY] = {Locale().fontDialog.text[1].c_str(), IDCANCEL, nullptr};
+    SHCreateMenuBar(&bar);
+
+    auto child = [&](const wchar_t* className, DWORD style, int id) {
+        HWND control = CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+        if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
+        return control;
+    };
+    child(L"STATIC", SS_LEFT | SS_NOPREFIX, kTextFont);
+    faces_ = child(WC_LISTVIEWW,
+                   WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                       LVS_SHAREIMAGELISTS,
+                   kListFace);
+    if (!faces_) return false;
+    SendMessageW(faces_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    if (!marks_) marks_ = MakeMarks(ScaleY(scale_, kMarkSide));
+    if (marks_) SendMessageW(faces_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(marks_));
+    LVCOLUMNW column = {};
+    column.mask = LVCF_WIDTH;
+    column.cx = 100;
+    SendMessageW(faces_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+
+    child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextSize);
+    const DialogLayout layout(scale_);
+    if (!size_.Create(hwnd_, kEditSize, layout, 0, 0, kSizeBoxWidth, kRowHeight, 1, kMaxPixelHeight,
+                      BeyondRange::KeepTyped)) {
+        return false;
+    }
+    SendMessageW(size_.edit(), WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
+    child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextColour);
+    const RECT none = {0, 0, 0, 0};
+    if (!colour_.Create(hwnd_, kComboColour, none, withSys_)) return false;
+    SendMessageW(colour_.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
+    if (hasExtraColour()) {
+        child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextExtraColour);
+        if (!extraColour_.Create(hwnd_, kComboExtraColour, none, withSys_)) return false;
+        SendMessageW(extraColour_.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
+    }
+    child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextStyle);
+    for (int id : {kCheckBold, kCheckItalic, kCheckUnderline, kCheckStrikeOut}) {
+        child(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, id);
+    }
+    child(L"STATIC", SS_LEFT | SS_NOPREFIX, kTextPattern);
+    sample_ = child(L"STATIC", SS_OWNERDRAW, kPaintSample);
+    Layout();
+    return true;
+}
+
+void FontDialog::MakeFonts() {
+    if (dialogFont_) return;
+    LOGFONTW font = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    font.lfHeight = -ScaleY(scale_, kDialogFontHeight);
+    font.lfWidth = 0;
+    dialogFont_ = CreateFontIndirectW(&font);
+}
+
+void FontDialog::SetTexts() {
+    const auto& texts = Locale().fontDialog.text;
+    SetDlgItemTextW(hwnd_, kTextFont, texts[2].c_str());
+    SetDlgItemTextW(hwnd_, kTextSize, texts[3].c_str());
+    SetDlgItemTextW(hwnd_, kTextColour, texts[4].c_str());
+    if (hasExtraColour()) SetDlgItemTextW(hwnd_, kTextExtraColour, (L" " + LocaleText(extraLabelText_)).c_str());
+    SetDlgItemTextW(hwnd_, kTextStyle, texts[5].c_str());
+    SetDlgItemTextW(hwnd_, kCheckBold, texts[6].c_str());
+    SetDlgItemTextW(hwnd_, kCheckItalic, texts[7].c_str());
+    SetDlgItemTextW(hwnd_, kCheckUnderline, texts[8].c_str());
+    SetDlgItemTextW(hwnd_, kCheckStrikeOut, texts[9].c_str());
+    SetDlgItemTextW(hwnd_, kTextPattern, texts[10].c_str());
+    // The labels' widths follow their texts.
+    Layout();
+}
+
+void FontDialog::Layout() {
+    if (!hwnd_) return;
+    RECT client = {};
+    GetClientRect(hwnd_, &client);
+    const int width = client.right;
+    const int bottom = client.bottom - SHMenuBarHeight();
+    const int margin = ScaleX(scale_, kMargin);
+    const int gap = ScaleX(scale_, kGap);
+    const int label = ScaleY(scale_, kLabelHeight);
+    const int row = ScaleY(scale_, kRowHeight);
+    auto place = [&](int id, int x, int y, int w, int h) {
+        MoveWindow(GetDlgItem(hwnd_, id), x, y, std::max(0, w), std::max(0, h), TRUE);
+    };
+    auto textWidth = [&](int id) { return TextWidth(hwnd_, dialogFont_, WindowText(GetDlgItem(hwnd_, id))) + gap; };
+
+    // From the bottom up: the sample, its label, two rows of styles, the
+    // colour rows and the size row; the family list takes what is left.
+    const int sampleTop = bottom - margin - ScaleY(scale_, kSampleHeight);
+    const int patternTop = sampleTop - label;
+    const int style2Top = patternTop - gap - row;
+    const int style1Top = style2Top - row;
+    const int extraTop = hasExtraColour() ? style1Top - gap - row : style1Top;
+    const int sizeTop = extraTop - gap - row;
+    const int facesTop = margin + label;
+    const int facesBottom = sizeTop - gap;
+
+    place(kTextFont, margin, margin, width - 2 * margin, label);
+    place(kListFace, margin, facesTop, width - 2 * margin, facesBottom - facesTop);
+    RECT faces = {};
+    GetClientRect(faces_, &faces);
+    SendMessageW(faces_, LVM_SETCOLUMNWIDTH, 0, faces.right);
+
+    int x = margin;
+    const int sizeLabel = textWidth(kTextSize);
+    place(kTextSize, x, sizeTop, sizeLabel, row);
+    x += sizeLabel;
+    const int sizeBox = ScaleX(scale_, kSizeBoxWidth);
+    const int upDown = GetSystemMetrics(SM_CXVSCROLL);
+    MoveWindow(size_.edit(), x, sizeTop, sizeBox - upDown, row, TRUE);
+    MoveWindow(size_.upDown(), x + sizeBox - upDown, sizeTop, upDown, row, TRUE);
+    x += sizeBox + 2 * gap;
+    const int colourLabel = textWidth(kTextColour);
+    int listLeft = x + colourLabel;
+    if (hasExtraColour()) listLeft = std::max(listLeft, margin + textWidth(kTextExtraColour));
+    place(kTextColour, listLeft - colourLabel, sizeTop, colourLabel, row);
+    place(kComboColour, listLeft, sizeTop, width - margin - listLeft, row);
+    if (hasExtraColour()) {
+        const int extraLabel = textWidth(kTextExtraColour);
+        place(kTextExtraColour, listLeft - extraLabel, extraTop, extraLabel, row);
+        place(kComboExtraColour, listLeft, extraTop, width - margin - listLeft, row);
+    }
+
+    const int styleLabel = textWidth(kTextStyle);
+    place(kTextStyle, margin, style1Top, styleLabel, row);
+    const int checksLeft = margin + styleLabel;
+    const int checkWidth = (width - margin - checksLeft) / 2;
+    place(kCheckBold, checksLeft, style1Top, checkWidth, row);
+    place(kCheckItalic, checksLeft + checkWidth, style1Top, checkWidth, row);
+    place(kCheckUnderline, checksLeft, style2Top, checkWidth, row);
+    place(kCheckStrikeOut, checksLeft + checkWidth, style2Top, checkWidth, row);
+
+    place(kTextPattern, margin, patternTop, width - 2 * margin, label);
+    place(kPaintSample, margin, sampleTop, width - 2 * margin, bottom - margin - sampleTop);
+}
+
+void FontDialog::FillFaces(const std::wstring& current) {
+    SendMessageW(faces_, LVM_DELETEALLITEMS, 0, 0);
+    std::vector<FontFamily> families = ScreenFontFamilies();
+    const bool known = std::any_of(families.begin(), families.end(),
+                                   [&](const FontFamily& family) { return SameFace(family.face, current); });
+    // A face this system lacks stays choosable, so that it comes back
+    // unchanged when the user picks nothing else.
+    if (!current.empty() && !known) families.insert(families.begin(), FontFamily{current, FontKind::Unknown});
+    int selected = -1;
+    for (size_t i = 0; i < families.size(); ++i) {
+        LVITEMW item = {};
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.iItem = static_cast<int>(i);
+        item.iImage = static_cast<int>(families[i].kind);  // the marks are in FontKind's order
+        item.pszText = const_cast<wchar_t*>(families[i].face.c_str());
+        SendMessageW(faces_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        if (selected < 0 && SameFace(families[i].face, current)) selected = static_cast<int>(i);
+    }
+    if (selected >= 0) {
+        LVITEMW state = {};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(faces_, LVM_SETITEMSTATE, selected, reinterpret_cast<LPARAM>(&state));
+        SendMessageW(faces_, LVM_ENSUREVISIBLE, selected, FALSE);
+    }
+}
+
+void FontDialog::Load(const FontChoice& font) {
+    FillFaces(font.face);
+    size_.SetValue(font.pixelHeight);
+    colour_.SetColour(font.colour);
+    if (hasExtraColour()) extraColour_.SetColour(font.extraColour);
+    CheckDlgButton(hwnd_, kCheckBold, (font.style & kFontBold) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd_, kCheckItalic, (font.style & kFontItalic) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd_, kCheckUnderline, (font.style & kFontUnderline) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd_, kCheckStrikeOut, (font.style & kFontStrikeOut) ? BST_CHECKED : BST_UNCHECKED);
+    InvalidateRect(sample_, nullptr, TRUE);
+}
+
+FontChoice FontDialog::Read() const {
+    FontChoice font = initial_;
+    const int selected = static_cast<int>(SendMessageW(faces_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    if (selected >= 0) {
+        wchar_t face[LF_FACESIZE * 2] = {};
+        LVITEMW item = {};
+        item.iSubItem = 0;
+        item.pszText = face;
+        item.cchTextMax = LF_FACESIZE * 2;
+        SendMessageW(faces_, LVM_GETITEMTEXTW, selected, reinterpret_cast<LPARAM>(&item));
+        // The same family written another way keeps the caller's spelling.
+        if (!SameFace(face, initial_.face)) font.face = face;
+    }
+    font.pixelHeight = size_.Value();
+    uint32_t style = initial_.style & ~(kFontBold | kFontItalic | kFontUnderline | kFontStrikeOut);
+    if (IsDlgButtonChecked(hwnd_, kCheckBold) == BST_CHECKED) style |= kFontBold;
+    if (IsDlgButtonChecked(hwnd_, kCheckItalic) == BST_CHECKED) style |= kFontItalic;
+    if (IsDlgButtonChecked(hwnd_, kCheckUnderline) == BST_CHECKED) style |= kFontUnderline;
+    if (IsDlgButtonChecked(hwnd_, kCheckStrikeOut) == BST_CHECKED) style |= kFontStrikeOut;
+    font.style = style;
+    font.colour = colour_.Colour();
+    if (hasExtraColour()) font.extraColour = extraColour_.Colour();
+    return font;
+}
+
+void FontDialog::DrawSample(const DRAWITEMSTRUCT& item) const {
+    HDC dc = item.hDC;
+    RECT area = item.rcItem;
+    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
+    GdiObject<HBRUSH> frame(CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW)));
+    FrameRect(dc, &area, frame.get());
+    InflateRect(&area, -2, -2);
+
+    const FontChoice font = Read();
+    LOGFONTW shape = {};
+    shape.lfHeight = std::clamp(font.pixelHeight, 1, kMaxPixelHeight);
+    shape.lfWeight = (font.style & kFontBold) ? FW_BOLD : FW_NORMAL;
+    shape.lfItalic = (font.style & kFontItalic) ? 1 : 0;
+    shape.lfUnderline = (font.style & kFontUnderline) ? 1 : 0;
+    shape.lfStrikeOut = (font.style & kFontStrikeOut) ? 1 : 0;
+    shape.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(shape.lfFaceName, font.face.c_str(), LF_FACESIZE);
+    GdiObject<HFONT> sampleFont(CreateFontIndirectW(&shape));
+
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+    SelectedObject selected(dc, sampleFont.get());
+    SetBkMode(dc, TRANSPARENT);
+    if (hasExtraColour()) {
+        // The text in the font's colour on the left, in the second colour on
+        // the right: the two captions (or the text and its shadow) side by side.
+        RECT left = area, right = area;
+        left.right = right.left = (area.left + area.right) / 2;
+        SetTextColor(dc, Shown(font.colour));
+        DrawTextW(dc, kSampleText, 4, &left, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        SetTextColor(dc, Shown(font.extraColour));
+        DrawTextW(dc, kSampleText, 4, &right, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    } else {
+        SetTextColor(dc, Shown(font.colour));
+        DrawTextW(dc, kSampleText, -1, &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+    }
+    RestoreDC(dc, saved);
+}
+
+void FontDialog::OnCommand(int id, int code) {
+    switch (id) {
+    case IDOK:
+        Finish(true);
+        return;
+    case IDCANCEL:
+        Finish(false);
+        return;
+    case kEditSize:
+        if (code == EN_CHANGE) InvalidateRect(sample_, nullptr, TRUE);
+        return;
+    case kComboColour:
+    case kComboExtraColour:
+    case kCheckBold:
+    case kCheckItalic:
+    case kCheckUnderline:
+    case kCheckStrikeOut:
+        InvalidateRect(sample_, nullptr, TRUE);
+        return;
+    default:
+        return;
+    }
+}
+
+LRESULT FontDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == kListFace && header->code == LVN_ITEMCHANGED) InvalidateRect(sample_, nullptr, TRUE);
+        return 0;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlID == kPaintSample) {
+            DrawSample(*item);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_CTLCOLORSTATIC: {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    }
+    case WM_CLOSE:
+        Finish(false);
+        return 0;
+    case WM_SIZE:
+        Layout();
+        return 0;
+    default:
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}

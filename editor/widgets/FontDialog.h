@@ -1,0 +1,114 @@
+// The editor's font dialog: a modal full-screen window with the system's
+// font families (each marked raster, device or TrueType), the size in
+// pixels, the colour list, optionally a second colour list with its own
+// label, the style check boxes and a sample drawn with the chosen font and
+// colours. Ok and Cancel are the soft keys. Its texts come from the font
+// dialog table when it opens.
+#pragma once
+
+#include "BoundWindow.h"
+#include "ColourList.h"
+#include "DialogScale.h"
+#include "NumberBox.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Style bits of a launcher font.
+constexpr uint32_t kFontBold = 1;
+constexpr uint32_t kFontItalic = 2;
+constexpr uint32_t kFontUnderline = 4;
+constexpr uint32_t kFontStrikeOut = 8;
+
+// A font as the launcher stores it, and the colour beside it (the active or
+// pressed caption colour, or a meter text's shadow).
+struct FontChoice {
+    std::wstring face;
+    int pixelHeight = 0;
+    uint32_t style = 0;        // kFontBold | kFontItalic | ...
+    uint32_t colour = 0;       // a colour reference, or kSysColour
+    uint32_t extraColour = 0;  // the second list's value
+};
+
+// The kind of a font family, as its mark in the list shows it.
+enum class FontKind { Raster, Device, TrueType, Unknown };
+
+struct FontFamily {
+    std::wstring face;
+    FontKind kind;
+};
+
+// The font families of the screen, one per face, sorted by face without
+// regard to case; vertical faces ("@...") are left out.
+std::vector<FontFamily> ScreenFontFamilies();
+
+class FontDialog {
+  public:
+    static constexpr const wchar_t* kClassName = L"qopFontDialog";
+    // Control IDs.
+    static constexpr int kTextFont = 1001;
+    static constexpr int kListFace = 1002;
+    static constexpr int kTextSize = 1003;
+    static constexpr int kEditSize = 1004;  // its up-down is kEditSize + 1
+    static constexpr int kTextColour = 1006;
+    static constexpr int kComboColour = 1007;
+    static constexpr int kTextExtraColour = 1008;
+    static constexpr int kComboExtraColour = 1009;
+    static constexpr int kTextStyle = 1010;
+    static constexpr int kCheckBold = 1011;
+    static constexpr int kCheckItalic = 1012;
+    static constexpr int kCheckUnderline = 1013;
+    static constexpr int kCheckStrikeOut = 1014;
+    static constexpr int kTextPattern = 1015;
+    static constexpr int kPaintSample = 1016;
+
+    // `withSys`: both colour lists start with "Sys". `extraLabelText`: the
+    // interface text that labels the second colour list (35 "Active:",
+    // 36 "Shadow:"), or -1 for no second list.
+    FontDialog(bool withSys, int extraLabelText);
+    FontDialog(const FontDialog&) = delete;
+    FontDialog& operator=(const FontDialog&) = delete;
+    ~FontDialog();
+
+    // Shows the dialog over `owner` with `title` until Ok or Cancel. On Ok
+    // `font` becomes what was chosen and the result is true; on Cancel
+    // `font` is left as it was.
+    bool Show(HWND owner, const std::wstring& title, FontChoice& font);
+
+    // The dialog's window while it is shown.
+    HWND hwnd() const { return hwnd_; }
+    bool hasExtraColour() const { return extraLabelText_ >= 0; }
+
+  private:
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool Build(HWND owner, const std::wstring& title);
+    void MakeFonts();
+    void Layout();
+    void SetTexts();
+    void FillFaces(const std::wstring& current);
+    void Load(const FontChoice& font);
+    FontChoice Read() const;
+    void DrawSample(const DRAWITEMSTRUCT& item) const;
+    void OnCommand(int id, int code);
+    void Finish(bool ok);
+
+    HWND hwnd_ = nullptr;
+    HWND faces_ = nullptr;
+    HWND sample_ = nullptr;
+    HIMAGELIST marks_ = nullptr;
+    NumberBox size_;
+    ColourList colour_;
+    ColourList extraColour_;
+    HFONT dialogFont_ = nullptr;
+    DisplayScale scale_;
+    bool withSys_;
+    int extraLabelText_;
+    bool done_ = false;
+    bool ok_ = false;
+    FontChoice initial_;  // what Show was given: the face stays when none is picked
+};
