@@ -16,10 +16,6 @@ FileTypeInfo AskShell(const wchar_t* path, DWORD attributes, UINT extraFlags) {
     return result;
 }
 
-bool IconBelongsToFile(const std::wstring& extension) {
-    return extension == L".exe" || extension == L".ico" || extension == L".lnk" || extension == L".cur";
-}
-
 }  // namespace
 
 std::wstring LowerExtension(const std::wstring& name) {
@@ -30,16 +26,9 @@ std::wstring LowerExtension(const std::wstring& name) {
     return extension;
 }
 
-const FileTypeInfo& FileTypeCache::Lookup(const std::wstring& name, const std::wstring& path, bool isFolder) {
+const FileTypeInfo& FileTypeCache::Lookup(const std::wstring& name, bool isFolder) {
     // "\\" cannot be part of an extension, so it keys the folders.
     const std::wstring key = isFolder ? std::wstring(L"\\") : LowerExtension(name);
-    if (!isFolder && IconBelongsToFile(key)) {
-        auto found = byPath_.find(path);
-        if (found != byPath_.end()) return found->second;
-        FileTypeInfo info = AskShell(path.c_str(), 0, 0);
-        if (info.typeName.empty()) info = AskShell(name.c_str(), FILE_ATTRIBUTE_NORMAL, SHGFI_USEFILEATTRIBUTES);
-        return byPath_.emplace(path, std::move(info)).first->second;
-    }
     auto found = byExtension_.find(key);
     if (found != byExtension_.end()) return found->second;
     // With SHGFI_USEFILEATTRIBUTES the shell answers from the name alone.

@@ -52,7 +52,7 @@ std::vector<FolderEntry> ListFolder(const std::wstring& folder, const FileFilter
         entry.isFolder = isFolder;
         entry.size = isFolder ? 0 : Combine(found.nFileSizeHigh, found.nFileSizeLow);
         entry.modified = Combine(found.ftLastWriteTime.dwHighDateTime, found.ftLastWriteTime.dwLowDateTime);
-        const FileTypeInfo& type = types.Lookup(name, base + name, isFolder);
+        const FileTypeInfo& type = types.Lookup(name, isFolder);
         entry.typeName = type.typeName;
         entry.iconIndex = type.iconIndex;
         entries.push_back(std::move(entry));
