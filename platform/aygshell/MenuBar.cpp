@@ -1,22 +1,34 @@
 // The soft-key bar of a program or a dialog: a child strip along the bottom
-// of its owner with two keys. A key with a pop-up menu opens it above itself
-// with the owner as the menu's owner, so the commands reach the owner as they
+// of its owner with two keys and, when asked for, the owner's input-panel
+// button between them. A key with a pop-up menu opens it above itself with
+// the owner as the menu's owner, so the commands reach the owner as they
 // would from its own menu; a key without one sends its command.
 #include "aygshell.h"
 
+#include "Handles.h"
+#include "InputPanelButton.h"
+#include "SoftKeyLook.h"
+
+#include <windowsx.h>
+
+#include <memory>
 #include <string>
 
 namespace {
 
 const wchar_t kBarClass[] = L"qopMenuBar";
+const int kNoKey = -1;
 
 struct MenuBar {
     HWND owner = nullptr;
     std::wstring text[2];
     UINT command[2] = {};
     HMENU menu[2] = {};
-    HFONT font = nullptr;
-    int pressed = -1;  // the key under the stylus while it is down
+    GdiObject<HFONT> font;
+    bool holdsInputPanel = false;
+    InputPanelButton inputPanel;
+    int pressed = kNoKey;  // the key under the stylus while it is down
+    bool lit = false;      // ... and whether the stylus is still over it
 };
 
 HMODULE ThisModule() {
@@ -27,9 +39,8 @@ HMODULE ThisModule() {
 }
 
 int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
+    ScreenDC screen;
+    const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 96;
     return dpi > 0 ? dpi : 96;
 }
 
@@ -39,110 +50,184 @@ MenuBar* BarOf(HWND bar) {
     return reinterpret_cast<MenuBar*>(GetWindowLongPtrW(bar, GWLP_USERDATA));
 }
 
-RECT KeyRect(HWND bar, int key) {
+// The middle of the bar, one and a half of its heights wide.
+RECT InputPanelRect(HWND bar) {
+    RECT client;
+    GetClientRect(bar, &client);
+    const int width = client.bottom * 3 / 2;
+    const int left = (client.right - width) / 2;
+    return RECT{left, 0, left + width, client.bottom};
+}
+
+// The keys share the bar, less the input panel's middle when it has one.
+RECT KeyRect(HWND bar, const MenuBar& state, int key) {
     RECT rect;
     GetClientRect(bar, &rect);
-    const int middle = (rect.right - rect.left) / 2;
+    const RECT middle = state.holdsInputPanel ? InputPanelRect(bar) : RECT{rect.right / 2, 0, rect.right / 2, 0};
     if (key == SHMB_LEFT_KEY)
-        rect.right = middle;
+        rect.right = middle.left;
     else
-        rect.left = middle;
+        rect.left = middle.right;
     return rect;
 }
 
-int KeyAt(HWND bar, int x, int y) {
+int KeyAt(HWND bar, const MenuBar& state, int x, int y) {
     for (int key = SHMB_LEFT_KEY; key <= SHMB_RIGHT_KEY; ++key) {
-        RECT rect = KeyRect(bar, key);
+        const RECT rect = KeyRect(bar, state, key);
         if (PtInRect(&rect, POINT{x, y})) return key;
     }
-    return -1;
+    return kNoKey;
 }
 
-void Paint(HWND bar, MenuBar& state) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(bar, &paint);
+void Paint(HWND bar, const MenuBar& state, HDC dc) {
     RECT client;
     GetClientRect(bar, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_ACTIVECAPTION));
-    HGDIOBJ oldFont = SelectObject(dc, state.font ? state.font : GetStockObject(DEFAULT_GUI_FONT));
+    SelectedObject font(dc, state.font ? state.font.get() : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+    SetTextColor(dc, kSoftKeyTextColour);
     for (int key = SHMB_LEFT_KEY; key <= SHMB_RIGHT_KEY; ++key) {
-        RECT rect = KeyRect(bar, key);
-        if (state.pressed == key) FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+        RECT rect = KeyRect(bar, state, key);
+        PaintSoftKeyBackground(dc, rect, client.bottom, state.pressed == key && state.lit);
         DrawTextW(dc, state.text[key].c_str(), static_cast<int>(state.text[key].size()), &rect,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    // A thin line between the keys, as the device draws it.
-    const int middle = client.right / 2;
-    RECT divider = {middle, client.top + client.bottom / 4, middle + 1, client.bottom - client.bottom / 4};
-    FillRect(dc, &divider, GetSysColorBrush(COLOR_INACTIVECAPTION));
-    SelectObject(dc, oldFont);
-    EndPaint(bar, &paint);
+    if (state.holdsInputPanel) {
+        // A hidden button leaves its place empty; the keys keep their size.
+        if (!IsWindowVisible(state.inputPanel.hwnd())) {
+            PaintSoftKeyBackground(dc, InputPanelRect(bar), client.bottom, false);
+        }
+    } else {
+        // A thin line between the keys.
+        const int middle = client.right / 2;
+        const RECT divider = {middle, client.bottom / 4, middle + 1, client.bottom - client.bottom / 4};
+        GdiObject<HBRUSH> line(CreateSolidBrush(RGB(120, 120, 120)));
+        FillRect(dc, &divider, line.get());
+    }
 }
 
-void Activate(HWND bar, MenuBar& state, int key) {
+void Activate(HWND bar, const MenuBar& state, int key) {
     if (state.menu[key]) {
-        RECT rect = KeyRect(bar, key);
+        const RECT rect = KeyRect(bar, state, key);
         POINT corner = {key == SHMB_LEFT_KEY ? rect.left : rect.right, rect.top};
         ClientToScreen(bar, &corner);
         const UINT align = key == SHMB_LEFT_KEY ? TPM_LEFTALIGN : TPM_RIGHTALIGN;
+        // A pop-up menu closes when the user taps elsewhere only when its
+        // owner is in the foreground, and the message posted after it ends
+        // the menu's own loop cleanly.
+        SetForegroundWindow(GetAncestor(state.owner, GA_ROOT));
         TrackPopupMenuEx(state.menu[key], align | TPM_BOTTOMALIGN | TPM_LEFTBUTTON, corner.x, corner.y, state.owner,
                          nullptr);
+        PostMessageW(state.owner, WM_NULL, 0, 0);
     } else if (state.command[key]) {
         SendMessageW(state.owner, WM_COMMAND, MAKEWPARAM(state.command[key], 0), reinterpret_cast<LPARAM>(bar));
     }
 }
 
+void OnCreate(HWND bar, MenuBar& state) {
+    if (!state.holdsInputPanel) return;
+    const HINSTANCE module = ThisModule();
+    if (InputPanelButton::Register(module)) state.inputPanel.Create(module, bar, InputPanelRect(bar));
+}
+
+void OnSize(HWND bar, MenuBar& state) {
+    if (HWND button = state.inputPanel.hwnd()) {
+        const RECT rect = InputPanelRect(bar);
+        SetWindowPos(button, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    InvalidateRect(bar, nullptr, FALSE);
+}
+
+void OnLButtonDown(HWND bar, MenuBar& state, int x, int y) {
+    state.pressed = KeyAt(bar, state, x, y);
+    state.lit = state.pressed != kNoKey;
+    if (state.pressed == kNoKey) return;
+    SetCapture(bar);
+    InvalidateRect(bar, nullptr, FALSE);
+}
+
+void OnMouseMove(HWND bar, MenuBar& state, int x, int y) {
+    if (state.pressed == kNoKey) return;
+    const bool over = KeyAt(bar, state, x, y) == state.pressed;
+    if (over == state.lit) return;
+    state.lit = over;
+    InvalidateRect(bar, nullptr, FALSE);
+}
+
+void OnLButtonUp(HWND bar, MenuBar& state, int x, int y) {
+    const int key = state.pressed;
+    if (key == kNoKey) return;
+    const bool tapped = KeyAt(bar, state, x, y) == key;
+    state.pressed = kNoKey;
+    state.lit = false;
+    if (GetCapture() == bar) ReleaseCapture();
+    // The key is drawn released before its menu opens.
+    InvalidateRect(bar, nullptr, FALSE);
+    UpdateWindow(bar);
+    if (tapped) Activate(bar, state, key);
+}
+
+void OnDestroy(HWND bar, const MenuBar& state) {
+    if (GetPropW(state.owner, AYGSHELL_MENU_BAR_PROPERTY) == bar) RemovePropW(state.owner, AYGSHELL_MENU_BAR_PROPERTY);
+    if (state.inputPanel.hwnd() &&
+        GetPropW(state.owner, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY) == state.inputPanel.hwnd()) {
+        RemovePropW(state.owner, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY);
+    }
+}
+
 LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        // From here the window owns the state and frees it when it goes.
+        auto* owned = static_cast<std::unique_ptr<MenuBar>*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(bar, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owned->release()));
+    }
     MenuBar* state = reinterpret_cast<MenuBar*>(GetWindowLongPtrW(bar, GWLP_USERDATA));
+    if (!state) return DefWindowProcW(bar, message, wParam, lParam);
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(bar, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-        break;
-    case WM_PAINT:
-        if (state) {
-            Paint(bar, *state);
-            return 0;
-        }
-        break;
+    case WM_CREATE:
+        OnCreate(bar, *state);
+        return 0;
+    case WM_SIZE:
+        OnSize(bar, *state);
+        return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_PAINT: {
+        PaintScope paint(bar);
+        Paint(bar, *state, paint.dc());
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        Paint(bar, *state, reinterpret_cast<HDC>(wParam));
+        return 0;
     case WM_LBUTTONDOWN:
-        if (state) {
-            state->pressed = KeyAt(bar, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-            if (state->pressed >= 0) SetCapture(bar);
-            InvalidateRect(bar, nullptr, FALSE);
-        }
+        OnLButtonDown(bar, *state, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        return 0;
+    case WM_MOUSEMOVE:
+        OnMouseMove(bar, *state, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_LBUTTONUP:
-        if (state && state->pressed >= 0) {
-            const int key = state->pressed;
-            state->pressed = -1;
-            if (GetCapture() == bar) ReleaseCapture();
-            InvalidateRect(bar, nullptr, FALSE);
-            if (KeyAt(bar, static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))) == key)
-                Activate(bar, *state, key);
-        }
+        OnLButtonUp(bar, *state, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_CAPTURECHANGED:
-        if (state && state->pressed >= 0) {
-            state->pressed = -1;
+        if (state->pressed != kNoKey && reinterpret_cast<HWND>(lParam) != bar) {
+            state->pressed = kNoKey;
+            state->lit = false;
             InvalidateRect(bar, nullptr, FALSE);
         }
         return 0;
+    case WM_KEYDOWN:
+        // The device's two soft-key buttons.
+        if (wParam == VK_F1) Activate(bar, *state, SHMB_LEFT_KEY);
+        if (wParam == VK_F2) Activate(bar, *state, SHMB_RIGHT_KEY);
+        return 0;
     case WM_DESTROY:
-        if (state && GetPropW(state->owner, AYGSHELL_MENU_BAR_PROPERTY) == bar)
-            RemovePropW(state->owner, AYGSHELL_MENU_BAR_PROPERTY);
+        OnDestroy(bar, *state);
         return 0;
     case WM_NCDESTROY:
-        if (state) {
-            if (state->font) DeleteObject(state->font);
-            delete state;
-            SetWindowLongPtrW(bar, GWLP_USERDATA, 0);
-        }
-        break;
+        SetWindowLongPtrW(bar, GWLP_USERDATA, 0);
+        delete state;
+        return 0;
     }
     return DefWindowProcW(bar, message, wParam, lParam);
 }
@@ -160,15 +245,6 @@ bool RegisterBarClass() {
     return RegisterClassExW(&barClass) != 0;
 }
 
-HFONT MakeBarFont(int dpi) {
-    LOGFONTW font = {};
-    font.lfHeight = -MulDiv(9, dpi, 72);
-    font.lfWeight = FW_BOLD;
-    font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
-    return CreateFontIndirectW(&font);
-}
-
 }  // namespace
 
 extern "C" int WINAPI SHMenuBarHeight(void) {
@@ -181,27 +257,28 @@ extern "C" BOOL WINAPI SHCreateMenuBar(SHMENUBARINFO* info) {
     if (!info->hwndParent || !IsWindow(info->hwndParent) || !RegisterBarClass()) return FALSE;
     if (HWND earlier = SHFindMenuBar(info->hwndParent)) DestroyWindow(earlier);
 
-    auto* state = new MenuBar;
+    auto state = std::make_unique<MenuBar>();
     state->owner = info->hwndParent;
     for (int key = SHMB_LEFT_KEY; key <= SHMB_RIGHT_KEY; ++key) {
         if (info->keys[key].text) state->text[key] = info->keys[key].text;
         state->command[key] = info->keys[key].command;
         state->menu[key] = info->keys[key].menu;
     }
-    state->font = MakeBarFont(ScreenDpi());
+    state->holdsInputPanel = (info->dwFlags & SHMB_INPUT_PANEL_BUTTON) != 0;
+    state->font.Reset(CreateSoftKeyFont(ScreenDpi()));
     RECT client;
     GetClientRect(info->hwndParent, &client);
     const int height = SHMenuBarHeight();
-    HWND bar = CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, client.bottom - height,
-                               client.right, height, info->hwndParent, nullptr, ThisModule(), state);
-    if (!bar) {
-        if (state->font) DeleteObject(state->font);
-        delete state;
-        return FALSE;
-    }
+    HWND bar = CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                               client.bottom - height, client.right, height, info->hwndParent, nullptr, ThisModule(),
+                               &state);
+    if (!bar) return FALSE;
     // Above every other child of the owner.
     SetWindowPos(bar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetPropW(info->hwndParent, AYGSHELL_MENU_BAR_PROPERTY, bar);
+    if (HWND button = BarOf(bar)->inputPanel.hwnd()) {
+        SetPropW(info->hwndParent, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY, button);
+    }
     info->hwndMB = bar;
     return TRUE;
 }

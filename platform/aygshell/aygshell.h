@@ -40,9 +40,16 @@ typedef HBITMAP(WINAPI* SHLoadImageFileProc)(LPCWSTR path);
 // The soft-key bar of a program or a dialog: a strip along the bottom of its
 // owner with a key on the left and one on the right. A key either sends its
 // command to the owner (WM_COMMAND, the bar's handle as the last parameter)
-// or opens its pop-up menu above itself, whose commands go to the owner.
+// or opens its pop-up menu above itself, whose commands go to the owner
+// (which gets WM_INITMENUPOPUP first, to bring the menu up to date). The
+// device's soft-key buttons work the keys too: WM_KEYDOWN with VK_F1 or
+// VK_F2 sent to the bar acts as a tap on its left or right key.
 #define SHMB_LEFT_KEY 0
 #define SHMB_RIGHT_KEY 1
+// The bar holds the owner's input-panel button in its middle, between the
+// keys, and ties it to the owner for SHFullScreen; hidden, it leaves its
+// place empty.
+#define SHMB_INPUT_PANEL_BUTTON 0x0001
 // Height of the bar at 96 dots per inch; it grows with the screen's density.
 #define SHMB_HEIGHT_96DPI 26
 
@@ -55,6 +62,7 @@ typedef struct SHSOFTKEYINFO {
 typedef struct SHMENUBARINFO {
     DWORD cbSize;              // sizeof(SHMENUBARINFO)
     HWND hwndParent;           // the owner: the bar lies along its client's bottom
+    DWORD dwFlags;             // SHMB_INPUT_PANEL_BUTTON or 0
     SHSOFTKEYINFO keys[2];     // SHMB_LEFT_KEY, SHMB_RIGHT_KEY
     HWND hwndMB;               // out: the bar
 } SHMENUBARINFO;

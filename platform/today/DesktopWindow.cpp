@@ -12,22 +12,28 @@ bool IsNavigationKey(WPARAM key) {
     return key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT || key == VK_RETURN;
 }
 
+// The device's two soft-key buttons.
+bool IsSoftKeyButton(WPARAM key) { return key == VK_F1 || key == VK_F2; }
+
 }  // namespace
 
 bool DesktopWindow::Register(HINSTANCE instance) {
-    return RegisterBoundClass<DesktopWindow>(instance, TODAY_DESKTOP_CLASS) &&
-           SoftKeyBar::Register(instance) && TodayListWindow::Register(instance);
+    return RegisterBoundClass<DesktopWindow>(instance, TODAY_DESKTOP_CLASS) && TodayListWindow::Register(instance);
 }
 
 DesktopWindow::~DesktopWindow() {
-    if (!hwnd_) return;
-    if (list_.hwnd()) DestroyWindow(list_.hwnd());
-    if (bar_.hwnd()) DestroyWindow(bar_.hwnd());
-    RemovePropW(hwnd_, AYGSHELL_MENU_BAR_PROPERTY);
-    RemovePropW(hwnd_, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY);
-    RemovePropW(hwnd_, AYGSHELL_FULL_SCREEN_PROPERTY);
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    screen_.desktop = nullptr;
+    if (hwnd_) {
+        if (list_.hwnd()) DestroyWindow(list_.hwnd());
+        if (bar_ && IsWindow(bar_)) DestroyWindow(bar_);
+        RemovePropW(hwnd_, AYGSHELL_MENU_BAR_PROPERTY);
+        RemovePropW(hwnd_, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY);
+        RemovePropW(hwnd_, AYGSHELL_FULL_SCREEN_PROPERTY);
+        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        screen_.desktop = nullptr;
+    }
+    // The bar leaves its menus to their maker.
+    if (startMenu_) DestroyMenu(startMenu_);
+    if (settingsMenu_) DestroyMenu(settingsMenu_);
 }
 
 bool DesktopWindow::Create() {
@@ -84,6 +90,9 @@ LRESULT DesktopWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DISPLAYCHANGE:
         OnDisplayChange();
         return 0;
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<HMENU>(wParam));
+        return 0;
     default:
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
@@ -97,12 +106,41 @@ void DesktopWindow::OnCreate() {
     titleFont_.Reset(CreateFontW(-MulDiv(9, screen_.dpi, 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                                  L"Tahoma"));
-    if (bar_.Create(screen_.instance, hwnd_, BarRect(), screen_.dpi, L"Start", L"Settings")) {
-        SetPropW(hwnd_, AYGSHELL_MENU_BAR_PROPERTY, bar_.hwnd());
-        SetPropW(hwnd_, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY, bar_.inputPanelButton());
-    }
+    CreateSoftKeys();
     list_.Create(hwnd_, ListRect());
     SetTimer(hwnd_, kClockTimer, kClockInterval, nullptr);
+}
+
+// The bar ties itself and its input-panel button to the desktop, where
+// items find them through the shell library.
+bool DesktopWindow::CreateSoftKeys() {
+    startMenu_ = CreatePopupMenu();
+    settingsMenu_ = CreatePopupMenu();
+    if (!startMenu_ || !settingsMenu_) return false;
+    AppendMenuW(startMenu_, MF_STRING, kCommandRefresh, L"Refresh");
+    AppendMenuW(startMenu_, MF_STRING, kCommandClose, L"Close Today");
+    // The options item is named after the selected item when the menu opens.
+    AppendMenuW(settingsMenu_, MF_STRING, kCommandOptions, L"Options...");
+    AppendMenuW(settingsMenu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(settingsMenu_, MF_STRING, kCommandRebuild, L"Rebuild items");
+    SHMENUBARINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    bar.hwndParent = hwnd_;
+    bar.dwFlags = SHMB_INPUT_PANEL_BUTTON;
+    bar.keys[SHMB_LEFT_KEY] = {L"Start", 0, startMenu_};
+    bar.keys[SHMB_RIGHT_KEY] = {L"Settings", 0, settingsMenu_};
+    if (!SHCreateMenuBar(&bar)) return false;
+    bar_ = bar.hwndMB;
+    return true;
+}
+
+void DesktopWindow::OnInitMenuPopup(HMENU menu) {
+    if (menu != settingsMenu_) return;
+    const std::wstring name = list_.SelectedItemName();
+    const std::wstring options = name.empty() ? L"Options..." : L"Options of " + name + L"...";
+    ModifyMenuW(settingsMenu_, kCommandOptions,
+                MF_BYCOMMAND | MF_STRING | (list_.SelectedItemHasOptions() ? MF_ENABLED : MF_GRAYED), kCommandOptions,
+                options.c_str());
 }
 
 void DesktopWindow::OnClose() {
@@ -129,8 +167,8 @@ void DesktopWindow::OnSize(int width, int height) {
     screen_.wallpaper.SetScreenSize(width, height);
     const RECT bar = BarRect();
     const RECT list = ListRect();
-    if (bar_.hwnd()) {
-        SetWindowPos(bar_.hwnd(), nullptr, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top,
+    if (bar_ && IsWindow(bar_)) {
+        SetWindowPos(bar_, nullptr, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (list_.hwnd()) {
@@ -154,7 +192,7 @@ RECT DesktopWindow::TitleRect() const {
 RECT DesktopWindow::BarRect() const {
     RECT client;
     GetClientRect(hwnd_, &client);
-    return RECT{0, client.bottom - screen_.Scale(SoftKeyBar::kHeight), client.right, client.bottom};
+    return RECT{0, client.bottom - SHMenuBarHeight(), client.right, client.bottom};
 }
 
 RECT DesktopWindow::ListRect() const {
@@ -188,10 +226,6 @@ void DesktopWindow::OnSettingChange(WPARAM what) {
 
 void DesktopWindow::OnCommand(UINT id) {
     switch (id) {
-    case SoftKeyBar::kLeftKey:
-    case SoftKeyBar::kRightKey:
-        ShowSoftKeyMenu(id);
-        break;
     case kCommandOptions:
         list_.OpenSelectedItemOptions(hwnd_);
         break;
@@ -210,48 +244,19 @@ void DesktopWindow::OnCommand(UINT id) {
 }
 
 void DesktopWindow::OnKeyDown(UINT key) {
-    // The device's two soft-key buttons.
-    if (key == VK_F1) {
-        ShowSoftKeyMenu(SoftKeyBar::kLeftKey);
-    } else if (key == VK_F2) {
-        ShowSoftKeyMenu(SoftKeyBar::kRightKey);
+    if (IsSoftKeyButton(key)) {
+        if (bar_ && IsWindow(bar_)) SendMessageW(bar_, WM_KEYDOWN, key, 0);
     } else {
         list_.Navigate(key);
     }
 }
 
-void DesktopWindow::ShowSoftKeyMenu(UINT key) {
-    HMENU menu = CreatePopupMenu();
-    if (!menu) return;
-    if (key == SoftKeyBar::kLeftKey) {
-        AppendMenuW(menu, MF_STRING, kCommandRefresh, L"Refresh");
-        AppendMenuW(menu, MF_STRING, kCommandClose, L"Close Today");
-    } else {
-        const std::wstring name = list_.SelectedItemName();
-        const std::wstring options = name.empty() ? L"Options..." : L"Options of " + name + L"...";
-        AppendMenuW(menu, MF_STRING | (list_.SelectedItemHasOptions() ? 0 : MF_GRAYED), kCommandOptions,
-                    options.c_str());
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING, kCommandRebuild, L"Rebuild items");
-    }
-    // The menu opens upwards from the key's top corner on its own side.
-    RECT rect = bar_.KeyRect(key);
-    MapWindowPoints(bar_.hwnd(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    const UINT align = key == SoftKeyBar::kLeftKey ? TPM_LEFTALIGN : TPM_RIGHTALIGN;
-    const int x = key == SoftKeyBar::kLeftKey ? rect.left : rect.right;
-    // A menu closes properly only when its owner is in the foreground.
-    SetForegroundWindow(hwnd_);
-    const UINT command = static_cast<UINT>(
-        TrackPopupMenuEx(menu, align | TPM_BOTTOMALIGN | TPM_RETURNCMD | TPM_NONOTIFY, x, rect.top, hwnd_, nullptr));
-    PostMessageW(hwnd_, WM_NULL, 0, 0);
-    DestroyMenu(menu);
-    if (command) OnCommand(command);
-}
-
 bool DesktopWindow::PreTranslate(const MSG& message) {
-    if (message.message != WM_KEYDOWN || !IsNavigationKey(message.wParam) || !hwnd_) return false;
-    if (message.hwnd == list_.hwnd() || message.hwnd == hwnd_) return false;  // they handle it themselves
-    if (!message.hwnd || !IsChild(hwnd_, message.hwnd)) return false;
-    list_.Navigate(static_cast<UINT>(message.wParam));
+    if (message.message != WM_KEYDOWN || !hwnd_) return false;
+    const bool navigation = IsNavigationKey(message.wParam);
+    if (!navigation && !IsSoftKeyButton(message.wParam)) return false;
+    if (message.hwnd != hwnd_ && (!message.hwnd || !IsChild(hwnd_, message.hwnd))) return false;
+    if (navigation && (message.hwnd == list_.hwnd() || message.hwnd == hwnd_)) return false;  // handled there
+    OnKeyDown(static_cast<UINT>(message.wParam));
     return true;
 }

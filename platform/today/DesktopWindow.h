@@ -1,13 +1,13 @@
 // The Today screen's desktop window: full screen, class
 // "DesktopExplorerWindow", title "Desktop". It holds the date line along the
-// top, the Today list and the soft-key bar along the bottom, ties the bar to
-// itself for the shell library's SHFindMenuBar, rebuilds the items on
-// WM_SETTINGCHANGE with 0xF2 and runs the soft keys' menus.
+// top, the Today list and the shell library's soft-key bar along the bottom
+// ("Start" and "Settings", the input-panel button between them), rebuilds
+// the items on WM_SETTINGCHANGE with 0xF2 and carries out the commands of
+// the soft keys' menus.
 #pragma once
 
 #include "BoundWindow.h"
 
-#include "SoftKeyBar.h"
 #include "TodayListWindow.h"
 #include "TodayScreen.h"
 
@@ -36,8 +36,9 @@ class DesktopWindow {
     TodayListWindow& list() { return list_; }
 
     // Called by the message loop with each message before it is dispatched:
-    // the navigation keys go to the Today list whichever of the screen's
-    // windows has the focus. True when the message was taken.
+    // the navigation keys go to the Today list and the soft-key buttons (F1,
+    // F2) to the soft-key bar, whichever of the screen's windows has the
+    // focus. True when the message was taken.
     bool PreTranslate(const MSG& message);
     // Called by the message loop after each message: work that must not run
     // inside another window's procedure.
@@ -56,15 +57,18 @@ class DesktopWindow {
     void OnCommand(UINT id);
     void OnKeyDown(UINT key);
     void OnDisplayChange();
+    void OnInitMenuPopup(HMENU menu);
 
-    void ShowSoftKeyMenu(UINT key);
+    bool CreateSoftKeys();
     RECT TitleRect() const;
     RECT ListRect() const;
     RECT BarRect() const;
 
     TodayScreen& screen_;
     HWND hwnd_ = nullptr;
-    SoftKeyBar bar_;
+    HWND bar_ = nullptr;
+    HMENU startMenu_ = nullptr;     // the left key's
+    HMENU settingsMenu_ = nullptr;  // the right key's
     TodayListWindow list_;
     GdiObject<HFONT> titleFont_;
 };

@@ -263,6 +263,29 @@ LRESULT SendAndWait(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return static_cast<LRESULT>(result);
 }
 
+// The desktop's soft-key bar, found the way items find it: through the
+// shell library's ordinal 188.
+HWND SoftKeyBarOf(HWND desktop) {
+    HMODULE shell = LoadLibraryW(AYGSHELL_LIBRARY);
+    if (!shell) return nullptr;
+    auto findMenuBar = reinterpret_cast<SHFindMenuBarProc>(
+        reinterpret_cast<void*>(GetProcAddress(shell, MAKEINTRESOURCEA(AYGSHELL_ORDINAL_FIND_MENU_BAR))));
+    const HWND bar = findMenuBar ? findMenuBar(desktop) : nullptr;
+    FreeLibrary(shell);
+    return bar;
+}
+
+// The pop-up menu that a process shows, or null.
+HWND VisibleMenuOf(DWORD processId) {
+    HWND menu = nullptr;
+    while ((menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(menu, &owner);
+        if (owner == processId && IsWindowVisible(menu)) return menu;
+    }
+    return nullptr;
+}
+
 constexpr int kPatternWidth = 7;
 constexpr int kPatternHeight = 5;
 // The wallpaper at a point of the desktop window.
@@ -490,6 +513,68 @@ TEST_F(TodayHostTest, TheFullScreenCallHidesAndShowsTheInputPanelButton) {
     FreeLibrary(shell);
 }
 
+// Each soft key opens its own menu above itself, tapped on the bar or pressed
+// as the device's soft-key button wherever the focus is, and the menus'
+// commands reach the desktop: the right one's options and rebuild, the left
+// one's close.
+TEST_F(TodayHostTest, EachSoftKeyOpensItsMenuAboveItAndItsCommandsRun) {
+    ItemRecords item(L"item");
+    items_.Add(item.Registered(1));
+    const HWND desktop = StartHost();
+    const HWND window = item.WaitForWindow();
+    ASSERT_TRUE(IsWindow(window));
+    const HWND list = GetParent(GetParent(window));
+    const HWND bar = SoftKeyBarOf(desktop);
+    ASSERT_NE(bar, nullptr);
+    DWORD host = 0;
+    GetWindowThreadProcessId(desktop, &host);
+    const RECT barRect = ScreenRect(bar);
+    RECT client;
+    GetClientRect(bar, &client);
+    // The options command needs a selected item.
+    PostMessageW(GetParent(window), TODAYM_TOOKSELECTION, reinterpret_cast<WPARAM>(window), 0);
+    ASSERT_TRUE(item.WaitFor(TEST_ITEM_RECEIVED, 1));
+
+    const auto tap = [&](int x) {
+        PostMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, client.bottom / 2));
+        PostMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(x, client.bottom / 2));
+    };
+    const int leftKey = 4;
+    const int rightKey = client.right - 4;
+    const struct {
+        const char* how;
+        std::function<void()> press;
+        bool left;                 // the menu opens over the left key
+        std::vector<WORD> choice;  // keys pressed in the open menu
+        std::function<bool()> done;
+    } cases[] = {
+        {"tap on the right key, first item", [&] { tap(rightKey); }, false, {VK_DOWN, VK_RETURN},
+         [&] { return item.WaitFor(TEST_ITEM_OPTIONS_CALLS, 1); }},
+        {"F2 with the focus in the list, last item", [&] { PostMessageW(list, WM_KEYDOWN, VK_F2, 0); }, false,
+         {VK_DOWN, VK_DOWN, VK_RETURN}, [&] { return item.WaitFor(TEST_ITEM_ENTRY_CALLS, 2); }},
+        {"tap on the left key, nothing chosen", [&] { tap(leftKey); }, true, {VK_ESCAPE},
+         [&] { return IsWindow(desktop) && item.Number(TEST_ITEM_OPTIONS_CALLS) == 1; }},
+        {"F1 on the desktop, last item", [&] { PostMessageW(desktop, WM_KEYDOWN, VK_F1, 0); }, true,
+         {VK_DOWN, VK_DOWN, VK_RETURN}, [&] { return WaitUntil([&] { return !IsWindow(desktop); }); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.press();
+        HWND menu = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (menu = VisibleMenuOf(host)) != nullptr; }));
+        const RECT menuRect = ScreenRect(menu);
+        EXPECT_EQ(menuRect.bottom, barRect.top);
+        if (c.left) {
+            EXPECT_EQ(menuRect.left, barRect.left);
+        } else {
+            EXPECT_EQ(menuRect.right, barRect.right);
+        }
+        for (WORD key : c.choice) PostMessageW(menu, WM_KEYDOWN, key, 0);
+        EXPECT_TRUE(WaitUntil([&] { return VisibleMenuOf(host) == nullptr; }));
+        EXPECT_TRUE(c.done());
+    }
+}
+
 TEST_F(TodayHostTest, AskedAgainEveryTwoSecondsAnItemGetsItsNewHeight) {
     ItemRecords item(L"item");
     item.Set(TEST_ITEM_HEIGHT, 30);
@@ -556,7 +641,7 @@ TEST_F(TodayHostTest, TheGradientWatermarkMatchesWhatTheScreenShowsAroundTheItem
     ASSERT_TRUE(IsWindow(window));
     ASSERT_TRUE(item.WaitFor(TEST_ITEM_PAINTS, 1));
     const POINT itemOrigin = ClientOrigin(window);
-    const RECT bar = ScreenRect(FindWindowExW(desktop, nullptr, L"qopSoftKeyBar", nullptr));
+    const RECT bar = ScreenRect(SoftKeyBarOf(desktop));
 
     // Below the item the list shows the wallpaper itself; the item's request
     // for the same place must give the same colours. Two places far apart

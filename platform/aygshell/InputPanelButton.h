@@ -1,5 +1,5 @@
-// The input-panel button in the middle of the soft-key bar. It only shows
-// itself; the full-screen call of the shell library hides and shows it.
+// The input-panel button in the middle of a soft-key bar that holds one. It
+// only shows itself; SHFullScreen on the bar's owner hides and shows it.
 #pragma once
 
 #include "BoundWindow.h"
@@ -11,7 +11,7 @@ class InputPanelButton {
     static constexpr const wchar_t* kClassName = L"qopInputPanelButton";
 
     static bool Register(HINSTANCE instance);
-    bool Create(HINSTANCE instance, HWND parent, const RECT& rect);
+    bool Create(HINSTANCE instance, HWND bar, const RECT& rect);
     HWND hwnd() const { return hwnd_; }
 
   private:
