@@ -27,20 +27,21 @@ step() { echo "filedialog journey: $*"; }
 
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/setup.sh installs it)"
 
-# The test run's prefix and screen; a screen and server of its own when run
-# alone.
-started_here=""
-[ -z "${DISPLAY:-}" ] && started_here=1
+# A device of its own, so that no other program's window takes the clicks:
+# a 240x320 screen at 96 dpi and a prefix beside the tests'.
 source "$root/scripts/wine-env.sh" "$build"
-wine_env_display 480x640 || fail "no screen"
-[ -n "$started_here" ] && wine_env_prefix
+unset DISPLAY
+export WINEPREFIX="$build/wineprefix-filedialog"
+wine_env_display 240x320 || fail "no screen"
+wine_env_prefix
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f </dev/null >/dev/null 2>&1
 demo=""
 folder="$WINEPREFIX/drive_c/qop-journey"
 log="$build/filedialog-journey.log"
 finish() {
   [ -n "$demo" ] && kill "$demo" 2>/dev/null
   rm -rf "$folder"
-  [ -n "$started_here" ] && wine_env_stop
+  wine_env_stop
 }
 trap finish EXIT
 rm -rf "$folder"
