@@ -395,18 +395,26 @@ void ColourList::OnPaint() {
 
     const int side = std::max(4, height - 2 * inset);
     RECT swatch = {client.left + inset, client.top + inset, client.left + inset + side, client.top + inset + side};
+    RECT text = {swatch.right + inset, client.top, arrow.left - 1, client.bottom};
+    const std::wstring name = selected_ >= 0 && selected_ < static_cast<int>(entries_.size()) ? entries_[selected_].name
+                                                                                              : std::wstring();
+    SelectedObject font(dc, FontOrDefault(font_));
+    SIZE nameSize = {};
+    GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &nameSize);
+    // A face too narrow for the name (the fill rows' lists) shows the
+    // colour alone, across the room the name would take.
+    const bool nameFits = nameSize.cx <= text.right - text.left;
+    if (!nameFits) swatch.right = std::max(swatch.right, static_cast<LONG>(arrow.left - inset));
     PaintColourSwatch(dc, swatch, Colour());
 
-    RECT text = {swatch.right + inset, client.top, arrow.left - 1, client.bottom};
-    if (selected_ >= 0 && selected_ < static_cast<int>(entries_.size())) {
-        SelectedObject font(dc, FontOrDefault(font_));
+    if (nameFits) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
-        DrawTextW(dc, entries_[selected_].name.c_str(), -1, &text,
-                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+        DrawTextW(dc, name.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
     }
     if (GetFocus() == hwnd_) {
-        RECT focus = {swatch.right + 1, client.top + inset, arrow.left - 1, client.bottom - inset};
+        RECT focus = {nameFits ? swatch.right + 1 : client.left + inset - 1, client.top + inset - 1, arrow.left - 1,
+                      client.bottom - inset + 1};
         DrawFocusRect(dc, &focus);
     }
 }

@@ -270,7 +270,7 @@ bool FontDialog::Build(HWND owner, const std::wstring& title) {
         if (!extraColour_.Create(hwnd_, kComboExtraColour, none, withSys_)) return false;
         SendMessageW(extraColour_.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
     }
-    child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextStyle);
+    child(L"STATIC", SS_LEFT | SS_NOPREFIX, kTextStyle);
     for (int id : {kCheckBold, kCheckItalic, kCheckUnderline, kCheckStrikeOut}) {
         child(L"BUTTON", WS_TABSTOP | BS_AUTOCHECKBOX, id);
     }
@@ -326,16 +326,15 @@ void FontDialog::Layout() {
     const int patternTop = sampleTop - label;
     const int style2Top = patternTop - gap - row;
     const int style1Top = style2Top - row;
-    const int extraTop = hasExtraColour() ? style1Top - gap - row : style1Top;
+    const int styleTop = style1Top - label;
+    const int extraTop = hasExtraColour() ? styleTop - gap - row : styleTop;
     const int sizeTop = extraTop - gap - row;
     const int facesTop = margin + label;
     const int facesBottom = sizeTop - gap;
 
     place(kTextFont, margin, margin, width - 2 * margin, label);
     place(kListFace, margin, facesTop, width - 2 * margin, facesBottom - facesTop);
-    RECT faces = {};
-    GetClientRect(faces_, &faces);
-    SendMessageW(faces_, LVM_SETCOLUMNWIDTH, 0, faces.right);
+    FitFaceColumn();
 
     int x = margin;
     const int sizeLabel = textWidth(kTextSize);
@@ -357,17 +356,32 @@ void FontDialog::Layout() {
         place(kComboExtraColour, listLeft, extraTop, width - margin - listLeft, row);
     }
 
-    const int styleLabel = textWidth(kTextStyle);
-    place(kTextStyle, margin, style1Top, styleLabel, row);
-    const int checksLeft = margin + styleLabel;
-    const int checkWidth = (width - margin - checksLeft) / 2;
-    place(kCheckBold, checksLeft, style1Top, checkWidth, row);
-    place(kCheckItalic, checksLeft + checkWidth, style1Top, checkWidth, row);
-    place(kCheckUnderline, checksLeft, style2Top, checkWidth, row);
-    place(kCheckStrikeOut, checksLeft + checkWidth, style2Top, checkWidth, row);
+    // The style label above the check boxes, which then have the whole
+    // width for long names.
+    place(kTextStyle, margin, styleTop, width - 2 * margin, label);
+    // The second column starts at half the width, or further left when its
+    // longer name needs the room and the first column's names allow it
+    // (long names in some languages).
+    const int box = GetSystemMetrics(SM_CXMENUCHECK) + 2 * gap;
+    const int available = width - 2 * margin;
+    const int firstNeeds = box + std::max(textWidth(kCheckBold), textWidth(kCheckUnderline));
+    const int secondNeeds = box + std::max(textWidth(kCheckItalic), textWidth(kCheckStrikeOut));
+    const int secondLeft = margin + std::max(firstNeeds, std::min(available / 2, available - secondNeeds));
+    place(kCheckBold, margin, style1Top, secondLeft - margin, row);
+    place(kCheckItalic, secondLeft, style1Top, width - margin - secondLeft, row);
+    place(kCheckUnderline, margin, style2Top, secondLeft - margin, row);
+    place(kCheckStrikeOut, secondLeft, style2Top, width - margin - secondLeft, row);
 
     place(kTextPattern, margin, patternTop, width - 2 * margin, label);
     place(kPaintSample, margin, sampleTop, width - 2 * margin, bottom - margin - sampleTop);
+}
+
+void FontDialog::FitFaceColumn() {
+    // The client width once the rows are in, so that the vertical scroll
+    // bar, when there is one, leaves no horizontal one.
+    RECT faces = {};
+    GetClientRect(faces_, &faces);
+    SendMessageW(faces_, LVM_SETCOLUMNWIDTH, 0, faces.right);
 }
 
 void FontDialog::FillFaces(const std::wstring& current) {
@@ -388,6 +402,7 @@ void FontDialog::FillFaces(const std::wstring& current) {
         SendMessageW(faces_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
         if (selected < 0 && SameFace(families[i].face, current)) selected = static_cast<int>(i);
     }
+    FitFaceColumn();
     if (selected >= 0) {
         LVITEMW state = {};
         state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;

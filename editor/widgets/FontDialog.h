@@ -91,6 +91,7 @@ class FontDialog {
     void Layout();
     void SetTexts();
     void FillFaces(const std::wstring& current);
+    void FitFaceColumn();
     void Load(const FontChoice& font);
     FontChoice Read() const;
     void DrawSample(const DRAWITEMSTRUCT& item) const;
