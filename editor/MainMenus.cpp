@@ -91,8 +91,6 @@ bool AppendEntry(const MainMenus& menus, HMENU menu, const Entry& entry) {
 
 bool CommandAwaitsDialog(UINT command) {
     switch (command) {
-    case kCmdAbout:
-    case kCmdOptions:
     case kCmdMetersEditor:
     case kCmdItemAdd:
     case kCmdItemEdit:

@@ -4,6 +4,8 @@
 #include "EditorStartup.h"
 #include "Localisation.h"
 #include "MainCommands.h"
+#include "dialogs/AboutBox.h"
+#include "dialogs/OptionsDialog.h"
 
 #include "LauncherFile.h"
 #include "View.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr WPARAM kOrientationChanged = 0x3002;
 const wchar_t kRestartNotice[] = L"Can be restart system.";
+const wchar_t kAuthor[] = L"the qopLauncher team";
 
 // The form whose preview the view reports to: the view's callback has no
 // argument, and a process has one launcher and one form.
@@ -74,7 +77,11 @@ bool MainWindow::Create(HWND application) {
         if (!RegisterClassExW(&formClass)) return false;
     }
 
-    // 1. The form, the scroll bar and the tool panel.
+    // 1. The form, the about record, the scroll bar and the tool panel.
+    about_.owner = application;
+    about_.author = kAuthor;
+    about_.title = kApplicationWindowTitle;
+    about_.iconSource = 1;
     RECT client;
     GetClientRect(application, &client);
     const int barHeight = SHMenuBarHeight();
@@ -108,7 +115,11 @@ bool MainWindow::Create(HWND application) {
 
     // 4. The preview and the launcher.
     g_form = this;
-    if (!preview_.Create(hwnd_, session_.status, session_.paths.appPath.c_str(), PreviewSizeChanged)) return false;
+    PreviewEvents events;
+    events.edited = [this] { modified_ = true; };
+    events.released = [this] { UpdateSelectionControls(); };
+    if (!preview_.Create(hwnd_, session_.status, session_.paths.appPath.c_str(), PreviewSizeChanged, events))
+        return false;
     toolPanel_.SetOutlineSibling(preview_.hwnd());
 
     // 5. The texts, 6. the panel's place, 7. the notification icon.
@@ -247,6 +258,19 @@ void MainWindow::ToggleFloatPanel() {
     ShowWindow(toolPanel_.hwnd(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
+void MainWindow::Options() {
+    const int changed = EditOptions(application_, session_.status, session_.paths.langPath);
+    if (changed & kOptionsGridChanged) {
+        preview_.ApplyGridSteps();
+        preview_.FreeBackground();
+        InvalidateRect(preview_.hwnd(), nullptr, FALSE);
+    }
+    if (changed & kOptionsLanguageChanged) {
+        LoadLanguage(Locale(), session_.paths.langPath, session_.status.Lang);
+        SetTexts();
+    }
+}
+
 void MainWindow::DeleteSelectedItem() {
     Launcher* launcher = preview_.launcher();
     if (!launcher || !launcher->params || !launcher->editorSelection) return;
@@ -304,6 +328,12 @@ void MainWindow::OnCommand(UINT command) {
         break;
     case kCmdSave:
         Save();
+        break;
+    case kCmdAbout:
+        ShowAbout(about_);
+        break;
+    case kCmdOptions:
+        Options();
         break;
     case kCmdHideSoftKeys:
         ToggleTabFlag(command, TAB_FLAG_HIDE_SOFT_KEYS);

@@ -11,6 +11,7 @@
 #include "TodayRegistration.h"
 #include "ToolPanel.h"
 #include "TrayIcon.h"
+#include "dialogs/AboutBox.h"
 
 #include <windows.h>
 
@@ -81,6 +82,7 @@ class MainWindow {
     void Apply();
     void ToggleTabFlag(UINT command, uint8_t bit);
     void ToggleFloatPanel();
+    void Options();
     void DeleteSelectedItem();
     void DeleteActiveTab();
 
@@ -100,6 +102,7 @@ class MainWindow {
     ToolPanel toolPanel_;
     Preview preview_;
     TrayIcon trayIcon_;
+    AboutRecord about_;
     double scale_ = 1.0;
     bool modified_ = false;
     bool closing_ = false;

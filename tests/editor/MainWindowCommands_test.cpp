@@ -370,8 +370,8 @@ TEST_F(MainWindowTest, GreyedCommandsDoNothingWhenSentAnyway) {
     const int tabs = l->params->tabCount;
     const int items = l->params->tabs[l->activeTab]->itemCount;
     BoxAnswerer answerer({IDOK});
-    for (UINT command : {kCmdAbout, kCmdOptions, kCmdMetersEditor, kCmdItemAdd, kCmdItemEdit, kCmdItemParameters,
-                         kCmdTabAdd, kCmdTabEdit, kCmdTabParameters}) {
+    for (UINT command : {kCmdMetersEditor, kCmdItemAdd, kCmdItemEdit, kCmdItemParameters, kCmdTabAdd, kCmdTabEdit,
+                         kCmdTabParameters}) {
         Command(command);
     }
     Pump(100);

@@ -305,8 +305,8 @@ TEST_F(MainWindowTest, CommandsWithoutTheirDialogsAreGreyed) {
         UINT command;
         bool enabled;
     } cases[] = {
-        {&MainMenus::file, kCmdExit, true},           {&MainMenus::file, kCmdAbout, false},
-        {&MainMenus::file, kCmdOptions, false},       {&MainMenus::file, kCmdSave, true},
+        {&MainMenus::file, kCmdExit, true},           {&MainMenus::file, kCmdAbout, true},
+        {&MainMenus::file, kCmdOptions, true},        {&MainMenus::file, kCmdSave, true},
         {&MainMenus::file, kCmdMetersEditor, false},  {&MainMenus::softKeys, kCmdHideSoftKeys, true},
         {&MainMenus::softKeys, kCmdPatch, true},      {&MainMenus::plugin, kCmdInstall, true},
         {&MainMenus::plugin, kCmdFloatPanel, true},   {&MainMenus::shortcuts, kCmdItemAdd, false},
