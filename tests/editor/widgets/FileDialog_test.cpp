@@ -156,6 +156,23 @@ TEST_F(FileDialogTest, GivesTheChosenPathWholeAndNothingOnCancel) {
              Command(d, IDOK);
          },
          Folder() + L"e.txt"},
+        // Keys go through the dialog's own loop, as a user's do.
+        {"a typed name and the Enter key",
+         [](HWND d) {
+             SetDlgItemTextW(d, kEditFileName, L"d.QB");
+             HWND edit = GetDlgItem(d, kEditFileName);
+             SetFocus(edit);
+             PostMessageW(edit, WM_KEYDOWN, VK_RETURN, 1);
+         },
+         Folder() + L"d.QB"},
+        {"the Escape key",
+         [](HWND d) {
+             SetDlgItemTextW(d, kEditFileName, L"d.QB");
+             HWND edit = GetDlgItem(d, kEditFileName);
+             SetFocus(edit);
+             PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+         },
+         L""},
         {"cancel after a selection", [](HWND d) { SelectRow(d, 3); Command(d, IDCANCEL); }, L""},
         {"the window closed", [](HWND d) { SendMessageW(d, WM_CLOSE, 0, 0); }, L""},
     };

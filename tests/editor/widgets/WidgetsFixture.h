@@ -130,7 +130,10 @@ inline std::wstring RunDialog(FileDialogMode mode, const std::wstring& folder, c
     struct Guard {
         static void CALLBACK Close(HWND, UINT, UINT_PTR timer, DWORD) {
             KillTimer(nullptr, timer);
-            if (HWND dialog = ThreadWindow(FileDialogIds::kClassName)) PostMessageW(dialog, WM_CLOSE, 0, 0);
+            if (HWND dialog = ThreadWindow(FileDialogIds::kClassName)) {
+                ADD_FAILURE() << "the file dialog was still open after 20 s";
+                PostMessageW(dialog, WM_CLOSE, 0, 0);
+            }
         }
     };
     const UINT_PTR guard = SetTimer(nullptr, 0, 20000, Guard::Close);
