@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace colourfont_test;
@@ -338,6 +339,70 @@ TEST(FontDialog, TextsComeFromTheTablesOfTheLoadedLanguage) {
         const RECT rect = {10, 10, 80, 30};
         ASSERT_TRUE(button.Create(host.get(), kButtonId, rect, 46, 35));
         EXPECT_EQ(Text(button.button()), c.texts[12]);
+    }
+}
+
+// Where the dialog's controls lie: inside the client area above the
+// soft-key bar, apart from one another, each wide enough for its text.
+TEST(FontDialog, ControlsFitTheScreenApartAndShowTheirWholeTexts) {
+    EnglishAfterwards restore;
+    struct Case {
+        const wchar_t* language;
+        int extraLabelText;
+    };
+    const Case cases[] = {{L"Default", 35}, {L"Default", -1}, {L"Deutsch.1031", 36}, {L"Russkiy.1049", 35}};
+    const int ids[] = {FontDialog::kTextFont,        FontDialog::kListFace,      FontDialog::kTextSize,
+                       FontDialog::kEditSize,        FontDialog::kEditSize + 1,  FontDialog::kTextColour,
+                       FontDialog::kComboColour,     FontDialog::kTextExtraColour, FontDialog::kComboExtraColour,
+                       FontDialog::kTextStyle,       FontDialog::kCheckBold,     FontDialog::kCheckItalic,
+                       FontDialog::kCheckUnderline,  FontDialog::kCheckStrikeOut, FontDialog::kTextPattern,
+                       FontDialog::kPaintSample};
+    const int checks[] = {FontDialog::kCheckBold, FontDialog::kCheckItalic, FontDialog::kCheckUnderline,
+                          FontDialog::kCheckStrikeOut};
+    Host host;
+    for (const Case& c : cases) {
+        LoadLanguage(Locale(), LangFolder(), c.language);
+        FontDialog dialog(true, c.extraLabelText);
+        FontChoice font = Font(L"", 12, 0, 0, 0);
+        bool driven = false;
+        RunFontDialog(dialog, host.get(), L"Font", font, [&](HWND d) {
+            RECT client = {};
+            GetClientRect(d, &client);
+            client.bottom -= SHMenuBarHeight();
+            std::vector<std::pair<int, RECT>> placed;
+            for (int id : ids) {
+                HWND control = Item(d, id);
+                if (!control) continue;
+                RECT rect = {};
+                GetWindowRect(control, &rect);
+                MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&rect), 2);
+                EXPECT_GE(rect.left, client.left) << id;
+                EXPECT_GE(rect.top, client.top) << id;
+                EXPECT_LE(rect.right, client.right) << id;
+                EXPECT_LE(rect.bottom, client.bottom) << id;
+                EXPECT_GT(rect.right - rect.left, 0) << id;
+                EXPECT_GT(rect.bottom - rect.top, 0) << id;
+                for (const auto& other : placed) {
+                    RECT overlap = {};
+                    EXPECT_FALSE(IntersectRect(&overlap, &rect, &other.second)) << id << " over " << other.first;
+                }
+                placed.push_back({id, rect});
+            }
+            HDC dc = GetDC(d);
+            for (int id : checks) {
+                HWND check = Item(d, id);
+                const std::wstring text = Text(check);
+                SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(check, WM_GETFONT, 0, 0)));
+                SIZE size = {};
+                GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                RECT rect = {};
+                GetClientRect(check, &rect);
+                EXPECT_LE(size.cx + GetSystemMetrics(SM_CXMENUCHECK), rect.right) << id;
+            }
+            ReleaseDC(d, dc);
+            TapSoftKey(d, SHMB_RIGHT_KEY);
+        }, &driven);
+        EXPECT_TRUE(driven);
     }
 }
 
