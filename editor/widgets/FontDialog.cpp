@@ -222,7 +222,8 @@ bool FontDialog::Build(HWND owner, const std::wstring& title) {
     MakeFonts();
     RECT work = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
+    // No system menu or close box: the soft keys close it, as on the device.
+    CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
                     work.left, work.top, work.right - work.left, work.bottom - work.top, owner, nullptr, instance,
                     this);
     if (!hwnd_) return false;
