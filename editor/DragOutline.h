@@ -10,3 +10,7 @@ struct Launcher;
 // launcher's item pen in the mode R2_NOTXORPEN, clipped to `outline`. A
 // frame of width 0 is outlined one pixel wide.
 void DrawDragOutline(HDC dc, Launcher& launcher, const RECT& outline);
+
+// One step of a drag: the outline at `from` taken away and drawn at `to`,
+// with the drawing mode and pen set once for both.
+void MoveDragOutline(HDC dc, Launcher& launcher, const RECT& from, const RECT& to);

@@ -157,19 +157,22 @@ bool Preview::OnPress(int x, int y) {
     return false;
 }
 
-void Preview::DrawOutline() {
-    HDC dc = GetDC(hwnd_);
-    DrawDragOutline(dc, *launcher_, outline_);
-    ReleaseDC(hwnd_, dc);
+void Preview::EndDrag() {
+    draggedItem_ = nullptr;
+    if (dragDC_) ReleaseDC(hwnd_, dragDC_);
+    dragDC_ = nullptr;
 }
 
 bool Preview::OnMove(int x, int y) {
     if (draggedItem_) {
-        DrawOutline();
+        // The window's context is kept from the press to the release: a
+        // move is then the two outlines alone.
+        if (!dragDC_) dragDC_ = GetDC(hwnd_);
+        const RECT from = outline_;
         outline_ = itemRect_;
         OffsetRect(&outline_, x - press_.x, y - press_.y);
         outline_ = Snap(outline_);
-        DrawOutline();
+        MoveDragOutline(dragDC_, *launcher_, from, outline_);
         return true;
     }
     if (draggedTab_ >= 0 && launcher_->params) {
@@ -207,7 +210,7 @@ void Preview::DropItem(int x, int y) {
 
 void Preview::OnRelease(int x, int y) {
     if (draggedItem_ && !EqualRect(&outline_, &itemRect_)) DropItem(x, y);
-    draggedItem_ = nullptr;
+    EndDrag();
     draggedTab_ = -1;
     if (GetCapture() == hwnd_) ReleaseCapture();
     if (events_.released) events_.released();
@@ -240,6 +243,7 @@ LRESULT Preview::Route(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT Preview::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY) {
+        EndDrag();
         // The launcher outlives the window only to be destroyed: untie it,
         // so that nothing here reaches it again.
         if (launcher_ && launcher_->window == hwnd_) launcher_->window = nullptr;
@@ -273,7 +277,7 @@ LRESULT Preview::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // and the outline goes with the next paint.
         if (reinterpret_cast<HWND>(lParam) != hwnd_) {
             if (draggedItem_) InvalidateRect(hwnd_, nullptr, FALSE);
-            draggedItem_ = nullptr;
+            EndDrag();
             draggedTab_ = -1;
         }
         break;

@@ -69,7 +69,7 @@ class Preview {
     bool OnDoubleTap(int x, int y);
     void Select(Item* item);
     void DropItem(int x, int y);
-    void DrawOutline();
+    void EndDrag();
     RECT CellOf(const Item& item) const;
     void Edited();
 
@@ -79,6 +79,7 @@ class Preview {
     PreviewEvents events_;
 
     Item* draggedItem_ = nullptr;
+    HDC dragDC_ = nullptr;  // the window's, while an item is dragged
     RECT itemRect_ = {};
     RECT outline_ = {};
     POINT press_ = {};
