@@ -63,59 +63,66 @@ inline void ComposePixel(uint8_t* t, const uint8_t* s) {
 #if defined(__x86_64__) || defined(__i386__)
 #define QOP_BLEND_AVX2 1
 
-// Eight pixels at a time with 256-bit integer vectors: 32 source bytes, 24
-// target bytes. Byte shuffles move the 3-byte target pixels into 16-bit lanes
-// and back; each 128-bit half handles four pixels. The target is read and
-// written as 16 + 8 bytes, never beyond the eight pixels: a wider access
-// would overlap the previous store and stall the load behind it.
+// Eight 32-bit pixels at a time with 256-bit integer vectors. Each 16-bit
+// lane holds one channel: blue and red in the even bytes' lanes, green and
+// the fourth byte in the odd bytes' lanes, so that masks and shifts part
+// and join them, with no byte shuffles. The blend of each lane is
+// (source x w + target x (255 - w)) / 255 with w the source's alpha, except
+// in the fourth byte's lane, where w is 0 and the target's byte stays.
+__attribute__((target("avx2"))) inline __m256i BlendPixels(__m256i source, __m256i target) {
+    const __m256i low = _mm256_set1_epi16(0x00FF);
+    const __m256i reciprocal = _mm256_set1_epi16((short)0x8081);
+    const __m256i alpha = _mm256_srli_epi32(source, 24);                        // w, 0 in each pixel
+    const __m256i alpha2 = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16)); // w, w
+    const __m256i even = _mm256_add_epi16(
+        _mm256_mullo_epi16(_mm256_and_si256(source, low), alpha2),
+        _mm256_mullo_epi16(_mm256_and_si256(target, low), _mm256_xor_si256(alpha2, low)));
+    const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(source, 8), alpha),
+                                         _mm256_mullo_epi16(_mm256_srli_epi16(target, 8), _mm256_xor_si256(alpha, low)));
+    // x / 255 = (x * 0x8081) >> 23 for every x below 2^16.
+    const __m256i evenResult = _mm256_srli_epi16(_mm256_mulhi_epu16(even, reciprocal), 7);
+    const __m256i oddResult = _mm256_srli_epi16(_mm256_mulhi_epu16(odd, reciprocal), 7);
+    return _mm256_or_si256(evenResult, _mm256_slli_epi16(oddResult, 8));
+}
+
+// Groups of eight pixels that are all transparent are skipped and groups
+// that are all opaque copied; only the others are blended. Most icons are
+// mostly one or the other.
+#define QOP_ALPHA_BITS _mm256_set1_epi32((int)0xFF000000u)
+__attribute__((target("avx2"))) inline bool AllTransparent(__m256i source) {
+    return _mm256_testz_si256(source, QOP_ALPHA_BITS);
+}
+__attribute__((target("avx2"))) inline bool AllOpaque(__m256i source) {
+    return _mm256_testc_si256(source, QOP_ALPHA_BITS);
+}
+
+// Onto 24-bit target pixels: the eight target pixels' 24 bytes are spread to
+// 32-bit pixels and the result packed back. The target is read and written
+// as 16 + 8 bytes, never beyond the eight pixels: a wider access would
+// overlap the previous store and stall the load behind it.
 __attribute__((target("avx2"))) int32_t ComposeRowAvx2(uint8_t* t, const uint8_t* s, int32_t count) {
     const char z = (char)0x80; // a shuffle index that gives a zero byte
-    // Target pixels 0..3 of a half into 16-bit lanes: pixels 0, 1 and 2, 3.
-    const __m256i targetLow = _mm256_setr_epi8(0, z, 1, z, 2, z, z, z, 3, z, 4, z, 5, z, z, z, 0, z, 1, z, 2, z, z,
-                                               z, 3, z, 4, z, 5, z, z, z);
-    const __m256i targetHigh = _mm256_setr_epi8(6, z, 7, z, 8, z, z, z, 9, z, 10, z, 11, z, z, z, 6, z, 7, z, 8, z,
-                                                z, z, 9, z, 10, z, 11, z, z, z);
-    // Each pixel's alpha into all four of its 16-bit lanes.
-    const __m256i alphaLow = _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z, 3, z, 3, z, 3, z, 3, z,
-                                              7, z, 7, z, 7, z, 7, z);
-    const __m256i alphaHigh = _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11, z, 11, z,
-                                               11, z, 11, z, 15, z, 15, z, 15, z, 15, z);
-    // Blue, green, red of four pixels into 12 bytes, then both halves' 12
-    // bytes together.
+    // 24 loaded bytes (16 in the low half, 8 in the high) to 12 per half,
+    // then four 3-byte pixels of each half to four 4-byte ones.
+    const __m256i spreadHalves = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
+    const __m256i spreadPixels = _mm256_setr_epi8(0, 1, 2, z, 3, 4, 5, z, 6, 7, 8, z, 9, 10, 11, z, 0, 1, 2, z, 3,
+                                                  4, 5, z, 6, 7, 8, z, 9, 10, 11, z);
+    // And back: blue, green, red of four pixels into 12 bytes, then both
+    // halves' 12 bytes together.
     const __m256i packBytes = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, z, z, z, z, 0, 1, 2, 4, 5, 6,
                                                8, 9, 10, 12, 13, 14, z, z, z, z);
     const __m256i packHalves = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
-    // 24 loaded target bytes (16 in the low half, 8 in the high) to 12 per half.
-    const __m256i spreadHalves = _mm256_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5);
-    const __m256i alphaBits = _mm256_set1_epi32((int)0xFF000000u);
-    const __m256i k255 = _mm256_set1_epi16(255);
-    const __m256i reciprocal = _mm256_set1_epi16((short)0x8081);
-
     int32_t j = 0;
     for (; j + 8 <= count; j += 8, s += 32, t += 24) {
         const __m256i source = _mm256_loadu_si256((const __m256i*)s);
-        const __m256i alpha = _mm256_and_si256(source, alphaBits);
-        if (_mm256_testz_si256(alpha, alpha)) continue; // all transparent
-        __m256i result;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1) {
-            result = source; // all opaque
-        } else {
+        if (AllTransparent(source)) continue;
+        __m256i result = source;
+        if (!AllOpaque(source)) {
             const __m256i loaded = _mm256_inserti128_si256(
                 _mm256_castsi128_si256(_mm_loadu_si128((const __m128i*)t)), _mm_loadl_epi64((const __m128i*)(t + 16)),
                 1);
-            const __m256i target = _mm256_permutevar8x32_epi32(loaded, spreadHalves);
-            const __m256i zero = _mm256_setzero_si256();
-            __m256i halves[2];
-            for (int h = 0; h < 2; h++) {
-                const __m256i sc = h ? _mm256_unpackhi_epi8(source, zero) : _mm256_unpacklo_epi8(source, zero);
-                const __m256i tc = _mm256_shuffle_epi8(target, h ? targetHigh : targetLow);
-                const __m256i a = _mm256_shuffle_epi8(source, h ? alphaHigh : alphaLow);
-                const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(sc, a),
-                                                   _mm256_mullo_epi16(tc, _mm256_sub_epi16(k255, a)));
-                // x / 255 = (x * 0x8081) >> 23 for every x below 2^16.
-                halves[h] = _mm256_srli_epi16(_mm256_mulhi_epu16(x, reciprocal), 7);
-            }
-            result = _mm256_packus_epi16(halves[0], halves[1]);
+            const __m256i target = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(loaded, spreadHalves), spreadPixels);
+            result = BlendPixels(source, target);
         }
         const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(result, packBytes), packHalves);
         _mm_storeu_si128((__m128i*)t, _mm256_castsi256_si128(packed));
@@ -124,40 +131,42 @@ __attribute__((target("avx2"))) int32_t ComposeRowAvx2(uint8_t* t, const uint8_t
     return j;
 }
 
-// The same onto 32-bit target pixels: eight of them are 32 bytes, laid out
-// as the source's; their fourth byte is kept.
+// Onto 32-bit target pixels, laid out as the source's; their fourth byte
+// is kept.
 __attribute__((target("avx2"))) int32_t ComposeRow32Avx2(uint8_t* t, const uint8_t* s, int32_t count) {
-    const char z = (char)0x80;
-    const __m256i alphaLow = _mm256_setr_epi8(3, z, 3, z, 3, z, 3, z, 7, z, 7, z, 7, z, 7, z, 3, z, 3, z, 3, z, 3, z,
-                                              7, z, 7, z, 7, z, 7, z);
-    const __m256i alphaHigh = _mm256_setr_epi8(11, z, 11, z, 11, z, 11, z, 15, z, 15, z, 15, z, 15, z, 11, z, 11, z,
-                                               11, z, 11, z, 15, z, 15, z, 15, z, 15, z);
-    const __m256i alphaBits = _mm256_set1_epi32((int)0xFF000000u);
-    const __m256i k255 = _mm256_set1_epi16(255);
-    const __m256i reciprocal = _mm256_set1_epi16((short)0x8081);
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBits = QOP_ALPHA_BITS;
     int32_t j = 0;
     for (; j + 8 <= count; j += 8, s += 32, t += 32) {
         const __m256i source = _mm256_loadu_si256((const __m256i*)s);
-        const __m256i alpha = _mm256_and_si256(source, alphaBits);
-        if (_mm256_testz_si256(alpha, alpha)) continue; // all transparent
+        if (AllTransparent(source)) continue;
         const __m256i target = _mm256_loadu_si256((const __m256i*)t);
-        __m256i result;
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaBits)) == -1) {
-            result = source; // all opaque
-        } else {
-            __m256i halves[2];
-            for (int h = 0; h < 2; h++) {
-                const __m256i sc = h ? _mm256_unpackhi_epi8(source, zero) : _mm256_unpacklo_epi8(source, zero);
-                const __m256i tc = h ? _mm256_unpackhi_epi8(target, zero) : _mm256_unpacklo_epi8(target, zero);
-                const __m256i a = _mm256_shuffle_epi8(source, h ? alphaHigh : alphaLow);
-                const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(sc, a),
-                                                   _mm256_mullo_epi16(tc, _mm256_sub_epi16(k255, a)));
-                halves[h] = _mm256_srli_epi16(_mm256_mulhi_epu16(x, reciprocal), 7);
-            }
-            result = _mm256_packus_epi16(halves[0], halves[1]);
-        }
-        _mm256_storeu_si256((__m256i*)t, _mm256_blendv_epi8(result, target, alphaBits));
+        const __m256i result = AllOpaque(source) ? _mm256_blendv_epi8(source, target, alphaBits)
+                                                 : BlendPixels(source, target);
+        _mm256_storeu_si256((__m256i*)t, result);
+    }
+    return j;
+}
+
+// A fill over 32-bit pixels, eight at a time: each colour lane becomes
+// (channel x T + addend) / 255, the fourth byte's lane channel x 255 / 255.
+// `weights` and `addends` hold those per 16-bit lane, even and odd bytes'
+// lanes apart, as BlendPixels parts them.
+__attribute__((target("avx2"))) int32_t FillRow32Avx2(uint8_t* t, int32_t count, const uint16_t* weights,
+                                                      const uint16_t* addends) {
+    const __m256i low = _mm256_set1_epi16(0x00FF);
+    const __m256i reciprocal = _mm256_set1_epi16((short)0x8081);
+    const __m256i evenWeight = _mm256_set1_epi32((int)(weights[0] | (uint32_t)weights[2] << 16));
+    const __m256i oddWeight = _mm256_set1_epi32((int)(weights[1] | (uint32_t)weights[3] << 16));
+    const __m256i evenAddend = _mm256_set1_epi32((int)(addends[0] | (uint32_t)addends[2] << 16));
+    const __m256i oddAddend = _mm256_set1_epi32((int)(addends[1] | (uint32_t)addends[3] << 16));
+    int32_t j = 0;
+    for (; j + 8 <= count; j += 8, t += 32) {
+        const __m256i pixels = _mm256_loadu_si256((const __m256i*)t);
+        const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(pixels, low), evenWeight), evenAddend);
+        const __m256i odd = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(pixels, 8), oddWeight), oddAddend);
+        const __m256i evenResult = _mm256_srli_epi16(_mm256_mulhi_epu16(even, reciprocal), 7);
+        const __m256i oddResult = _mm256_srli_epi16(_mm256_mulhi_epu16(odd, reciprocal), 7);
+        _mm256_storeu_si256((__m256i*)t, _mm256_or_si256(evenResult, _mm256_slli_epi16(oddResult, 8)));
     }
     return j;
 }
@@ -183,7 +192,6 @@ void ComposeRow(uint8_t* t, const uint8_t* s, int32_t count, int32_t targetBytes
     for (; j < count; j++, s += 4, t += targetBytes) ComposePixel(t, s);
 }
 
-
 // A fill colour blended over runs of pixels of 3 or 4 bytes: each colour
 // channel becomes (channel x T + fill channel x (255 - T)) / 255; a fourth
 // byte is weighed 255 against nothing, which leaves it as it is.
@@ -203,6 +211,14 @@ class FillRow {
     }
 
     void Apply(uint8_t* t, int32_t count) const {
+#if defined(QOP_BLEND_AVX2)
+        static const bool avx2 = CpuHasAvx2();
+        if (avx2 && pixelBytes_ == 4) {
+            const int32_t done = FillRow32Avx2(t, count, weights_, addends_);
+            t += (size_t)done * 4;
+            count -= done;
+        }
+#endif
         const size_t bytes = (size_t)count * (size_t)pixelBytes_;
         size_t i = 0;
 #if defined(QOP_BLEND_SSE2)

@@ -50,14 +50,9 @@ bool InsideSpan(const CornerShape* shape, const RECT* shapeRect, int32_t y, int3
     return *first <= *last;
 }
 
-void DrawCorner(HDC hdc, const CornerShape* shape, const RECT* rect, const RECT* clip) {
-    if (!hdc || !shape || !rect || !clip || shape->penWidth == 0 || !shape->table) return;
+void DrawCornerOutline(HDC hdc, const CornerShape* shape, const RECT* rect) {
+    if (!hdc || !shape || !rect || shape->penWidth == 0 || !shape->table) return;
     if (shape->radius < 0 || shape->radius > 255) return;
-    // The clip narrows whatever clipping the context has and is undone
-    // afterwards; no region object is made for it.
-    const int saved = SaveDC(hdc);
-    IntersectClipRect(hdc, clip->left, clip->top, clip->right + 1, clip->bottom + 1);
-
     const int32_t radius = shape->radius;
     const int32_t* table = shape->table;
     const int32_t half = shape->penWidth / 2;
@@ -78,9 +73,22 @@ void DrawCorner(HDC hdc, const CornerShape* shape, const RECT* rect, const RECT*
     Polyline(hdc, points, n);
 
     if (radius == 0) {
-        // With square corners the top edge is drawn once more, past both ends.
-        MoveToEx(hdc, left - shape->penWidth, top, nullptr);
+        // With square corners the top edge is drawn once more, past both
+        // ends; the current position is given back afterwards.
+        POINT position;
+        MoveToEx(hdc, left - shape->penWidth, top, &position);
         LineTo(hdc, right + shape->penWidth, top);
+        MoveToEx(hdc, position.x, position.y, nullptr);
     }
+}
+
+void DrawCorner(HDC hdc, const CornerShape* shape, const RECT* rect, const RECT* clip) {
+    if (!hdc || !shape || !rect || !clip || shape->penWidth == 0 || !shape->table) return;
+    if (shape->radius < 0 || shape->radius > 255) return;
+    // The clip narrows whatever clipping the context has and is undone
+    // afterwards; no region object is made for it.
+    const int saved = SaveDC(hdc);
+    IntersectClipRect(hdc, clip->left, clip->top, clip->right + 1, clip->bottom + 1);
+    DrawCornerOutline(hdc, shape, rect);
     RestoreDC(hdc, saved);
 }

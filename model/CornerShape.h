@@ -22,3 +22,6 @@ bool OutsideCorner(const CornerShape* shape, const RECT* shapeRect, int32_t x, i
 // first to last: the columns OutsideCorner passes, found once per row.
 // False when the row has none.
 bool InsideSpan(const CornerShape* shape, const RECT* shapeRect, int32_t y, int32_t* first, int32_t* last);
+// DrawCorner without the clip: for a caller that clips the context itself
+// more cheaply than saving and restoring all of it.
+void DrawCornerOutline(HDC hdc, const CornerShape* shape, const RECT* rect);

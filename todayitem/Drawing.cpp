@@ -30,6 +30,18 @@ void Line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     LineTo(dc, x2, y2);
 }
 
+// The rounded frame of `rect` cut to `clip`, as DrawCorner draws it. The
+// composition picture's context carries no clip between drawings, so the
+// clip is set and dropped again directly: saving and restoring the whole
+// context, as DrawCorner must for any context, costs Wine several times
+// the drawing itself.
+void DrawFrame(HDC dc, const CornerShape* shape, const RECT& rect, const RECT& clip) {
+    if (shape->penWidth == 0) return;
+    IntersectClipRect(dc, clip.left, clip.top, clip.right + 1, clip.bottom + 1);
+    DrawCornerOutline(dc, shape, &rect);
+    SelectClipRgn(dc, nullptr);
+}
+
 // A caption with its one-pixel shadow to the lower right.
 void DrawCaptionText(HDC dc, const wchar_t* text, RECT rect, COLORREF shadow, COLORREF color) {
     SetTextColor(dc, shadow);
@@ -91,7 +103,7 @@ void DrawOneTab(Launcher* l, DIB* picture, int32_t k, int32_t position, bool act
         DrawCaption(dc, tab->caption, caption, l->tabShadowColor[active ? 1 : 0],
                     active ? p->tabTextColorActive : p->tabTextColor);
     }
-    DrawCorner(dc, &l->tabCorner, &fillRect, &tabRect);
+    DrawFrame(dc, &l->tabCorner, fillRect, tabRect);
     if (!active && f != 0) Line(dc, fillRect.left, baseline, fillRect.right, baseline);
     if (!InToday() && !(tab->flags & 1)) {
         // Crossed out: a tab the Today screen does not show.
@@ -113,7 +125,7 @@ void DrawArrows(Launcher* l, DIB* picture, int32_t stripBottom, int32_t baseline
     if (framed) {
         const RECT shape = Rect(left, stripBottom - ah, left + 2 * aw, stripBottom + 2 * r + f);
         const RECT clip = Rect(left, stripBottom - ah, left + aw, stripBottom);
-        DrawCorner(dc, &l->tabCorner, &shape, &clip);
+        DrawFrame(dc, &l->tabCorner, shape, clip);
     }
     DrawTintedMask(picture, p->tabFrameColor, plugin.arrowMask, plugin.arrowMaskWidth, plugin.arrowMaskHeight, 180,
                    left + f + 1, stripBottom - ah + f + 1, l->firstTab == 0);
@@ -123,7 +135,7 @@ void DrawArrows(Launcher* l, DIB* picture, int32_t stripBottom, int32_t baseline
     if (framed) {
         const RECT shape = Rect(right - 2 * aw, stripBottom - ah, right, stripBottom + 2 * r + f);
         const RECT clip = Rect(right - aw, stripBottom - ah, right, stripBottom);
-        DrawCorner(dc, &l->tabCorner, &shape, &clip);
+        DrawFrame(dc, &l->tabCorner, shape, clip);
     }
     DrawTintedMask(picture, p->tabFrameColor, plugin.arrowMask, plugin.arrowMaskWidth, plugin.arrowMaskHeight, 0,
                    right - aw + f + 1, stripBottom - ah + f + 1, l->firstTab + l->visibleTabs == p->tabCount);
@@ -180,7 +192,7 @@ void DrawOneItem(Launcher* l, DIB* picture, int32_t index, Item* item, bool pres
         DrawItemCaption(l, picture, index, item->caption, caption, ResolveColor(l->itemShadowColor[pressed ? 1 : 0]),
                         ResolveColor(pressed ? p->itemTextColorPressed : p->itemTextColor), DrawCaptionText);
     }
-    DrawCorner(dc, &l->itemCorner, &cell, &cell);
+    DrawFrame(dc, &l->itemCorner, cell, cell);
 }
 
 
@@ -211,7 +223,7 @@ void ComposePage(Launcher* l, DIB* picture) {
         RECT below = l->gridRect;
         below.top = pageTop;
         FillShaped(picture, p->tabFillActive, &l->gridRect, &below, &l->tabCorner, 0, 0, nullptr);
-        if (ContentFramed(p)) DrawCorner(dc, &l->tabCorner, &l->gridRect, &below);
+        if (ContentFramed(p)) DrawFrame(dc, &l->tabCorner, l->gridRect, below);
         SelectObject(dc, oldPen);
     }
     DrawingObjects objects(dc, l->itemPen, l->itemFont);

@@ -26,8 +26,7 @@ namespace {
 const int32_t kIconSize = 64;
 const int32_t kWidth = 480;
 const int32_t kHeight = 640;
-const int kPassesPerRound = 10;
-const int kRounds = 40;
+const int kRounds = 200;
 
 
 uint8_t* PixelAt(const DIB* dib, int32_t x, int32_t y, int32_t bytesPerPixel) {
@@ -126,41 +125,48 @@ int main() {
     // optimised away.
     volatile uint8_t sink = 0;
 
-    // One untimed pass of each warms the caches and the code paths.
-    OursPass(target, icon);
     if (!AlphaBlendPass(target, premultiplied)) {
         fprintf(stderr, "bench_blend: AlphaBlend failed\n");
         return 1;
     }
-    memcpy(copyTarget.data(), copySource.data(), bytes);
 
-    std::vector<double> ours, gdi, copy;
+    // Each round times one pass of each, one right after the other, so that
+    // both see the same processor speed and the same neighbours: the copy is
+    // bound by the caches' speed and ours by the processor's, and a slower
+    // processor clock or a busy neighbour in the middle of a run slows only
+    // one of them. Before each timed pass an untimed one brings its own
+    // bytes into the caches, which the other side's pass has pushed out.
+    // A round is short (well under a scheduler's time slice), so that many
+    // rounds run undisturbed.
+    std::vector<double> ours, gdi, copy, ratios;
     for (int round = 0; round < kRounds; round++) {
+        OursPass(target, icon);
         double start = Now();
-        for (int i = 0; i < kPassesPerRound; i++)
-            OursPass(target, icon);
+        OursPass(target, icon);
         ours.push_back(Now() - start);
 
+        memcpy(copyTarget.data(), copySource.data(), bytes);
         start = Now();
-        for (int i = 0; i < kPassesPerRound; i++)
-            AlphaBlendPass(target, premultiplied);
-        gdi.push_back(Now() - start);
+        memcpy(copyTarget.data(), copySource.data(), bytes);
+        copy.push_back(Now() - start);
+        sink = sink + copyTarget[(size_t)round * 4099 % bytes];
+        ratios.push_back(ours.back() / copy.back());
 
         start = Now();
-        for (int i = 0; i < kPassesPerRound; i++) {
-            memcpy(copyTarget.data(), copySource.data(), bytes);
-            sink = sink + copyTarget[(size_t)i * 4099 % bytes];
-        }
-        copy.push_back(Now() - start);
+        AlphaBlendPass(target, premultiplied);
+        gdi.push_back(Now() - start);
     }
 
-    const double pixels = (double)kWidth * kHeight * kPassesPerRound;
+    const double pixels = (double)kWidth * kHeight;
     const double oursNs = Best(ours) * 1e9 / pixels;
     const double gdiNs = Best(gdi) * 1e9 / pixels;
     const double copyNs = Best(copy) * 1e9 / pixels;
     printf("DrawMaskedRect: %.3f ns/pixel\n", oursNs);
     printf("AlphaBlend: %.3f ns/pixel\n", gdiNs);
     printf("memcpy of the same bytes: %.3f ns/pixel\n", copyNs);
+    std::sort(ratios.begin(), ratios.end());
+    printf("DrawMaskedRect / memcpy within each round: median %.2f, middle half %.2f to %.2f\n",
+           ratios[ratios.size() / 2], ratios[ratios.size() / 4], ratios[ratios.size() * 3 / 4]);
     GoalLine(gdiNs / oursNs >= 2, "AlphaBlend / DrawMaskedRect: %.2f (goal >= 2)", gdiNs / oursNs);
     GoalLine(oursNs / copyNs <= 4, "DrawMaskedRect / memcpy: %.2f (goal <= 4)", oursNs / copyNs);
     GoalLine(gdiNs / oursNs >= 2 && oursNs / copyNs <= 4,
