@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Builds everything, installs the plug-in on a Today screen of our own and
-# starts it. With no display it runs on a virtual screen, saves a picture of
-# the Today screen and prints where. What it does goes to the terminal
-# (standard error); the picture's path alone goes to standard output.
+# Builds everything, installs the product with its installer (qopInstall.exe)
+# on a device of our own under Wine and starts its Today screen; with
+# --editor the editor too. With no display it runs on a virtual screen, saves
+# pictures of what it started and prints where. What it does goes to the
+# terminal (standard error); the pictures' paths alone go to standard output.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 usage() {
   cat <<'EOF'
-Usage: scripts/run.sh [--size WIDTHxHEIGHT] [--dpi 96|192] [--screenshot FILE.png] [BUILD_DIR]
+Usage: scripts/run.sh [--editor] [--size WIDTHxHEIGHT] [--dpi 96|192] [--screenshot FILE.png] [BUILD_DIR]
+  --editor               starts the editor over the Today screen; with no display
+                         its picture goes to editor.png beside the Today screen's
   --size WIDTHxHEIGHT    the device's screen (default 240x320; 480x640 at 192 dpi)
   --dpi 96|192           the screen's density (default 96)
   --screenshot FILE.png  saves a picture of the Today screen, even when a display
                          is there (with none, the picture goes to today.png)
   BUILD_DIR              the build folder (default: build in the source folder)
+A second run installs again over the first and keeps the launcher the user
+made, as a re-installation on a device does.
 EOF
 }
 usage_error() {
@@ -25,11 +30,13 @@ say() { echo "run: $*" >&2; }
 
 size=""
 dpi=96
+editor=""
 screenshot=""
 build=""
 while [ $# -gt 0 ]; do
   case "$1" in
     -h | --help) usage; exit 0 ;;
+    --editor) editor=1; shift ;;
     --size | --dpi | --screenshot)
       if [ $# -lt 2 ] || [ -z "$2" ] || [ "${2#-}" != "$2" ]; then usage_error "$1 needs a value"; fi
       case "$1" in
@@ -85,32 +92,81 @@ reg 'HKCU\Software\qopLauncher\Emulator\Power' /v ACLineStatus /t REG_DWORD /d 1
 reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BatteryLifePercent /t REG_DWORD /d 80
 reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BackupBatteryLifePercent /t REG_DWORD /d 100
 
-# Install: the plug-in and its runner in the program folder, the device's
-# shell library and Control Panel host in the system folder.
-say "installing the plug-in, its runner and the demo launcher"
-program_dir="$WINEPREFIX/drive_c/Program Files/qopLauncher"
-mkdir -p "$program_dir"
-for file in qopLauncherTd.dll qopExec.exe qopLauncher.exe; do
-  [ -e "$bin/$file" ] && cp "$bin/$file" "$program_dir/"
-done
+# The package's meter sets and default launchers, made by our generators in
+# this prefix (again only when they or the launcher's description changed).
+stage_log="$build/stage-build.log"
+if ! cmake --build "$build" --target qop_stage >"$stage_log" 2>&1; then
+  say "making the package's generated files failed; the end of $stage_log:"
+  tail -n 40 "$stage_log" >&2
+  exit 1
+fi
+
+# The device's own parts, which the package does not bring: the shell
+# library and the Control Panel host.
 cp "$bin/aygshell.dll" "$bin/ctlpnl.exe" "$WINEPREFIX/drive_c/windows/system32/"
 
-# The Today registration.
-key='HKLM\Software\Microsoft\Today\Items\qopLauncher'
-reg "$key" /v DLL /t REG_SZ /d 'C:\Program Files\qopLauncher\qopLauncherTd.dll'
-for value in Enabled:1 Selectability:2 Options:1 Order:1 Type:4; do
-  reg "$key" /v "${value%%:*}" /t REG_DWORD /d "${value##*:}"
+# The Today registration is the editor's: qopInstall.exe copies the package
+# and calls the setup library, which starts the editor with "/i"; that
+# arranges the launcher folders and registers the plug-in last. A
+# registration from an earlier run goes first, so that its return tells
+# that "/i" is done; so does the unquoted key earlier versions of this
+# script wrote themselves.
+today_key='HKLM\Software\Microsoft\Today\Items\"qopLauncher"'
+wine reg delete 'HKLM\Software\Microsoft\Today\Items\qopLauncher' /f </dev/null >/dev/null 2>&1 || true
+wine reg delete "$today_key" /f </dev/null >/dev/null 2>&1 || true
+say "installing with qopInstall.exe"
+if ! wine "$bin/qopInstall.exe" "$(winepath -w "$bin/qopLauncher.pkg")" </dev/null >&2; then
+  say "qopInstall.exe failed"
+  exit 1
+fi
+registered=""
+for _ in $(seq 1 120); do
+  if wine reg query "$today_key" /v Enabled </dev/null >/dev/null 2>&1; then
+    registered=1
+    break
+  fi
+  sleep 0.5
 done
+[ -n "$registered" ] || { say "the editor's \"/i\" did not register the plug-in"; exit 1; }
+program_dir="$WINEPREFIX/drive_c/Program Files/qopLauncher"
 
-# The demo launcher and its meter pictures.
-wine "$bin/qopMakeMeters.exe" 'C:\Program Files\qopLauncher\Meters' </dev/null >/dev/null
-wine "$bin/qopMakeDemo.exe" 'C:\Program Files\qopLauncher\Meters' </dev/null >/dev/null
+# Waits until a visible top-level window has this title.
+wait_window() {
+  local title="$1"
+  for _ in $(seq 1 120); do
+    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && return 0
+    sleep 0.25
+  done
+  say "no window \"$title\" appeared"
+  return 1
+}
 
-if [ -n "$screenshot" ]; then
-  case "$screenshot" in /*) ;; *) screenshot="$PWD/$screenshot" ;; esac
+absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+
+if [ -n "$screenshot" ] && [ -z "$editor" ]; then
+  screenshot="$(absolute "$screenshot")"
   say "starting the Today screen ($size at $dpi dpi) for its picture"
   wine "$bin/qopToday.exe" --screenshot "$(winepath -w "$screenshot")" </dev/null
   echo "$screenshot"
+elif [ -n "$screenshot" ]; then
+  screenshot="$(absolute "$screenshot")"
+  editor_shot="$(dirname "$screenshot")/editor.png"
+  say "starting the Today screen ($size at $dpi dpi) and the editor for their pictures"
+  wine "$bin/qopToday.exe" </dev/null >/dev/null 2>&1 &
+  wait_window Desktop
+  wine "$bin/qopScreenshot.exe" 1500 "$(winepath -w "$screenshot")" </dev/null
+  wine "$program_dir/qopLauncher.exe" </dev/null >/dev/null 2>&1 &
+  wait_window qopLauncher
+  wine "$bin/qopScreenshot.exe" 1500 "$(winepath -w "$editor_shot")" </dev/null
+  echo "$screenshot"
+  echo "$editor_shot"
+elif [ -n "$editor" ]; then
+  say "starting the Today screen ($size at $dpi dpi) and the editor on $DISPLAY; close the Today screen to stop"
+  wine "$bin/qopToday.exe" </dev/null &
+  today=$!
+  wait_window Desktop
+  wine "$program_dir/qopLauncher.exe" </dev/null &
+  wait "$today"
 else
   say "starting the Today screen ($size at $dpi dpi) on $DISPLAY; close it to stop"
   wine "$bin/qopToday.exe" </dev/null

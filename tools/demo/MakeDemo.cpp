@@ -1,11 +1,19 @@
-// Writes the demo launcher with the model's own writer: tabs of shortcuts to
-// the platform's own programs, a tab of meters, and a tab the Today screen
-// does not show.
-// Usage: qopMakeDemo.exe METER_FOLDER [LAUNCHER.pld]
-//   METER_FOLDER holds the meter sets Led-32 and Led-64; the launcher goes to
-//   the plug-in's data path unless another .pld is given.
+// Writes a launcher from its text description (LauncherDescription.h) with
+// the model's own writer: the product's default launcher, made by the build
+// for both densities.
+// Usage: qopMakeDemo [--scale 1|2] [--description FILE] METER_FOLDER [LAUNCHER.pld]
+//   --scale        the size scale the launcher is made for (screen density /
+//                  96); by default the one of the screen the tool runs on
+//   --description  the description; by default launcher\default.txt beside
+//                  the tool
+//   METER_FOLDER   the folder that holds the meter sets Led-32 and Led-64 where
+//                  the launcher will be used; meters refer to their files there
+//   LAUNCHER.pld   where the launcher goes (the plug-in's data path when not
+//                  given); its picture files go beside it
 #include "GlyphIcon.h"
+#include "LauncherDescription.h"
 #include "LauncherFile.h"
+#include "LauncherLook.h"
 #include "PictureFile.h"
 #include "Records.h"
 #include "Strings.h"
@@ -14,24 +22,23 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct Shortcut {
-    const wchar_t* caption;
-    const wchar_t* label; // drawn on the tile
-    const wchar_t* program;
-    COLORREF top, bottom;
-};
+int Usage() {
+    fwprintf(stderr, L"usage: qopMakeDemo [--scale 1|2] [--description FILE] METER_FOLDER [LAUNCHER.pld]\n");
+    return 2;
+}
 
-std::wstring ProgramAction(const wchar_t* program) {
+std::wstring ProgramAction(const std::wstring& program) {
     // Start the program, no parameters, no wait, no delay.
-    return std::wstring(L"\x0001") + program + L"\x0001\x0001" L"0\x0001" L"0\x0002";
+    return L"\x0001" + program + L"\x0001\x0001" L"0\x0001" L"0\x0002";
 }
 
 // The icon of a program in the system folder or the Windows folder, as the
 // editor would import it; the first icon when the program has several.
-DIB* ProgramIcon(const wchar_t* program, int32_t size) {
+DIB* ProgramIcon(const std::wstring& program, int32_t size) {
     auto first = [](const std::vector<DIB*>&, int32_t, int32_t) { return 0; };
     for (auto folderOf : {GetSystemDirectoryW, GetWindowsDirectoryW}) {
         wchar_t folder[MAX_PATH];
@@ -63,106 +70,105 @@ void Place(Item* item, int32_t left, int32_t top, int32_t width, int32_t height)
     item->height = (uint8_t)height;
 }
 
-Tab* ShortcutTab(Params* p, const wchar_t* caption, const Shortcut* shortcuts, int32_t count, int32_t scale,
-                 COLORREF tabColour) {
-    Tab* tab = NewTab();
-    SetStr(&tab->caption, caption);
-    tab->image = GlyphIcon(p->tabIconWidth * 3 / 4, tabColour, RGB(40, 40, 60), std::wstring(caption, 1).c_str());
-    InsertTab(p, p->tabCount, tab);
+// A shortcut fills its cell; the LED pictures of a meter are as wide as a
+// cell and two thirds as high.
+Item* MakeItem(const DescribedItem& described, int32_t index, int32_t scale, const std::wstring& meterSet) {
+    Item* item = NewItem();
     const int32_t cell = 48 * scale;
-    for (int32_t i = 0; i < count; i++) {
-        const Shortcut& s = shortcuts[i];
-        Item* item = NewItem();
-        SetStr(&item->caption, s.caption);
-        SetStr(&item->action, ProgramAction(s.program).c_str());
-        item->icon = ProgramIcon(s.program, 32 * scale);
-        if (!item->icon) item->icon = GlyphIcon(32 * scale, s.top, s.bottom, s.label);
-        Place(item, CellLeft(i, cell, scale), CellTop(i, cell, scale), cell, cell);
-        AddItem(p, p->tabCount - 1, item);
+    if (described.meter) {
+        item->flags = ITEM_FLAG_METER;
+        SetStr(&item->caption, (meterSet + described.caption).c_str());
+        Place(item, CellLeft(index, cell, scale), CellTop(index, cell, scale), cell, 32 * scale);
+        return item;
     }
-    return tab;
+    SetStr(&item->caption, described.caption.c_str());
+    SetStr(&item->action, ProgramAction(described.program).c_str());
+    item->icon = ProgramIcon(described.program, 32 * scale);
+    if (!item->icon) item->icon = GlyphIcon(32 * scale, described.top, described.bottom, described.glyph.c_str());
+    Place(item, CellLeft(index, cell, scale), CellTop(index, cell, scale), cell, cell);
+    return item;
 }
 
-// A meter in the cell at `index`: the LED pictures are as wide as a cell
-// and two thirds as high.
-Item* MeterItem(const std::wstring& meterFile, int32_t index, int32_t scale) {
-    Item* item = NewItem();
-    item->flags = 1;
-    SetStr(&item->caption, meterFile.c_str());
-    const int32_t cell = 48 * scale;
-    Place(item, CellLeft(index, cell, scale), CellTop(index, cell, scale), cell, 32 * scale);
-    return item;
+void AddTab(Params* p, const DescribedTab& described, int32_t scale, const std::wstring& meterSet) {
+    Tab* tab = NewTab();
+    SetStr(&tab->caption, described.caption.c_str());
+    tab->image = GlyphIcon(p->tabIconWidth * 3 / 4, described.colour, RGB(40, 40, 60), described.glyph.c_str());
+    if (described.hidden) tab->flags = 0;
+    InsertTab(p, p->tabCount, tab);
+    for (size_t i = 0; i < described.items.size(); i++)
+        AddItem(p, p->tabCount - 1, MakeItem(described.items[i], (int32_t)i, scale, meterSet));
+}
+
+std::wstring ToolFolder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return L".";
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.find_last_of(L"\\/"));
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 2) {
-        fwprintf(stderr, L"usage: qopMakeDemo METER_FOLDER [LAUNCHER.pld]\n");
-        return 2;
+    int32_t scale = 0;
+    std::wstring descriptionFile = ToolFolder() + L"\\launcher\\default.txt";
+    std::vector<std::wstring> places;
+    for (int i = 1; i < argc; i++) {
+        const std::wstring arg = argv[i];
+        if (arg == L"--scale" && i + 1 < argc) {
+            const std::wstring value = argv[++i];
+            if (value != L"1" && value != L"2") return Usage();
+            scale = value[0] - L'0';
+        } else if (arg == L"--description" && i + 1 < argc) {
+            descriptionFile = argv[++i];
+        } else if (!arg.empty() && arg[0] != L'-' && places.size() < 2) {
+            places.push_back(arg);
+        } else {
+            return Usage();
+        }
     }
-    const std::wstring meters = argv[1];
-    wchar_t* base = LauncherBasePath();
-    const std::wstring pld = argc > 2 ? std::wstring(argv[2]) : std::wstring(base) + L".pld";
-    free(base);
+    if (places.empty()) return Usage();
+    if (scale == 0) scale = SizeScale();
+
+    LauncherDescription description;
+    if (!ReadLauncherDescription(descriptionFile, &description)) {
+        fwprintf(stderr, L"qopMakeDemo: cannot read %ls\n", descriptionFile.c_str());
+        return 1;
+    }
+    for (const std::wstring& complaint : description.complaints)
+        fwprintf(stderr, L"qopMakeDemo: %ls: %ls\n", descriptionFile.c_str(), complaint.c_str());
+
+    std::wstring pld;
+    if (places.size() > 1) {
+        pld = places[1];
+    } else {
+        wchar_t* base = LauncherBasePath();
+        pld = std::wstring(base) + L".pld";
+        free(base);
+    }
     const size_t folderEnd = pld.find_last_of(L"\\/");
     if (folderEnd != std::wstring::npos) SHCreateDirectoryExW(nullptr, pld.substr(0, folderEnd).c_str(), nullptr);
 
-    const int32_t scale = SizeScale();
     Params* p = NewParams();
-    p->tabFlags = 0x07;      // strip, captions, framed
-    p->itemFlags = 0x02;     // captions under the icons
-    p->tabThemeColors = 0x00;
-    p->itemThemeColors = 0x00;
-    p->tabFillActive = {90, 60, 30, 0x60};
-    p->tabFillInactive = {40, 30, 20, 0xA0};
-    p->tabFrameColor = RGB(230, 200, 150);
-    p->tabTextColor = RGB(220, 220, 220);
-    p->tabTextColorActive = RGB(255, 255, 255);
-    p->itemFill = {0, 0, 0, 0xFF};
-    p->itemFillPressed = {255, 255, 255, 0x90};
-    p->itemTextColor = RGB(255, 255, 255);
-    p->itemTextColorPressed = RGB(0, 0, 0);
-    p->itemFontSize = 7.0f;
-    SetStr(&p->itemFontName, L"Tahoma");
-    SetStr(&p->tabFontName, L"Tahoma");
+    ApplyPixelDefaults(p, scale);
+    bool looksGood = true;
+    for (const DescribedLook& look : description.looks) {
+        std::wstring why;
+        if (ApplyLook(p, look, scale, &why)) continue;
+        fwprintf(stderr, L"qopMakeDemo: %ls: line %zu: %ls\n", descriptionFile.c_str(), look.line, why.c_str());
+        looksGood = false;
+    }
+    const std::wstring meterSet = places[0] + (scale > 1 ? L"\\Led-64\\" : L"\\Led-32\\");
+    for (const DescribedTab& tab : description.tabs) AddTab(p, tab, scale, meterSet);
 
-    const Shortcut programs[] = {
-        {L"Notepad", L"N", L"notepad.exe", RGB(90, 170, 250), RGB(20, 80, 180)},
-        {L"Files", L"F", L"winefile.exe", RGB(250, 200, 80), RGB(200, 120, 20)},
-        {L"Registry", L"R", L"regedit.exe", RGB(120, 220, 140), RGB(30, 130, 60)},
-        {L"Mines", L"M", L"winemine.exe", RGB(240, 110, 110), RGB(160, 30, 40)},
-    };
-    const Shortcut system[] = {
-        {L"Control Panel", L"C", L"control.exe", RGB(180, 140, 240), RGB(90, 50, 170)},
-        {L"Console", L"W", L"wineconsole.exe", RGB(120, 120, 120), RGB(30, 30, 30)},
-    };
-    const Shortcut extra[] = {
-        {L"Notepad", L"N", L"notepad.exe", RGB(90, 170, 250), RGB(20, 80, 180)},
-    };
-    const std::wstring set = meters + (scale > 1 ? L"\\Led-64\\" : L"\\Led-32\\");
-    const wchar_t* meterFiles[] = {L"Battery.mlm", L"Memory.mlm", L"Storage.mlm", L"BackupBattery.mlm"};
-
-    // The first tab: programs, and below them the device's meters.
-    ShortcutTab(p, L"Programs", programs, 4, scale, RGB(90, 170, 250));
-    for (int32_t i = 0; i < 3; i++) AddItem(p, 0, MeterItem(set + meterFiles[i], 4 + i, scale));
-    ShortcutTab(p, L"System", system, 2, scale, RGB(180, 140, 240));
-
-    Tab* meterTab = NewTab();
-    SetStr(&meterTab->caption, L"Meters");
-    meterTab->image = GlyphIcon(p->tabIconWidth * 3 / 4, RGB(120, 220, 140), RGB(40, 40, 60), L"%");
-    InsertTab(p, p->tabCount, meterTab);
-    for (int32_t i = 0; i < 4; i++) AddItem(p, p->tabCount - 1, MeterItem(set + meterFiles[i], i, scale));
-
-    Tab* hidden = ShortcutTab(p, L"Hidden", extra, 1, scale, RGB(160, 160, 160));
-    hidden->flags = 0; // kept in the editor only
-
-    WriteParams(pld.c_str(), p);
+    const bool written = WriteParams(pld.c_str(), p);
     FreeParams(&p);
-    if (GetFileAttributesW(pld.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!written) {
         fwprintf(stderr, L"qopMakeDemo: could not write %ls\n", pld.c_str());
         return 1;
     }
+    // A description with faults still gives a launcher, but not a good exit.
+    if (!description.complaints.empty() || !looksGood) return 1;
     wprintf(L"%ls\n", pld.c_str());
     return 0;
 }
