@@ -342,29 +342,6 @@ double TimeBareStart(const std::wstring& commandLine) {
     return took;
 }
 
-// A window of the benchmark's own in the screen's bottom-right pixel, never
-// active. Wine ends its desktop process when the last window on it goes and
-// starts it again with the next program, which waits for it (seen here:
-// about a second); with this window the desktop stays up between runs, as a
-// device's desktop does.
-class DesktopKeeper {
-  public:
-    DesktopKeeper() {
-        window_ = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP,
-                                  GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1, 1, 1, nullptr,
-                                  nullptr, nullptr, nullptr);
-        if (window_) ShowWindow(window_, SW_SHOWNOACTIVATE);
-    }
-    ~DesktopKeeper() {
-        if (window_) DestroyWindow(window_);
-    }
-    DesktopKeeper(const DesktopKeeper&) = delete;
-    DesktopKeeper& operator=(const DesktopKeeper&) = delete;
-
-  private:
-    HWND window_ = nullptr;
-};
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
@@ -389,7 +366,6 @@ int wmain(int argc, wchar_t** argv) {
         files.Write(BuiltLauncher());
     }
     Registration registration;
-    DesktopKeeper desktop;
     const std::wstring bin = ProgramFolder();
     const Program programs[] = {
         {"Today screen", L"\"" + bin + L"qopToday.exe\" --items-key \"" + registration.itemsKey() + L"\"",
