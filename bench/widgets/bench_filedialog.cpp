@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -91,12 +92,6 @@ double OpenToFirstPaint(const std::wstring& folder) {
     return paintedAt > 0 ? paintedAt - start : 1e30;
 }
 
-double FastestOpen(int rounds, const std::wstring& folder) {
-    double fastest = 1e30;
-    for (int r = 0; r < rounds; ++r) fastest = std::min(fastest, OpenToFirstPaint(folder));
-    return fastest;
-}
-
 }  // namespace
 
 int main() {
@@ -108,16 +103,21 @@ int main() {
         printf("the message hook could not be set\n");
         return 1;
     }
-    const int rounds = 15;
+    // The four measures take turns round by round, so that a busy moment
+    // of the machine slows all of them alike; each keeps its fastest round.
+    const int rounds = 21;
     const size_t listed = PlainListing(full.path());
-    const double plain = FastestTime(rounds, [&] { PlainListing(full.path()); });
-    const double ownListing = FastestTime(rounds, [&] {
-        FileTypeCache types;
-        std::vector<FolderEntry> entries = ListFolder(full.path(), nullptr, types);
-        SortEntries(entries, SortOrder::Name);
-    });
-    const double emptyDialog = FastestOpen(rounds, empty.path());
-    const double dialog = FastestOpen(rounds, full.path());
+    double plain = 1e30, ownListing = 1e30, emptyDialog = 1e30, dialog = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        plain = std::min(plain, FastestTime(1, [&] { PlainListing(full.path()); }));
+        ownListing = std::min(ownListing, FastestTime(1, [&] {
+                                  FileTypeCache types;
+                                  std::vector<FolderEntry> entries = ListFolder(full.path(), nullptr, types);
+                                  SortEntries(entries, SortOrder::Name);
+                              }));
+        emptyDialog = std::min(emptyDialog, OpenToFirstPaint(empty.path()));
+        dialog = std::min(dialog, OpenToFirstPaint(full.path()));
+    }
     UnhookWindowsHookEx(hook);
 
     printf("files listed: %zu\n", listed);

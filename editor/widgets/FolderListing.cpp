@@ -8,9 +8,11 @@ namespace {
 
 uint64_t Combine(DWORD high, DWORD low) { return (static_cast<uint64_t>(high) << 32) | low; }
 
+// Letter case ignored, character by character: the locale's collation
+// (CompareStringW) made sorting 2,000 names cost as much as listing them.
 int CompareNames(const std::wstring& a, const std::wstring& b) {
-    return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                          static_cast<int>(b.size())) - CSTR_EQUAL;
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) -
+           CSTR_EQUAL;
 }
 
 // The length of the root part of a path ending in "\\": "C:\\" or
