@@ -5,6 +5,7 @@
 #include "Handles.h"
 #include "HostProcess.h"
 #include "ImageRecord.h"
+#include "KeptFrame.h"
 #include "PluginGlobals.h"
 #include "TodayInterface.h"
 
@@ -57,6 +58,7 @@ void FreeComposition() {
     FreeDIB(g_picture);
     g_picture = nullptr;
     FreeCaptions();
+    FreeKeptFrame();
     free(g_iconPixels);
     g_iconPixels = nullptr;
     g_iconPixelsSize = 0;
@@ -76,14 +78,18 @@ const DIB* ReadDeferredIcon(Launcher* l, Item* item, DIB* view) {
     return view;
 }
 
-void PaintBackground(Launcher* l, DIB* picture, const RECT& area) {
+namespace {
+
+// The Today wallpaper under `area` of the window, painted into the picture
+// with the area's top-left corner at (x, y).
+void PaintWallpaper(Launcher* l, DIB* picture, const RECT& area, int32_t x, int32_t y) {
     const int32_t width = area.right - area.left + 1, height = area.bottom - area.top + 1;
     HDC dc = picture->dc;
-    if (InToday()) {
+    {
         // The shell is handed the picture as if it held the area alone: the
         // area's corner is the origin, and nothing outside it is painted.
         POINT origin;
-        SetViewportOrgEx(dc, area.left, area.top, &origin);
+        SetViewportOrgEx(dc, x, y, &origin);
         IntersectClipRect(dc, 0, 0, width, height);
         TODAYDRAWWATERMARKINFO info;
         info.hdc = dc;
@@ -97,6 +103,20 @@ void PaintBackground(Launcher* l, DIB* picture, const RECT& area) {
         if (!painted) PatBlt(dc, 0, 0, width, height, BLACKNESS);
         SelectClipRgn(dc, nullptr);
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    }
+}
+
+} // namespace
+
+void PaintWallpaperBand(Launcher* l, DIB* band, int32_t top, int32_t rows) {
+    PaintWallpaper(l, band, RECT{0, top, band->width - 1, top + rows - 1}, 0, 0);
+}
+
+void PaintBackground(Launcher* l, DIB* picture, const RECT& area) {
+    const int32_t width = area.right - area.left + 1, height = area.bottom - area.top + 1;
+    HDC dc = picture->dc;
+    if (InToday()) {
+        PaintWallpaper(l, picture, area, area.left, area.top);
     } else {
         const DIB* background = EditorBackground(l);
         if (background->dc) {
@@ -106,6 +126,7 @@ void PaintBackground(Launcher* l, DIB* picture, const RECT& area) {
 }
 
 void ShowArea(Launcher* l, const DIB* picture, const RECT& area) {
+    ForgetKeptFrame();
     WindowDC window(l->window);
     BitBlt(window.get(), area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1, picture->dc,
            area.left, area.top, SRCCOPY);

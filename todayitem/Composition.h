@@ -27,7 +27,12 @@ const DIB* ReadDeferredIcon(Launcher* launcher, Item* item, DIB* view);
 // editor's background.
 void PaintBackground(Launcher* launcher, DIB* picture, const RECT& area);
 
-// Copies `area` of the picture to the same place on the window.
+// The Today wallpaper under rows `top` to `top` + `rows` - 1 of the window,
+// painted into the top rows of `band`, a picture of the window's width.
+void PaintWallpaperBand(Launcher* launcher, DIB* band, int32_t top, int32_t rows);
+
+// Copies `area` of the picture to the same place on the window. The kept
+// composition no longer matches a full paint afterwards.
 void ShowArea(Launcher* launcher, const DIB* picture, const RECT& area);
 
 // The editor's picture behind its preview (Launcher.editorBackground),

@@ -8,6 +8,7 @@
 #include "Handles.h"
 #include "HostProcess.h"
 #include "ImageRecord.h"
+#include "KeptFrame.h"
 #include "MeterUpdate.h"
 #include "PluginGlobals.h"
 #include "ShellColors.h"
@@ -269,9 +270,12 @@ void DrawPage(Launcher* l, DIB* target) {
 void PaintWindow(Launcher* l, HDC target) {
     DIB* picture = CompositionPicture(l);
     if (!picture) return;
-    PaintBackground(l, picture, Rect(0, 0, picture->width - 1, picture->height - 1));
-    DrawTabStrip(l, picture);
-    ComposePage(l, picture);
+    if (!KeptFrameStillShows(l, picture)) {
+        PaintBackground(l, picture, Rect(0, 0, picture->width - 1, picture->height - 1));
+        KeepFrame(l, picture);
+        DrawTabStrip(l, picture);
+        ComposePage(l, picture);
+    }
     DrawDIB(target, 0, 0, picture);
 }
 

@@ -3,6 +3,7 @@
 #include "CaptionCache.h"
 #include "Composition.h"
 #include "HostProcess.h"
+#include "KeptFrame.h"
 #include "LauncherFile.h"
 #include "MeterUpdate.h"
 #include "PluginGlobals.h"
@@ -149,6 +150,7 @@ void Launcher_InitGraphics(void) {
     MakeCornerShape(&launcher->itemCorner, launcher->params->itemCornerRadius, launcher->params->itemFrameWidth);
     BuildColorsPensAndFonts(launcher);
     ForgetCaptions();
+    ForgetKeptFrame();
 }
 
 void Launcher_DeinitGraphics(void) {
@@ -163,6 +165,7 @@ void RebuildGraphics(Launcher* launcher) {
     DeletePensAndFonts(launcher);
     BuildColorsPensAndFonts(launcher);
     ForgetCaptions();
+    ForgetKeptFrame();
 }
 
 void LoadLauncherFile(Launcher* launcher) {
