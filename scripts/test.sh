@@ -11,18 +11,20 @@ bash "$root/scripts/build.sh" "$build"
 build="$(cd "$build" && pwd)"
 
 source "$root/scripts/wine-env.sh" "$build"
-trap wine_env_stop EXIT
-if [ -f "$WINEPREFIX/system.reg" ]; then
-  echo "test: starting the screen and the Wine prefix"
+trap 'wine_env_stop_second_lane; wine_env_stop' EXIT
+if [ -f "$WINEPREFIX/system.reg" ] && [ -f "$build/wineprefix-2/system.reg" ]; then
+  echo "test: starting the screens and the Wine prefixes"
 else
-  echo "test: making the tests' Wine prefix in $WINEPREFIX (once: about a minute)"
+  echo "test: making the tests' Wine prefixes in $build (once: about two minutes)"
 fi
 wine_env_display 480x640
 wine_env_prefix
+# The second lane: programs with windows run two at a time, one on each.
+second_lane="$(wine_env_second_lane)"
 
 # Every prefix keeps its documents inside it: tests write launchers there,
 # and a link to the home folder would have them overwrite the user's own.
-outside="$(wine_env_folders_outside)"
+outside="$(wine_env_folders_outside; source "$second_lane" && wine_env_folders_outside)"
 if [ -n "$outside" ]; then
   echo "test: these folders of the prefix lead out of it:" >&2
   echo "$outside" >&2
@@ -34,9 +36,12 @@ touch "$stamp"
 had_home_launcher=""
 [ -e "$home_launcher" ] && had_home_launcher=1
 
+# Two programs at a time: most of a test's time is spent waiting on Wine.
+# The tests' own locks (tests/CMakeLists.txt) keep apart those that share a
+# screen or registry keys.
 status=0
-(cd "$build" && ctest --output-on-failure --test-output-size-passed 8000000 --test-output-size-failed 8000000) ||
-  status=$?
+(cd "$build" && ctest --parallel 2 --output-on-failure --test-output-size-passed 8000000 \
+  --test-output-size-failed 8000000) || status=$?
 
 written=""
 if [ -e "$home_launcher" ]; then

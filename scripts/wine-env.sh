@@ -103,6 +103,44 @@ wine_env_prefix() {
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# A second lane for the tests: a screen and a prefix of its own beside the
+# first, so that two programs with windows run at once without sharing a
+# desktop, a foreground window, registry keys or a documents folder. What a
+# test program of that lane needs is written to the file it prints; the
+# first lane's screen and prefix must be set up before.
+# Usage: file="$(wine_env_second_lane)"
+wine_env_second_lane() {
+  local n=99 prefix="$(dirname "$WINEPREFIX")/wineprefix-2" file
+  file="$(dirname "$WINEPREFIX")/test-lane-2.env"
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 "${_wine_env_size}x24" -nolisten tcp >/dev/null 2>&1 &
+  echo $! >"$file.xvfb"
+  for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    sleep 0.1
+  done
+  [ -e "/tmp/.X11-unix/X$n" ] || { echo "wine-env: Xvfb did not start on :$n" >&2; return 1; }
+  (
+    export WINEPREFIX="$prefix" DISPLAY=":$n"
+    wine_env_prefix
+  ) >&2 || return 1
+  printf 'export WINEPREFIX=%q DISPLAY=%q\n' "$prefix" ":$n" >"$file"
+  echo "$file"
+}
+
+# Ends the second lane's server and screen, and removes its file.
+wine_env_stop_second_lane() {
+  local file="$(dirname "$WINEPREFIX")/test-lane-2.env"
+  if [ -f "$file" ]; then
+    (source "$file" && wineserver -k >/dev/null 2>&1) || true
+    rm -f "$file"
+  fi
+  if [ -f "$file.xvfb" ]; then
+    kill "$(cat "$file.xvfb")" 2>/dev/null || true
+    rm -f "$file.xvfb"
+  fi
+}
+
 wine_env_stop() {
   wineserver -k >/dev/null 2>&1 || true
   if [ -n "$_wine_env_xvfb_pid" ]; then

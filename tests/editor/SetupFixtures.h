@@ -2,6 +2,7 @@
 // editor probe installed under the editor's name, and its log.
 #pragma once
 
+#include "StartedProcesses.h"
 #include "TempFolder.h"
 
 #include <windows.h>
@@ -22,9 +23,9 @@ inline std::wstring ReadLog(const std::wstring& log) {
 
 // Waits (at most `limitMs`) until the log holds `text`.
 inline bool WaitForLog(const std::wstring& log, const std::wstring& text, DWORD limitMs = 20000) {
-    for (DWORD waited = 0; waited < limitMs; waited += 25) {
+    for (DWORD waited = 0; waited < limitMs; waited += 10) {
         if (ReadLog(log).find(text) != std::wstring::npos) return true;
-        Sleep(25);
+        Sleep(10);
     }
     return false;
 }
@@ -48,7 +49,7 @@ class ProbeEditor {
         // A started probe must be gone before its folder can go.
         if (ReadLog(log_).find(L"begin") != std::wstring::npos) {
             WaitForLog(log_, L"end\n", 5000);
-            Sleep(100);
+            started_.WaitUntilAllEnded(5000);
         }
         if (release_) CloseHandle(release_);
     }
@@ -76,4 +77,5 @@ class ProbeEditor {
     TempFolder folder_;
     std::wstring log_;
     HANDLE release_ = nullptr;
+    StartedProcesses started_;
 };

@@ -41,12 +41,13 @@ TEST_F(SetupLibraryTest, InstallInitAndUninstallExitReturnZeroWhateverTheyAreGiv
         {GetDesktopWindow(), editor.folder().c_str()},
         {reinterpret_cast<HWND>(0x1234), L"C:\\no such folder"},
     };
+    const StartedProcesses started;
     for (const auto& c : cases) {
         EXPECT_EQ(Hook("Install_Init")(c.parent, c.folder), 0);
         EXPECT_EQ(Hook("Uninstall_Exit")(c.parent, c.folder), 0);
     }
-    // Neither starts the editor.
-    Sleep(300);
+    // Neither starts the editor, nor anything else.
+    EXPECT_EQ(started.Count(), 0u);
     EXPECT_EQ(editor.Log(), L"");
 }
 
@@ -74,13 +75,14 @@ TEST_F(SetupLibraryTest, AFolderWithoutTheEditorStartsNothingAndGoesOn) {
     // A folder named like the editor is no editor either.
     TempFolder withFolder;
     CreateDirectoryW(withFolder.File(L"qopLauncher.exe").c_str(), nullptr);
+    const StartedProcesses started;
     for (const std::wstring& folder : {empty.path(), withFolder.path(), empty.File(L"missing")}) {
         EXPECT_EQ(Hook("Install_Exit")(nullptr, folder.c_str()), 0);
         EXPECT_EQ(Hook("Uninstall_Init")(nullptr, folder.c_str()), 0);
     }
     EXPECT_EQ(Hook("Install_Exit")(nullptr, nullptr), 0);
     EXPECT_EQ(Hook("Uninstall_Init")(nullptr, nullptr), 0);
-    Sleep(300);
+    EXPECT_EQ(started.Count(), 0u);
     EXPECT_EQ(editor.Log(), L"");
 }
 

@@ -78,9 +78,9 @@ class RunnerProgramTest : public ::testing::Test {
     }
     // Waits until the log holds `count` lines "end" (bounded).
     bool WaitForEnds(size_t count) const {
-        for (int i = 0; i < 200; i++) {
+        for (int i = 0; i < 1000; i++) {
             if (Count(Log(), L"end\n") >= count) return true;
-            Sleep(50);
+            Sleep(10);
         }
         return false;
     }
@@ -94,9 +94,9 @@ class RunnerProgramTest : public ::testing::Test {
     std::vector<std::wstring> AnswerBox(int button) {
         std::vector<std::wstring> texts;
         HWND box = nullptr;
-        for (int i = 0; i < 200 && !box; i++) {
+        for (int i = 0; i < 1000 && !box; i++) {
             box = FindWindowW(nullptr, L"qopLauncher");
-            if (!box) Sleep(50);
+            if (!box) Sleep(10);
         }
         if (!box) return texts;
         EnumChildWindows(
@@ -260,8 +260,8 @@ TEST_F(RunnerProgramTest, ControlPanelOpensARealApplet) {
     // The runner waits for ctlpnl.exe; its applet window is found by process.
     std::vector<HWND> windows;
     DWORD host = 0;
-    for (int i = 0; i < 200 && windows.empty(); i++) {
-        Sleep(50);
+    for (int i = 0; i < 1000 && windows.empty(); i++) {
+        Sleep(10);
         EnumWindows(
             [](HWND window, LPARAM parameter) -> BOOL {
                 wchar_t name[MAX_PATH] = L"";

@@ -4,6 +4,7 @@
 #include "ViewFixture.h"
 
 #include "LauncherFile.h"
+#include "TempFolder.h"
 #include "ToolRun.h"
 
 #include <algorithm>
@@ -11,21 +12,37 @@
 
 namespace {
 
+// The demo launcher and its meter sets, written by the tools once for all
+// the tests, which only read them.
+struct WrittenDemo {
+    TempFolder folder;
+    std::wstring pld = folder.File(L"demo.pld");
+    ToolRun meters = RunTool(L"qopMakeMeters.exe", L"\"" + folder.path() + L"\"");
+    ToolRun demo = RunTool(L"qopMakeDemo.exe", L"\"" + folder.path() + L"\" \"" + pld + L"\"");
+};
+
 class DemoLauncherTest : public ViewTest {
   protected:
+    static void SetUpTestSuite() { written_ = new WrittenDemo; }
+    static void TearDownTestSuite() {
+        delete written_;
+        written_ = nullptr;
+    }
+
     // The demo launcher as its tool writes it, read back; null when a tool failed.
     // The Today item is as wide as the screen.
     Params* MakeDemo() {
         ResizeHost(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) / 2);
-        const ToolRun meters = RunTool(L"qopMakeMeters.exe", L"\"" + folder.path() + L"\"");
-        EXPECT_EQ(meters.exitCode, 0) << meters.output;
-        const std::wstring pld = folder.File(L"demo.pld");
-        const ToolRun demo = RunTool(L"qopMakeDemo.exe", L"\"" + folder.path() + L"\" \"" + pld + L"\"");
-        EXPECT_EQ(demo.exitCode, 0) << demo.output;
-        if (meters.exitCode != 0 || demo.exitCode != 0) return nullptr;
-        return ReadLauncherFile(pld.c_str());
+        EXPECT_EQ(written_->meters.exitCode, 0) << written_->meters.output;
+        EXPECT_EQ(written_->demo.exitCode, 0) << written_->demo.output;
+        if (written_->meters.exitCode != 0 || written_->demo.exitCode != 0) return nullptr;
+        return ReadLauncherFile(written_->pld.c_str());
     }
+
+    static WrittenDemo* written_;
 };
+
+WrittenDemo* DemoLauncherTest::written_ = nullptr;
 
 TEST_F(DemoLauncherTest, EveryItemSitsInsideTheFramedPage) {
     Params* p = MakeDemo();

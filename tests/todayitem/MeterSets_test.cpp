@@ -95,8 +95,21 @@ const SetCase kSets[] = {
 
 class MeterSetsTest : public ::testing::Test {
   protected:
+    // Both sets as the generator writes them into a folder of their own: one
+    // run for all the tests, which only read what it wrote.
+    struct WrittenSets {
+        TempFolder folder;
+        ToolRun run = RunMakeMeters(L"\"" + folder.path() + L"\"");
+    };
+    static void SetUpTestSuite() { written_ = new WrittenSets; }
+    static void TearDownTestSuite() {
+        delete written_;
+        written_ = nullptr;
+    }
+    static const ToolRun& Written() { return written_->run; }
+
     std::wstring PathOf(const SetCase& set, const wchar_t* file) const {
-        return folder_.path() + L"\\" + set.name + L"\\" + file;
+        return written_->folder.path() + L"\\" + set.name + L"\\" + file;
     }
     // Every picture of a written meter file, in order.
     std::vector<DibPtr> Pictures(const std::wstring& path) const {
@@ -107,7 +120,10 @@ class MeterSetsTest : public ::testing::Test {
         return pictures;
     }
     TempFolder folder_;
+    static WrittenSets* written_;
 };
+
+MeterSetsTest::WrittenSets* MeterSetsTest::written_ = nullptr;
 
 // The four bytes of pixel (x, y), counted from the top.
 const uint8_t* At(const DIB* picture, int32_t x, int32_t y) {
@@ -123,7 +139,7 @@ bool SameRows(const DIB* a, const DIB* b, int32_t top, int32_t bottom) {
 }
 
 TEST_F(MeterSetsTest, WritesEveryMeterOfBothSetsReadableWithRisingLevels) {
-    const ToolRun run = RunMakeMeters(L"\"" + folder_.path() + L"\"");
+    const ToolRun& run = Written();
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const SetCase& set : kSets) {
         for (const Expected& e : kFiles) {
@@ -196,7 +212,7 @@ TEST_F(MeterSetsTest, WritesEveryMeterOfBothSetsReadableWithRisingLevels) {
 // At the same level every meter's bar looks the same, and the band above
 // the text tells which meter it is.
 TEST_F(MeterSetsTest, EachMeterOfASetSaysWhatItMeasures) {
-    ASSERT_EQ(RunMakeMeters(L"\"" + folder_.path() + L"\"").exitCode, 0);
+    ASSERT_EQ(Written().exitCode, 0) << Written().output;
     for (const SetCase& set : kSets) {
         SCOPED_TRACE(Narrow(set.name));
         std::vector<std::vector<DibPtr>> meters;
@@ -243,7 +259,7 @@ bool Kept(const uint8_t* shown, const uint8_t* picture) {
 // in white over its black shadow; the bar exactly as the level picture has
 // it, so that the level reads as well as without external power.
 TEST_F(MeterSetsTest, OnExternalPowerTheLightningLeavesTheLevelAndTheTextReadable) {
-    ASSERT_EQ(RunMakeMeters(L"\"" + folder_.path() + L"\"").exitCode, 0);
+    ASSERT_EQ(Written().exitCode, 0) << Written().output;
     EmulatorPower power;
     power.SetBattery(80, true);
     for (const SetCase& set : kSets) {
@@ -335,7 +351,7 @@ int32_t LastInk(const std::vector<bool>& columns) {
 // ("102.3Mb": up to 0.1 of the next unit) fit the text's width.
 TEST_F(MeterSetsTest, TheValueTextKeepsItsDecimalPointApartAndFits) {
     ASSERT_EQ(GetLogPixels(), 96);
-    ASSERT_EQ(RunMakeMeters(L"\"" + folder_.path() + L"\"").exitCode, 0);
+    ASSERT_EQ(Written().exitCode, 0) << Written().output;
     for (const wchar_t* file : {L"Memory.mlm", L"Storage.mlm"}) {
         SCOPED_TRACE(Narrow(file));
         MeterPtr meter(ReadMeter(PathOf(kSets[0], file).c_str()));

@@ -235,7 +235,7 @@ std::vector<uint32_t> ViewTest::CaptureShown() {
 std::vector<std::wstring> ViewTest::ProbeRuns(int waitMs) const {
     // The probe is started, not waited for: give it a moment to write.
     std::vector<std::wstring> runs;
-    for (int waited = 0; waited <= waitMs; waited += 100) {
+    for (int waited = 0; waited <= waitMs; waited += 10) {
         const std::vector<uint8_t> bytes = ReadBytes(folder.File(L"probe.log"));
         std::wstring text((const wchar_t*)bytes.data(), bytes.size() / sizeof(wchar_t));
         runs.clear();
@@ -244,7 +244,7 @@ std::vector<std::wstring> ViewTest::ProbeRuns(int waitMs) const {
             runs.push_back(text.substr(start, end - start));
         }
         if (!runs.empty()) break;
-        Sleep(100);
+        Sleep(10);
     }
     return runs;
 }

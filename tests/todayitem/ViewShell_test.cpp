@@ -7,6 +7,7 @@
 #include "MeterUpdate.h"
 #include "SampleLauncher.h"
 #include "Strings.h"
+#include "StartedProcesses.h"
 
 #include <memory>
 #include <string.h>
@@ -198,6 +199,7 @@ TEST_F(ViewShellTest, TheOptionsDialogEndsAtOnceAndBringsUpTheEditor) {
             ASSERT_TRUE(CopyFileW(folder.File(L"qopExec.exe").c_str(), editor.c_str(), FALSE));
         }
         std::unique_ptr<RecordingWindow> app;
+        const StartedProcesses started;
         if (c.editorRunning) app.reset(new RecordingWindow(L"App", L"qopLauncher", true));
 
         library = LoadLibraryW(pluginPath.c_str());
@@ -213,10 +215,12 @@ TEST_F(ViewShellTest, TheOptionsDialogEndsAtOnceAndBringsUpTheEditor) {
             EXPECT_EQ(GetForegroundWindow(), app->window());
         }
 
+        // The editor is started before the dialog ends, or not at all.
+        EXPECT_EQ(started.Count(), c.started ? 1u : 0u);
         // The probe stands in for the editor and writes down its command line.
         std::vector<uint8_t> log;
-        for (int waited = 0; waited < (c.started ? 5000 : 1000) && log.empty(); waited += 100) {
-            Sleep(100);
+        for (int waited = 0; c.started && waited < 5000 && log.empty(); waited += 10) {
+            Sleep(10);
             log = ReadBytes(runs.File(L"probe.log"));
         }
         const std::wstring line((const wchar_t*)log.data(), log.size() / sizeof(wchar_t));
@@ -226,8 +230,8 @@ TEST_F(ViewShellTest, TheOptionsDialogEndsAtOnceAndBringsUpTheEditor) {
         }
         Stop();
         app.reset();
-        // Let a started editor finish before its folder goes.
-        if (c.started) Sleep(200);
+        // A started editor ends before its folder goes.
+        EXPECT_TRUE(started.WaitUntilAllEnded());
     }
     SetEnvironmentVariableW(L"QOP_PROBE_LOG", folder.File(L"probe.log").c_str());
 }

@@ -3,6 +3,7 @@
 #include "Fonts.h"
 #include "SampleLauncher.h"
 #include "Strings.h"
+#include "StartedProcesses.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ TEST_F(ViewTest, ATapOnAnItemStartsTheRunnerWithItsActionExactly) {
 }
 
 TEST_F(ViewTest, AnItemRunsOnlyWhenReleasedOverTheItemItWasPressedOn) {
+    const StartedProcesses started;
     ASSERT_NE(Start(PlainLauncher(1, 2)), nullptr);
     const Launcher* l = launcher();
     const RECT a = ItemCell(l, l->params->tabs[0]->items[0]);
@@ -257,17 +259,20 @@ TEST_F(ViewTest, AnItemRunsOnlyWhenReleasedOverTheItemItWasPressedOn) {
     Move(a.left + 2, a.bottom + 20);
     EXPECT_EQ(l->pressedLit, 0);
     Release(a.left + 2, a.bottom + 20);
-    EXPECT_TRUE(ProbeRuns(1500).empty());
+    // A run is started before the release returns: none so far.
+    EXPECT_EQ(started.Count(), 0u);
     // Slid off and back on: it runs once.
     Press(a.left + 2, a.top + 2);
     Move(a.left + 2, a.bottom + 20);
     Move(a.left + 3, a.top + 3);
     EXPECT_EQ(l->pressedLit, 1);
     Release(a.left + 3, a.top + 3);
+    EXPECT_EQ(started.Count(), 1u);
     EXPECT_EQ(ProbeRuns().size(), 1u);
 }
 
 TEST_F(ViewTest, ADoubleTapRunsAnItemOnce) {
+    const StartedProcesses started;
     ASSERT_NE(Start(PlainLauncher(1, 1)), nullptr);
     const Launcher* l = launcher();
     const RECT a = ItemCell(l, l->params->tabs[0]->items[0]);
@@ -275,7 +280,7 @@ TEST_F(ViewTest, ADoubleTapRunsAnItemOnce) {
     // The second press of a quick double tap arrives as a double click.
     Send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(a.left + 2, a.top + 2));
     Release(a.left + 2, a.top + 2);
-    Sleep(1000);
+    EXPECT_EQ(started.Count(), 1u);
     EXPECT_EQ(ProbeRuns().size(), 1u);
 }
 
