@@ -5,6 +5,8 @@
 //       waits for visible windows of CLASS (with the window text TEXT when
 //       given) inside a visible top-level window titled TOP_TITLE ("*": any)
 //       and prints each one's screen rectangle "left top right bottom";
+//   qop_journey_probe foreground TITLE
+//       waits until the foreground window is titled TITLE;
 //   qop_journey_probe menu
 //       waits for an open pop-up menu and prints its groups of items, the
 //       runs between separator lines, one "left top right bottom" a line;
@@ -82,6 +84,18 @@ int Find(const wchar_t* topTitle, const wchar_t* className, const wchar_t* text)
             for (const RECT& rect : search.found) PrintRect(rect);
             return 0;
         }
+        if (GetTickCount() - start > kWaitLimitMs) return 1;
+        Sleep(50);
+    }
+}
+
+int Foreground(const wchar_t* title) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        wchar_t text[256] = L"";
+        HWND window = GetForegroundWindow();
+        if (window) GetWindowTextW(GetAncestor(window, GA_ROOT), text, 256);
+        if (lstrcmpW(text, title) == 0) return 0;
         if (GetTickCount() - start > kWaitLimitMs) return 1;
         Sleep(50);
     }
@@ -232,7 +246,7 @@ int Differ(const wchar_t* first, const wchar_t* second, const RECT& area) {
 }
 
 int Usage() {
-    fwprintf(stderr, L"usage: qop_journey_probe find TOP_TITLE CLASS [TEXT] | menu | launcher FILE.pld |"
+    fwprintf(stderr, L"usage: qop_journey_probe find TOP_TITLE CLASS [TEXT] | foreground TITLE | menu | launcher FILE.pld |"
                      L" differ A.png B.png LEFT TOP RIGHT BOTTOM\n");
     return 2;
 }
@@ -242,6 +256,7 @@ int Usage() {
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"find" && (argc == 4 || argc == 5)) return Find(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    if (command == L"foreground" && argc == 3) return Foreground(argv[2]);
     if (command == L"menu" && argc == 2) return Menu();
     if (command == L"launcher" && argc == 3) return Launcher(argv[2]);
     if (command == L"differ" && argc == 8) {

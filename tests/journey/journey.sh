@@ -188,12 +188,9 @@ step "Plugin > Apply"
 menu_item right 2 2 2
 
 # Apply reloads the launcher and brings the Today screen forward.
-changed=0
-for _ in $(seq 1 20); do
-  settled_shot "$work/today-after.png" "$view"
-  changed="$(differ "$work/today-before.png" "$work/today-after.png" "$strip")"
-  [ "$changed" != 0 ] && break
-done
+probe foreground Desktop || fail "Apply did not bring the Today screen forward"
+settled_shot "$work/today-after.png" "$view"
+changed="$(differ "$work/today-before.png" "$work/today-after.png" "$strip")"
 [ "$changed" != 0 ] || fail "the Today screen's tab strip did not change after Apply"
 
 # The reloaded launcher looks exactly as a Today screen started afresh on
