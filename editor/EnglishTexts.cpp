@@ -82,6 +82,7 @@ LocaleTables MakeEnglish() {
         /* 72 */ L"The file holds no picture that can be used.",
         /* 73 */ L"The meter could not be saved.",
         /* 74 */ L"The meter file could not be read.",
+        /* 75 */ L"%1 exists. Replace it?",
     };
     static const wchar_t* const kFileDialog[kFileDialogTextCount] = {
         L"Folder:",

@@ -60,6 +60,7 @@ const LanguageKey kOwnInterfaceKeys[] = {
     {L"PicErr", Table::Interface, kTextPictureUnreadable},
     {L"MSaveErr", Table::Interface, kTextMeterSaveFailed},
     {L"MOpenErr", Table::Interface, kTextMeterUnreadable},
+    {L"ReplQ", Table::Interface, kTextReplaceFile},
 };
 
 // The internal actions' names, texts 63 to 70, come from one list value.

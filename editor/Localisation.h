@@ -14,9 +14,11 @@ enum OwnText {
     kTextPictureUnreadable = 72, // "PicErr": an image file gave no picture
     kTextMeterSaveFailed = 73,   // "MSaveErr": a meter file could not be written
     kTextMeterUnreadable = 74,   // "MOpenErr": a meter file could not be read
+    kTextReplaceFile = 75,       // "ReplQ": the file dialog's question before a save replaces a file;
+                                 // "%1" in it stands for the file's name
 };
 
-constexpr int kInterfaceTextCount = 75;
+constexpr int kInterfaceTextCount = 76;
 constexpr int kFileDialogTextCount = 9;  // file dialog 1 to 9
 constexpr int kFontDialogTextCount = 11; // font dialog 1 to 11
 
@@ -47,7 +49,7 @@ void LoadLanguage(LocaleTables& tables, const std::wstring& langPath, const std:
 
 // The program's one set of tables, English until a language is loaded.
 LocaleTables& Locale();
-// Interface text `number` of the program's tables; empty outside 0..74.
+// Interface text `number` of the program's tables; empty outside 0..75.
 const std::wstring& LocaleText(int number);
 
 // The parts of a list text, left to right ("a|b|" gives "a", "b", "").

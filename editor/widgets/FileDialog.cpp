@@ -511,9 +511,9 @@ void FileDialog::OnOk() {
         return;
     }
     if (LowerExtension(LastPart(path)).empty()) path += DefaultExtension(CurrentFilter());
-    if (IsFile(path) &&
-        MessageBoxW(hwnd_, ReplaceQuestion(path).c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        return;
+    if (IsFile(path)) {
+        const std::wstring question = ReplaceQuestion(LocaleText(kTextReplaceFile), LastPart(path));
+        if (MessageBoxW(hwnd_, question.c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     }
     Finish(path);
 }

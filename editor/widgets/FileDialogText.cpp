@@ -29,7 +29,12 @@ std::wstring FileTimeText(uint64_t fileTime) {
     return std::wstring(date) + L" " + clock;
 }
 
-std::wstring ReplaceQuestion(const std::wstring& path) {
-    // The language files hold no text for this question yet.
-    return path + L"\n\nThe file exists. Replace it?";
+std::wstring ReplaceQuestion(const std::wstring& question, const std::wstring& name) {
+    static const std::wstring kMarker = L"%1";
+    const size_t at = question.find(kMarker);
+    // A translation that left the marker out still names the file.
+    if (at == std::wstring::npos) return name + L"\n\n" + question;
+    std::wstring text = question;
+    text.replace(at, kMarker.size(), name);
+    return text;
 }

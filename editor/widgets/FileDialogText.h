@@ -11,5 +11,7 @@
 std::wstring FileSizeText(uint64_t bytes);
 // The local date and time of a FILETIME value in the user's short formats.
 std::wstring FileTimeText(uint64_t fileTime);
-// The question before a save replaces the file at `path`.
-std::wstring ReplaceQuestion(const std::wstring& path);
+// The question before a save replaces the file `name`: the text `question`
+// with its first "%1" made the name, or, when it has none, the name on a
+// line of its own above the text.
+std::wstring ReplaceQuestion(const std::wstring& question, const std::wstring& name);

@@ -188,7 +188,7 @@ const wchar_t* const kInterfaceKeys[] = {
     L"Fnt",   L"Sz",     L"ShSz",  L"TabSz", L"IcoSz", L"Brdr",  L"ShTab",   L"Ind",    L"ShTb",     L"Cpt",
     L"Hsk",   L"Sk",     L"Grd",   L"Lng",   L"Mtr",   L"Txt",   L"mV",      L"Shw",    L"Rmnd",     L"Alg",
     L"ActT",  L"ActTs",  L"Prm",   L"WtE",   L"StPs",  L"EdAc",  L"FP",      L"CshI",   L"ActInt",   L"SaveErr",
-    L"PicErr", L"MSaveErr", L"MOpenErr"};
+    L"PicErr", L"MSaveErr", L"MOpenErr", L"ReplQ"};
 
 struct ShippedLanguage {
     const wchar_t* name;

@@ -1,4 +1,5 @@
 #include "FileDialog.h"
+#include "FileDialogText.h"
 #include "Localisation.h"
 #include "WidgetsFixture.h"
 #include "aygshell.h"
@@ -385,6 +386,55 @@ TEST(FileDialogTexts, ComeFromTheTablesAfterLoadLanguage) {
     LoadLanguage(Locale(), langPath, L"Deutsch.1031");
     EXPECT_NE(Locale().fileDialog.text[0], EnglishLocale().fileDialog.text[0]);
     EXPECT_NE(Locale().fileDialog.text[7], EnglishLocale().fileDialog.text[7]);
+    LoadLanguage(Locale(), langPath, L"Default");
+}
+
+TEST(FileDialogTexts, ReplaceQuestionPutsTheNameWhereTheMarkerIs) {
+    const struct {
+        const wchar_t* question;
+        const wchar_t* name;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"%1 exists. Replace it?", L"b.qa", L"b.qa exists. Replace it?"},
+        {L"Replace %1?", L"a b.txt", L"Replace a b.txt?"},
+        // Only the first marker is the name; a name holding a marker stays as it is.
+        {L"%1 or %1?", L"x", L"x or %1?"},
+        {L"%1 exists.", L"%1.qa", L"%1.qa exists."},
+        // Without a marker the name goes on a line of its own above the text.
+        {L"Replace it?", L"b.qa", L"b.qa\n\nReplace it?"},
+        {L"", L"b.qa", L"b.qa\n\n"},
+        {L"%", L"b.qa", L"b.qa\n\n%"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReplaceQuestion(c.question, c.name), c.expected) << c.question;
+}
+
+TEST(FileDialogTexts, ReplaceQuestionIsInTheLoadedLanguage) {
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring langPath = program;
+    langPath = langPath.substr(0, langPath.find_last_of(L'\\') + 1) + L"Lang\\";
+    TempFolder temp;
+    MakeFile(temp.File(L"b.qa"), 10, 1);
+    const struct {
+        const wchar_t* language;
+        const wchar_t* question;
+    } cases[] = {
+        {L"Deutsch.1031", L"b.qa ist schon vorhanden. Ersetzen?"},
+        {L"Russkiy.1049", L"b.qa \x0443\x0436\x0435 \x0441\x0443\x0449\x0435\x0441\x0442\x0432\x0443\x0435\x0442. "
+                          L"\x0417\x0430\x043C\x0435\x043D\x0438\x0442\x044C?"},
+        {L"Default", L"b.qa exists. Replace it?"},
+    };
+    for (const auto& c : cases) {
+        LoadLanguage(Locale(), langPath, c.language);
+        std::wstring asked;
+        RunDialog(FileDialogMode::Save, temp.path(), kFilters, L"b.qa", [&](HWND dialog) {
+            BoxAnswer box(IDNO);
+            Command(dialog, IDOK);
+            asked = box.text();
+            Command(dialog, IDCANCEL);
+        });
+        EXPECT_EQ(asked, c.question) << c.language;
+    }
     LoadLanguage(Locale(), langPath, L"Default");
 }
 
