@@ -12,7 +12,8 @@ namespace {
 std::vector<WORD> EmptyDialogTemplate(const std::wstring& title) {
     std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
     DLGTEMPLATE* dialog = reinterpret_cast<DLGTEMPLATE*>(words.data());
-    dialog->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    // A caption with the title, no close box: the soft keys close it.
+    dialog->style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
     words.push_back(0);  // no menu
     words.push_back(0);  // the standard dialog class
     for (wchar_t c : title) words.push_back(static_cast<WORD>(c));
@@ -63,15 +64,19 @@ INT_PTR CALLBACK ModalDialog::Procedure(HWND dialog, UINT message, WPARAM wParam
 INT_PTR ModalDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        // The device's dialogs cover the work area of the screen.
+        // The dialog takes the place of the full-screen editor under it, so
+        // that its soft keys stand where the editor's stood; without an
+        // owner it covers the work area.
         HWND owner = GetWindow(dialog_, GW_OWNER);
-        MONITORINFO monitor = {};
-        monitor.cbSize = sizeof(monitor);
-        if (GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog_, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
-            const RECT& area = monitor.rcWork;
+        RECT area = {};
+        if (!owner || !GetWindowRect(owner, &area) || IsRectEmpty(&area)) {
+            MONITORINFO monitor = {};
+            monitor.cbSize = sizeof(monitor);
+            if (GetMonitorInfoW(MonitorFromWindow(dialog_, MONITOR_DEFAULTTOPRIMARY), &monitor)) area = monitor.rcWork;
+        }
+        if (!IsRectEmpty(&area))
             SetWindowPos(dialog_, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
-        }
         if (!OnInit()) EndDialog(dialog_, -1);
         return TRUE;
     }

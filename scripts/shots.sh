@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Pictures of every screen made so far, at 240x320 / 96 dpi and at
+# 480x640 / 192 dpi: the Today screen, the editor, the editor with a
+# shortcut selected and its drag outline on the grid, the options dialog and
+# the About box. The real programs run in a device prefix of this script's
+# own, installed with qopInstall.exe, on a screen of their own, and are
+# driven with xdotool as a person would: taps and the menu keys.
+# Usage: scripts/shots.sh [FOLDER]   (default: shots in the build folder)
+#   (BUILD_DIR in the environment picks another build folder; default: build)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+case "${1:-}" in
+  -h | --help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -*) echo "shots: unknown option $1" >&2; exit 2 ;;
+esac
+say() { echo "shots: $*" >&2; }
+
+# The programs the pictures need: the whole build the first time, those
+# alone afterwards.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake --build "$build" --parallel "$(nproc)" --target qopLauncher qopLauncherTd qopExec qopSetup qopInstall \
+    qopToday qopScreenshot aygshell ctlpnl qop_languages >"$build/shots-build.log" 2>&1 || {
+    say "building failed; the end of $build/shots-build.log:"
+    tail -n 40 "$build/shots-build.log" >&2
+    exit 1
+  }
+else
+  bash "$root/scripts/build.sh" "$build" >&2
+fi
+build="$(cd "$build" && pwd)"
+bin="$build/bin"
+folder="${1:-$build/shots}"
+mkdir -p "$folder"
+folder="$(cd "$folder" && pwd)"
+stage_log="$build/stage-build.log"
+if ! cmake --build "$build" --target qop_stage >"$stage_log" 2>&1; then
+  say "making the package's generated files failed; the end of $stage_log:"
+  tail -n 40 "$stage_log" >&2
+  exit 1
+fi
+
+source "$root/scripts/wine-env.sh" "$build"
+export WINEPREFIX="$build/wineprefix-shots"
+# Every picture is made on a screen of exactly the device's size, which
+# is the script's own.
+trap wine_env_stop EXIT
+
+reg() { wine reg add "$@" /f </dev/null >/dev/null 2>&1; }
+shot() { wine "$bin/qopScreenshot.exe" "$1" "$(winepath -w "$folder/$2")" </dev/null >/dev/null 2>&1; echo "$folder/$2"; }
+
+# Waits until a visible window has this title.
+wait_window() {
+  for _ in $(seq 1 160); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.25
+  done
+  say "no window \"$1\" appeared"
+  return 1
+}
+
+# The number of visible windows with this title.
+count_windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+
+# Waits until the number of visible windows titled "qopLauncher" is $1.
+wait_count() {
+  for _ in $(seq 1 80); do
+    [ "$(count_windows qopLauncher)" -eq "$1" ] && return 0
+    sleep 0.25
+  done
+  say "expected $1 windows titled qopLauncher, found $(count_windows qopLauncher)"
+  return 1
+}
+
+tap() { xdotool mousemove "$1" "$2" click 1; }
+
+# Opens the editor's "File" menu with its soft key and picks the item
+# `$1` places down (Exit is 1, About 2, Options 3; separators are skipped).
+file_menu() {
+  tap "$((4 * s))" "$((height - 6 * s))"
+  sleep 0.7
+  for _ in $(seq 1 "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+
+install_device() {
+  wine_env_create_prefix
+  reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
+  reg 'HKCU\Software\Wine\AppDefaults\qopToday.exe' /v Version /t REG_SZ /d winxp
+  reg 'HKCU\Software\qopLauncher\Emulator\Power' /v ACLineStatus /t REG_DWORD /d 1
+  reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BatteryLifePercent /t REG_DWORD /d 80
+  reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BackupBatteryLifePercent /t REG_DWORD /d 100
+  cp "$bin/aygshell.dll" "$bin/ctlpnl.exe" "$WINEPREFIX/drive_c/windows/system32/"
+  local key='HKLM\Software\Microsoft\Today\Items\"qopLauncher"'
+  wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
+  wine "$bin/qopInstall.exe" "$(winepath -w "$bin/qopLauncher.pkg")" </dev/null >/dev/null 2>&1 || {
+    say "qopInstall.exe failed"
+    return 1
+  }
+  for _ in $(seq 1 120); do
+    wine reg query "$key" /v Enabled </dev/null >/dev/null 2>&1 && return 0
+    sleep 0.5
+  done
+  say "the editor's \"/i\" did not register the plug-in"
+  return 1
+}
+
+for device in 240x320:96 480x640:192; do
+  size="${device%%:*}"
+  dpi="${device##*:}"
+  width="${size%x*}"
+  height="${size#*x}"
+  s=$((dpi / 96))
+  say "$size at $dpi dpi"
+  unset DISPLAY
+  wine_env_display "$size"
+  install_device
+  editor="$WINEPREFIX/drive_c/Program Files/qopLauncher/qopLauncher.exe"
+
+  wine "$bin/qopToday.exe" </dev/null >/dev/null 2>&1 &
+  wait_window Desktop
+  shot 1500 "today-$dpi.png"
+
+  wine "$editor" </dev/null >/dev/null 2>&1 &
+  wait_count 1
+  shot 1500 "editor-$dpi.png"
+
+  # The first shortcut of the default launcher lies at 4 x 4 (at 96 dpi)
+  # in the page, 48 wide: below the tab strip, near the left edge. A press
+  # selects it, a drag shows its outline on the grid; the picture is taken
+  # while the stylus is still down, and the release back at the press point
+  # changes nothing.
+  x=$((28 * s))
+  y=$((60 * s))
+  xdotool mousemove "$x" "$y" mousedown 1
+  sleep 0.3
+  for step in 1 2 3 4; do
+    xdotool mousemove "$((x + step * 14 * s))" "$((y + step * 9 * s))"
+    sleep 0.1
+  done
+  shot 800 "editor-drag-$dpi.png"
+  xdotool mousemove "$x" "$y"
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.3
+
+  file_menu 3
+  wait_count 2
+  shot 1200 "options-$dpi.png"
+  # Cancel: the right soft key of the dialog.
+  tap "$((width - 4 * s))" "$((height - 6 * s))"
+  wait_count 1
+
+  file_menu 2
+  wait_count 2
+  shot 1200 "about-$dpi.png"
+  # Ok: the left soft key.
+  tap "$((4 * s))" "$((height - 6 * s))"
+  wait_count 1
+
+  wine_env_stop
+done
