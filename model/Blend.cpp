@@ -176,16 +176,104 @@ bool CpuHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
+// Sixteen pixels at a time with 512-bit vectors where the processor has
+// them, with byte permutes across the whole vector (AVX-512 VBMI): the same
+// lanes and the same groups as above, twice as many pixels for each
+// instruction. Composing is bound by the processor's speed, a copy by the
+// caches'; this keeps the blend near a copy where the processor is slow.
+#define QOP_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+QOP_AVX512 inline __m512i BlendPixels512(__m512i source, __m512i target) {
+    const __m512i low = _mm512_set1_epi16(0x00FF);
+    const __m512i reciprocal = _mm512_set1_epi16((short)0x8081);
+    const __m512i alpha = _mm512_srli_epi32(source, 24);
+    const __m512i alpha2 = _mm512_or_si512(alpha, _mm512_slli_epi32(alpha, 16));
+    const __m512i even = _mm512_add_epi16(
+        _mm512_mullo_epi16(_mm512_and_si512(source, low), alpha2),
+        _mm512_mullo_epi16(_mm512_and_si512(target, low), _mm512_xor_si512(alpha2, low)));
+    const __m512i odd = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(source, 8), alpha),
+                                         _mm512_mullo_epi16(_mm512_srli_epi16(target, 8), _mm512_xor_si512(alpha, low)));
+    const __m512i evenResult = _mm512_srli_epi16(_mm512_mulhi_epu16(even, reciprocal), 7);
+    const __m512i oddResult = _mm512_srli_epi16(_mm512_mulhi_epu16(odd, reciprocal), 7);
+    return _mm512_or_si512(evenResult, _mm512_slli_epi16(oddResult, 8));
+}
+
+// Onto 24-bit target pixels: 48 target bytes are read with a byte mask
+// (nothing beyond them is touched) and spread to 32-bit pixels; the result
+// is packed back and written as 32 + 16 bytes, which some processors do
+// much faster than a masked write.
+struct PixelPermutes {
+    alignas(64) uint8_t spread[64]; // byte i of the 32-bit pixels from byte spread[i] of the 24-bit ones
+    alignas(64) uint8_t pack[64];   // and back
+    PixelPermutes() {
+        for (int i = 0; i < 64; i++) {
+            spread[i] = (uint8_t)(i / 4 * 3 + (i % 4 < 3 ? i % 4 : 0));
+            pack[i] = (uint8_t)(i < 48 ? i / 3 * 4 + i % 3 : 0);
+        }
+    }
+};
+
+QOP_AVX512 int32_t ComposeRowAvx512(uint8_t* t, const uint8_t* s, int32_t count) {
+    static const PixelPermutes permutes;
+    const __m512i spreadPixels = _mm512_load_si512(permutes.spread);
+    const __m512i packPixels = _mm512_load_si512(permutes.pack);
+    const __m512i alphaBits = _mm512_set1_epi32((int)0xFF000000u);
+    const __mmask64 targetBytes = 0x0000FFFFFFFFFFFFull;
+    int32_t j = 0;
+    for (; j + 16 <= count; j += 16, s += 64, t += 48) {
+        const __m512i source = _mm512_loadu_si512(s);
+        if (_mm512_test_epi32_mask(source, alphaBits) == 0) continue; // all transparent
+        __m512i result = source;
+        if (_mm512_cmpge_epu32_mask(source, alphaBits) != 0xFFFF) { // not all opaque
+            const __m512i target = _mm512_permutexvar_epi8(spreadPixels, _mm512_maskz_loadu_epi8(targetBytes, t));
+            result = BlendPixels512(source, target);
+        }
+        const __m512i packed = _mm512_permutexvar_epi8(packPixels, result);
+        _mm256_storeu_si256((__m256i*)t, _mm512_castsi512_si256(packed));
+        _mm_storeu_si128((__m128i*)(t + 32),
+                         _mm256_castsi256_si128(_mm512_castsi512_si256(_mm512_shuffle_i32x4(packed, packed, 2))));
+    }
+    return j + ComposeRowAvx2(t, s, count - j);
+}
+
+// Onto 32-bit target pixels, keeping their fourth byte.
+QOP_AVX512 int32_t ComposeRow32Avx512(uint8_t* t, const uint8_t* s, int32_t count) {
+    const __m512i alphaBits = _mm512_set1_epi32((int)0xFF000000u);
+    const __mmask64 alphaBytes = 0x8888888888888888ull;
+    int32_t j = 0;
+    for (; j + 16 <= count; j += 16, s += 64, t += 64) {
+        const __m512i source = _mm512_loadu_si512(s);
+        if (_mm512_test_epi32_mask(source, alphaBits) == 0) continue;
+        const __m512i target = _mm512_loadu_si512(t);
+        const __m512i result = _mm512_cmpge_epu32_mask(source, alphaBits) == 0xFFFF
+                                   ? _mm512_mask_blend_epi8(alphaBytes, source, target)
+                                   : BlendPixels512(source, target);
+        _mm512_storeu_si512(t, result);
+    }
+    return j + ComposeRow32Avx2(t, s, count - j);
+}
+
+bool CpuHasAvx512() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
+
 #endif
 
 // Composes `count` pixels of a source row onto a target row of 3 or 4 bytes
-// a pixel: eight at a time where the processor has AVX2, the rest one by
-// one. Both give the same bytes.
+// a pixel: sixteen or eight at a time where the processor has AVX-512 or
+// AVX2, the rest one by one. All give the same bytes.
 void ComposeRow(uint8_t* t, const uint8_t* s, int32_t count, int32_t targetBytes) {
     int32_t j = 0;
 #if defined(QOP_BLEND_AVX2)
+    static const bool avx512 = CpuHasAvx512();
     static const bool avx2 = CpuHasAvx2();
-    if (avx2) j = targetBytes == 4 ? ComposeRow32Avx2(t, s, count) : ComposeRowAvx2(t, s, count);
+    if (avx512) {
+        j = targetBytes == 4 ? ComposeRow32Avx512(t, s, count) : ComposeRowAvx512(t, s, count);
+    } else if (avx2) {
+        j = targetBytes == 4 ? ComposeRow32Avx2(t, s, count) : ComposeRowAvx2(t, s, count);
+    }
     s += (size_t)j * 4;
     t += (size_t)j * targetBytes;
 #endif

@@ -290,6 +290,17 @@ int main(int argc, char** argv) {
     GetClientRect(launcher.view, &client);
     launcher.Paint();
     const double paint = FastestTime(rounds, [&] { launcher.Paint(); });
+    // A paint that must compose afresh: an in-place redraw of a tab (not
+    // timed) changes the kept picture in part before each.
+    auto updateTab = reinterpret_cast<void (*)(int32_t)>(
+        reinterpret_cast<void*>(GetProcAddress(launcher.library, "Launcher_UpdateTab")));
+    double composedPaint = 1e30;
+    for (int round = 0; updateTab && round < rounds; round++) {
+        updateTab(0);
+        const double start = Now();
+        launcher.Paint();
+        composedPaint = std::min(composedPaint, Now() - start);
+    }
 
     // The floor: a window of the same kind, size and place (a child of the
     // host in the launcher's stead) that paints by copying one kept picture,
@@ -374,7 +385,10 @@ int main(int argc, char** argv) {
            floorTimes[1] * 1000);
     printf("stages alone: wallpaper %.3f ms, page fill %.3f ms, %d item cells with icons %.3f ms, %d captions drawn as text %.3f ms\n",
            watermark * 1000, pageFill * 1000, kItemsPerTab, cells * 1000, kItemsPerTab, captions * 1000);
-    printf("full paint: %.3f ms (paints and floors: the fastest of %d)\n", paint * 1000, rounds);
+    printf("full paint, nothing changed since the last: %.3f ms (paints and floors: the fastest of %d)\n",
+           paint * 1000, rounds);
+    printf("full paint composed afresh: %.3f ms, %.2fx the floor\n", composedPaint * 1000,
+           composedPaint / floorTime);
     printf("memory per shortcut, all icons in memory: %.0f bytes (64x64 icons of 16384 bytes)\n", perShortcutInMemory);
     printf("memory per shortcut, icons on demand: %.0f bytes committed, %.2f GDI objects\n", perShortcut,
            (double)(many.gdi - few.gdi) / shortcuts);
