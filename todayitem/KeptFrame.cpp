@@ -12,7 +12,7 @@ namespace {
 
 // The wallpaper is asked for and compared in bands of this many rows, so
 // that the fresh wallpaper needs no window-sized picture of its own.
-const int32_t kBandRows = 32;
+const int32_t kBandRows = 64;
 
 // Everything of the launcher a full paint reads besides its records (which
 // in the Today view change only by a reload, which frees the kept frame).
