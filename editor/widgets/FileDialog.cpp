@@ -2,6 +2,7 @@
 
 #include "BoundWindow.h"
 #include "DialogScale.h"
+#include "FileDialogColumns.h"
 #include "FileDialogText.h"
 #include "FileTypeCache.h"
 #include "FilterList.h"
@@ -13,6 +14,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 using namespace FileDialogIds;
 
@@ -105,6 +107,7 @@ class FileDialog {
     void CreateToolBar();
     void SetTexts();
     void Layout(int width, int height);
+    void FitColumns();
 
     void OnCommand(UINT command);
     LRESULT OnNotify(NMHDR* header);
@@ -144,6 +147,7 @@ class FileDialog {
     std::vector<FolderEntry> entries_;
     FileTypeCache types_;
     std::wstring cellText_;  // the text handed to the list for one cell
+    bool dateWithTime_ = true;  // false when the Date column has room for the date alone
 
     bool done_ = false;
     std::wstring result_;
@@ -222,12 +226,11 @@ void FileDialog::CreateControls() {
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     ListView_SetImageList(list_, FileTypeCache::SmallImages(), LVSIL_SMALL);
     ListView_SetImageList(list_, FileTypeCache::LargeImages(), LVSIL_NORMAL);
-    const int widths[4] = {110, 54, 80, 100};
+    // The widths come with the layout (FitColumns).
     for (int column = 0; column < 4; ++column) {
         LVCOLUMNW info = {};
-        info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        info.mask = LVCF_FMT | LVCF_TEXT | LVCF_SUBITEM;
         info.fmt = column == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        info.cx = ScaleX(scale_, widths[column]);
         info.pszText = const_cast<wchar_t*>(L"");
         info.iSubItem = column;
         ListView_InsertColumn(list_, column, &info);
@@ -340,6 +343,57 @@ void FileDialog::Layout(int width, int height) {
     const int editHeight = ScaleY(scale_, 20);
     place(kEditFileName, gap + fileLabel, fileTop + (row - editHeight) / 2, width - fileLabel - 2 * gap, editHeight);
     place(kTextFilter, gap, filterTop, width - 2 * gap, ScaleY(scale_, kFilterRowHeight));
+    FitColumns();
+}
+
+// Gives Size, Type and Date the width their texts take in the list's font
+// and Name the rest, so the detail view fits the list's width.
+void FileDialog::FitColumns() {
+    // The list leaves about 6 pixels on either side of a cell's text at
+    // both densities (seen under Wine), and a column's divider takes an edge.
+    const int padding = 12 + 2 * GetSystemMetrics(SM_CXEDGE);
+    auto need = [&](const std::wstring& text) { return ListView_GetStringWidth(list_, text.c_str()) + padding; };
+    uint64_t largest = 0;
+    bool anyFile = false;
+    std::unordered_set<std::wstring> types;
+    for (const FolderEntry& entry : entries_) {
+        if (!entry.isFolder) {
+            anyFile = true;
+            largest = std::max(largest, entry.size);
+        }
+        types.insert(entry.typeName);
+    }
+    ColumnNeeds needs;
+    needs.size = need(ListPart(kColumnList, 1));
+    if (anyFile) needs.size = std::max(needs.size, need(FileSizeText(largest)));
+    needs.typeTitle = need(ListPart(kColumnList, 2));
+    needs.type = needs.typeTitle;
+    for (const std::wstring& type : types) needs.type = std::max(needs.type, need(type));
+    // A late day and hour of a late month: as wide as the date and time
+    // texts of this locale get.
+    const SYSTEMTIME sample = {2000, 12, 4, 28, 22, 58, 58, 0};
+    FILETIME sampleTime = {};
+    SystemTimeToFileTime(&sample, &sampleTime);
+    const uint64_t sampleValue = (static_cast<uint64_t>(sampleTime.dwHighDateTime) << 32) | sampleTime.dwLowDateTime;
+    const int dateTitle = need(ListPart(kColumnList, 3));
+    needs.dateWithTime = std::max(dateTitle, need(FileTimeText(sampleValue, true)));
+    needs.dateAlone = std::max(dateTitle, need(FileTimeText(sampleValue, false)));
+
+    // The vertical scroll bar's room is kept when the rows need it, even
+    // before the list has shown it.
+    RECT client = {};
+    GetClientRect(list_, &client);
+    int available = client.right;
+    const bool needsScrollBar = static_cast<int>(entries_.size()) > ListView_GetCountPerPage(list_);
+    if (needsScrollBar && !(GetWindowLongPtrW(list_, GWL_STYLE) & WS_VSCROLL))
+        available -= GetSystemMetrics(SM_CXVSCROLL);
+    const ColumnWidths widths = FitDetailColumns(available, needs);
+    const int columnWidths[4] = {widths.name, widths.size, widths.type, widths.date};
+    for (int column = 0; column < 4; ++column) ListView_SetColumnWidth(list_, column, columnWidths[column]);
+    if (widths.dateWithTime != dateWithTime_) {
+        dateWithTime_ = widths.dateWithTime;
+        InvalidateRect(list_, nullptr, TRUE);
+    }
 }
 
 LRESULT FileDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -459,7 +513,7 @@ void FileDialog::OnGetDisplayInfo(NMLVDISPINFOW* info) {
         case 0: cellText_ = entry.name; break;
         case 1: cellText_ = entry.isFolder ? std::wstring() : FileSizeText(entry.size); break;
         case 2: cellText_ = entry.typeName; break;
-        case 3: cellText_ = FileTimeText(entry.modified); break;
+        case 3: cellText_ = FileTimeText(entry.modified, dateWithTime_); break;
         default: cellText_.clear();
         }
         if (item.pszText && item.cchTextMax > 0) lstrcpynW(item.pszText, cellText_.c_str(), item.cchTextMax);
@@ -539,6 +593,7 @@ void FileDialog::Refresh(const std::wstring& select) {
     SortEntries(entries_, sort_);
     ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemCountEx(list_, static_cast<int>(entries_.size()), 0);
+    FitColumns();
     InvalidateRect(list_, nullptr, TRUE);
     if (!select.empty()) SelectName(select);
 }

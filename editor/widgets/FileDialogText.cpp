@@ -18,12 +18,24 @@ std::wstring FileSizeText(uint64_t bytes) {
     return std::wstring(grouped) + L" KB";
 }
 
-std::wstring FileTimeText(uint64_t fileTime) {
+std::wstring FileTimeText(uint64_t fileTime, bool withTime) {
     FILETIME utc = {static_cast<DWORD>(fileTime), static_cast<DWORD>(fileTime >> 32)};
     FILETIME local;
     SYSTEMTIME time;
     if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &time)) return std::wstring();
     wchar_t date[64] = {}, clock[64] = {};
+    if (!withTime) {
+        // The short date with the year in two digits, for a narrow column.
+        wchar_t pattern[80] = {};
+        if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, pattern, 80)) {
+            std::wstring shorter = pattern;
+            const size_t year = shorter.find(L"yyyy");
+            if (year != std::wstring::npos) shorter.erase(year, 2);
+            if (GetDateFormatW(LOCALE_USER_DEFAULT, 0, &time, shorter.c_str(), date, 64)) return date;
+        }
+        GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 64);
+        return date;
+    }
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date, 64);
     GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, nullptr, clock, 64);
     return std::wstring(date) + L" " + clock;

@@ -9,8 +9,9 @@
 // ("1 KB" for 1 byte, "2 KB" for 1025), with the thousands grouped by the
 // user's locale.
 std::wstring FileSizeText(uint64_t bytes);
-// The local date and time of a FILETIME value in the user's short formats.
-std::wstring FileTimeText(uint64_t fileTime);
+// The local date and time of a FILETIME value in the user's short formats,
+// or (withTime false) the short date alone with its year in two digits.
+std::wstring FileTimeText(uint64_t fileTime, bool withTime = true);
 // The question before a save replaces the file `name`: the text `question`
 // with its first "%1" made the name, or, when it has none, the name on a
 // line of its own above the text.

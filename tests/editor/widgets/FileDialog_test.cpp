@@ -1,4 +1,5 @@
 #include "FileDialog.h"
+#include "FileDialogColumns.h"
 #include "FileDialogText.h"
 #include "Localisation.h"
 #include "WidgetsFixture.h"
@@ -387,6 +388,67 @@ TEST(FileDialogTexts, ComeFromTheTablesAfterLoadLanguage) {
     EXPECT_NE(Locale().fileDialog.text[0], EnglishLocale().fileDialog.text[0]);
     EXPECT_NE(Locale().fileDialog.text[7], EnglishLocale().fileDialog.text[7]);
     LoadLanguage(Locale(), langPath, L"Default");
+}
+
+TEST(FileDialogColumns, NameTakesWhatSizeTypeAndDateLeave) {
+    // Size 50, type 60 (title 40), date with time 120, date alone 70.
+    const ColumnNeeds usual = {50, 60, 120, 70, 40};
+    // A screen of 240 pixels: size 51, type 66 (title 45), date 130 or 64.
+    const ColumnNeeds narrow = {51, 66, 130, 64, 45};
+    const struct {
+        const char* what;
+        int available;
+        ColumnNeeds needs;
+        ColumnWidths expected;
+    } cases[] = {
+        {"room for all, date with time", 400, usual, {170, 50, 60, 120, true}},
+        {"name keeps exactly two fifths", 390, usual, {160, 50, 60, 120, true}},
+        {"name under two fifths: date alone", 381, usual, {201, 50, 60, 70, false}},
+        {"date alone, type whole", 300, usual, {120, 50, 60, 70, false}},
+        {"type cut to keep name a third", 250, narrow, {83, 51, 52, 64, false}},
+        {"type cut to its title", 219, narrow, {59, 51, 45, 64, false}},
+        {"too narrow for anything: name empty", 100, narrow, {0, 51, 45, 64, false}},
+        {"no width at all", -5, narrow, {0, 51, 45, 64, false}},
+        {"type needing less than its title keeps its need", 219, {51, 30, 130, 64, 45}, {74, 51, 30, 64, false}},
+    };
+    for (const auto& c : cases) {
+        const ColumnWidths got = FitDetailColumns(c.available, c.needs);
+        EXPECT_EQ(got.name, c.expected.name) << c.what;
+        EXPECT_EQ(got.size, c.expected.size) << c.what;
+        EXPECT_EQ(got.type, c.expected.type) << c.what;
+        EXPECT_EQ(got.date, c.expected.date) << c.what;
+        EXPECT_EQ(got.dateWithTime, c.expected.dateWithTime) << c.what;
+    }
+}
+
+TEST_F(FileDialogTest, DetailViewFitsTheListWithSizesTypesAndDatesWhole) {
+    bool sideways = true;
+    int total = 0, inside = -1, rows = 0;
+    std::vector<std::string> cut;
+    RunDialog(FileDialogMode::Open, Folder(), kFilters, L"", [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, kListFiles);
+        sideways = (GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL) != 0;
+        RECT client = {};
+        GetClientRect(list, &client);
+        inside = client.right;
+        for (int column = 0; column < 4; ++column) total += ListView_GetColumnWidth(list, column);
+        rows = ListView_GetItemCount(list);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 1; column < 4; ++column) {
+                wchar_t text[128] = {};
+                ListView_GetItemText(list, row, column, text, 128);
+                // The list leaves some pixels on either side of a cell's text.
+                if (ListView_GetStringWidth(list, text) + 10 > ListView_GetColumnWidth(list, column))
+                    cut.push_back("row " + std::to_string(row) + " column " + std::to_string(column));
+            }
+        }
+        Command(dialog, IDCANCEL);
+    });
+    EXPECT_FALSE(sideways);
+    // Six rows leave the vertical scroll bar away: Name takes all the rest.
+    EXPECT_EQ(rows, 6);
+    EXPECT_EQ(total, inside);
+    for (const std::string& where : cut) ADD_FAILURE() << "text cut in " << where;
 }
 
 TEST(FileDialogTexts, ReplaceQuestionPutsTheNameWhereTheMarkerIs) {
