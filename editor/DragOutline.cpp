@@ -30,6 +30,12 @@ void Stroke(HDC dc, Launcher& launcher, const RECT& outline) {
     if (penWidth == 0) launcher.itemCorner.penWidth = 1;
     DrawCorner(dc, &launcher.itemCorner, &outline, &outline);
     launcher.itemCorner.penWidth = penWidth;
+    // Wine keeps what a window's context drew in a picture of its own and
+    // shows only the parts the context's bounds name; the restore at the
+    // end of DrawCorner drops the bounds its lines added (seen here: the
+    // outline never reached the screen). The outline's box is named again.
+    const RECT box = {outline.left, outline.top, outline.right + 1, outline.bottom + 1};
+    SetBoundsRect(dc, &box, DCB_ACCUMULATE);
 }
 
 }  // namespace
