@@ -132,13 +132,18 @@ for device in 240x320:96 480x640:192; do
   # changes nothing.
   x=$((28 * s))
   y=$((60 * s))
+  # The picture's program starts first and waits, so that its start does
+  # not fall into the drag.
+  shot 4500 "editor-drag-$dpi.png" &
+  shooter=$!
+  sleep 1.2
   xdotool mousemove "$x" "$y" mousedown 1
   sleep 0.3
   for step in 1 2 3 4; do
     xdotool mousemove "$((x + step * 14 * s))" "$((y + step * 9 * s))"
     sleep 0.1
   done
-  shot 800 "editor-drag-$dpi.png"
+  wait "$shooter"
   xdotool mousemove "$x" "$y"
   sleep 0.2
   xdotool mouseup 1
