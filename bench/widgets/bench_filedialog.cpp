@@ -3,13 +3,17 @@
 // the same folder (names, sizes and times through FindFirstFile). Goal:
 // within 3 times the plain listing. The stages beside it: the dialog's own
 // listing (with the shell's type information, asked once per extension)
-// and the dialog opened on an empty folder, the floor a window sets.
+// and the dialog opened on an empty folder; and the floors Wine sets: a
+// plain top-level window of the dialog's size created, activated and
+// painted, and the same window holding only a report list view of 2,000
+// virtual rows (4 columns of short texts).
 #include "BenchClock.h"
 #include "FileDialog.h"
 #include "FolderListing.h"
 #include "TempFolder.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -92,12 +96,66 @@ double OpenToFirstPaint(const std::wstring& folder) {
     return paintedAt > 0 ? paintedAt - start : 1e30;
 }
 
+// The floors: a bare window, or one with a list view of `rows` virtual
+// rows, from creation to the end of its first paint, children included.
+const wchar_t kFloorClass[] = L"qopBenchFloor";
+
+LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) {
+        LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+        if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
+            lstrcpynW(item.pszText, L"file0000.png", item.cchTextMax);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+double WindowFloor(bool withList, int rows) {
+    const double start = Now();
+    HWND window = CreateWindowExW(0, kFloorClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!window) return 1e30;
+    if (withList) {
+        RECT client;
+        GetClientRect(window, &client);
+        HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                    WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL, 0, 0,
+                                    client.right, client.bottom, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+        for (int column = 0; column < 4; ++column) {
+            LVCOLUMNW info = {};
+            info.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+            info.cx = client.right / 4;
+            info.pszText = const_cast<wchar_t*>(L"Name");
+            info.iSubItem = column;
+            ListView_InsertColumn(list, column, &info);
+        }
+        ListView_SetItemCountEx(list, rows, 0);
+    }
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double painted = Now() - start;
+    DestroyWindow(window);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return painted;
+}
+
 }  // namespace
 
 int main() {
     PlainLineEnds();
     TempFolder full, empty;
     Fill(full.path());
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSW floorClass = {};
+    floorClass.lpfnWndProc = FloorProc;
+    floorClass.hInstance = GetModuleHandleW(nullptr);
+    floorClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    floorClass.lpszClassName = kFloorClass;
+    RegisterClassW(&floorClass);
     hook = SetWindowsHookExW(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
     if (!hook) {
         printf("the message hook could not be set\n");
@@ -108,6 +166,7 @@ int main() {
     const int rounds = 21;
     const size_t listed = PlainListing(full.path());
     double plain = 1e30, ownListing = 1e30, emptyDialog = 1e30, dialog = 1e30;
+    double bareWindow = 1e30, emptyList = 1e30, fullList = 1e30;
     for (int r = 0; r < rounds; ++r) {
         plain = std::min(plain, FastestTime(1, [&] { PlainListing(full.path()); }));
         ownListing = std::min(ownListing, FastestTime(1, [&] {
@@ -117,6 +176,9 @@ int main() {
                               }));
         emptyDialog = std::min(emptyDialog, OpenToFirstPaint(empty.path()));
         dialog = std::min(dialog, OpenToFirstPaint(full.path()));
+        bareWindow = std::min(bareWindow, WindowFloor(false, 0));
+        emptyList = std::min(emptyList, WindowFloor(true, 0));
+        fullList = std::min(fullList, WindowFloor(true, kFiles));
     }
     UnhookWindowsHookEx(hook);
 
@@ -125,6 +187,13 @@ int main() {
     printf("dialog's listing with shell types, sorted: %.2f ms (%.2fx plain)\n", ownListing * 1000, ownListing / plain);
     printf("dialog on an empty folder, open to first paint: %.2f ms\n", emptyDialog * 1000);
     printf("dialog on %d files, open to first paint: %.2f ms\n", kFiles, dialog * 1000);
+    printf("floor: bare window of the screen's size, created, activated, painted: %.2f ms (%.2fx plain)\n",
+           bareWindow * 1000, bareWindow / plain);
+    printf("floor: that window with an empty report list view: %.2f ms (%.2fx plain)\n", emptyList * 1000,
+           emptyList / plain);
+    printf("floor: that window with a report list view of %d virtual rows: %.2f ms (%.2fx plain)\n", kFiles,
+           fullList * 1000, fullList / plain);
+    printf("dialog on %d files / list view floor of as many rows: %.2fx\n", kFiles, dialog / fullList);
     const double ratio = dialog / plain;
     GoalLine(ratio <= 3.0, "file dialog open to first paint / plain listing: %.2fx (goal within 3x)", ratio);
     return 0;

@@ -389,7 +389,12 @@ void FileDialog::FitColumns() {
         available -= GetSystemMetrics(SM_CXVSCROLL);
     const ColumnWidths widths = FitDetailColumns(available, needs);
     const int columnWidths[4] = {widths.name, widths.size, widths.type, widths.date};
-    for (int column = 0; column < 4; ++column) ListView_SetColumnWidth(list_, column, columnWidths[column]);
+    // Setting a width costs the list more the more rows it holds (seen
+    // under Wine), so only the widths that change are set.
+    for (int column = 0; column < 4; ++column) {
+        if (ListView_GetColumnWidth(list_, column) != columnWidths[column])
+            ListView_SetColumnWidth(list_, column, columnWidths[column]);
+    }
     if (widths.dateWithTime != dateWithTime_) {
         dateWithTime_ = widths.dateWithTime;
         InvalidateRect(list_, nullptr, TRUE);
