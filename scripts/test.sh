@@ -36,11 +36,11 @@ touch "$stamp"
 had_home_launcher=""
 [ -e "$home_launcher" ] && had_home_launcher=1
 
-# Two programs at a time: most of a test's time is spent waiting on Wine.
-# The tests' own locks (tests/CMakeLists.txt) keep apart those that share a
-# screen or registry keys.
+# Three programs at a time, one with windows on each lane and one without:
+# most of a test's time is spent waiting on Wine. The tests' own locks
+# (tests/CMakeLists.txt) keep apart those that share a screen or registry keys.
 status=0
-(cd "$build" && ctest --parallel 2 --output-on-failure --test-output-size-passed 8000000 \
+(cd "$build" && ctest --parallel 3 --output-on-failure --test-output-size-passed 8000000 \
   --test-output-size-failed 8000000) || status=$?
 
 written=""
