@@ -22,6 +22,15 @@ wine_env_prefix
 # The second lane: programs with windows run two at a time, one on each.
 second_lane="$(wine_env_second_lane)"
 
+# The installer's package holds files that our generators make under Wine
+# (meter sets, default launchers); the install journeys install it.
+echo "test: making the package's meter sets and default launchers"
+if ! cmake --build "$build" --target qop_stage >"$build/stage-build.log" 2>&1; then
+  tail -n 40 "$build/stage-build.log" >&2
+  echo "test: the package's generated files could not be made" >&2
+  exit 1
+fi
+
 # Every prefix keeps its documents inside it: tests write launchers there,
 # and a link to the home folder would have them overwrite the user's own.
 outside="$(wine_env_folders_outside; source "$second_lane" && wine_env_folders_outside)"

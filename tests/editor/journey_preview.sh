@@ -27,8 +27,8 @@ fail() {
 }
 step() { echo "journey_preview: [${SECONDS} s] $*"; }
 
-cmake --build "$build" --target qop_stage >"$build/stage-build.log" 2>&1 ||
-  { tail -n 40 "$build/stage-build.log" >&2; fail "the package's generated files could not be made"; }
+[ -f "$build/bin/stage/~qopLData/qopLauncher.pld" ] && [ -f "$build/bin/stage/~qopHData/qopLauncher.pld" ] ||
+  fail "the package's generated files are missing: build the target qop_stage first (scripts/test.sh does)"
 
 source "$root/scripts/wine-env.sh" "$build"
 export WINEPREFIX="$build/wineprefix-journey-preview"

@@ -31,10 +31,8 @@ fail() {
 }
 step() { echo "journey: [${SECONDS} s] $*"; }
 
-# The package's generated files, made in the caller's prefix.
-step "making the package's meter sets and default launchers"
-cmake --build "$build" --target qop_stage >"$build/stage-build.log" 2>&1 ||
-  { tail -n 40 "$build/stage-build.log" >&2; fail "the package's generated files could not be made"; }
+[ -f "$build/bin/stage/~qopLData/qopLauncher.pld" ] && [ -f "$build/bin/stage/~qopHData/qopLauncher.pld" ] ||
+  fail "the package's generated files are missing: build the target qop_stage first (scripts/test.sh does)"
 
 # A device of its own: a prefix beside the tests', a 240x320 screen at 96 dpi
 # (on the display the tests run on, or a screen of its own).
