@@ -2,7 +2,10 @@
 # Pictures of every screen made so far, at 240x320 / 96 dpi and at
 # 480x640 / 192 dpi: the Today screen, the editor, the editor with a
 # shortcut selected and its drag outline on the grid, the options dialog and
-# the About box. The real programs run in a device prefix of this script's
+# the About box; then the editor's widgets in English and German: the file
+# dialog opening a folder in each of its four views and saving in the detail
+# view, the font dialog with its second colour list, and a fill row's colour
+# list opened. The real programs run in a device prefix of this script's
 # own, installed with qopInstall.exe, on a screen of their own, and are
 # driven with xdotool as a person would: taps and the menu keys.
 # Usage: scripts/shots.sh [FOLDER]   (default: shots in the build folder)
@@ -11,7 +14,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 case "${1:-}" in
-  -h | --help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   -*) echo "shots: unknown option $1" >&2; exit 2 ;;
 esac
 say() { echo "shots: $*" >&2; }
@@ -20,7 +23,7 @@ say() { echo "shots: $*" >&2; }
 # alone afterwards.
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake --build "$build" --parallel "$(nproc)" --target qopLauncher qopLauncherTd qopExec qopSetup qopInstall \
-    qopToday qopScreenshot aygshell ctlpnl qop_languages >"$build/shots-build.log" 2>&1 || {
+    qopToday qopScreenshot aygshell ctlpnl qop_languages qopFileDialogDemo qopColourFontShow >"$build/shots-build.log" 2>&1 || {
     say "building failed; the end of $build/shots-build.log:"
     tail -n 40 "$build/shots-build.log" >&2
     exit 1
@@ -105,6 +108,32 @@ install_device() {
   return 1
 }
 
+# A folder for the file dialog, inside the prefix: files of the types its
+# first filter lists and one it does not, of different sizes and ages, and
+# a subfolder.
+make_file_folder() {
+  local files="$WINEPREFIX/drive_c/qop-shots-files" name size
+  rm -rf "$files"
+  mkdir -p "$files/Pictures"
+  for name in Launcher.qa:2300 Backup.qb:41000 Beach.png:153000 Notes.txt:800 Readme.txt:12 Setup.exe:64000; do
+    size="${name##*:}"
+    head -c "$size" /dev/zero >"$files/${name%%:*}"
+  done
+  touch -d '2024-03-05 09:30' "$files/Backup.qb" "$files/Notes.txt"
+  echo 'C:\qop-shots-files'
+}
+
+# One widget program from the build folder, where the language files lie,
+# pictured after $1 ms as file $2 and closed by its own timer.
+widget_shot() {
+  local delay="$1" file="$2" program
+  shift 2
+  (cd "$bin" && exec wine "$@" </dev/null >/dev/null 2>&1) &
+  program=$!
+  shot "$delay" "$file"
+  wait "$program" || say "$1 $file ended with an error"
+}
+
 for device in 240x320:96 480x640:192; do
   size="${device%%:*}"
   dpi="${device##*:}"
@@ -162,6 +191,22 @@ for device in 240x320:96 480x640:192; do
   # Ok: the left soft key.
   tap "$((4 * s))" "$((height - 6 * s))"
   wait_count 1
+
+  files="$(make_file_folder)"
+  for language in Default:en Deutsch.1031:de; do
+    lang="${language%%:*}"
+    tag="${language##*:}"
+    view=0
+    for name in icons smallicons list detail; do
+      widget_shot 2000 "filedialog-open-$name-$tag-$dpi.png" \
+        qopFileDialogDemo.exe --lang "$lang" --view "$view" --close-after 3000 "$files"
+      view=$((view + 1))
+    done
+    widget_shot 2000 "filedialog-save-detail-$tag-$dpi.png" \
+      qopFileDialogDemo.exe --lang "$lang" --save --name Launcher2.qa --view 3 --close-after 3000 "$files"
+    widget_shot 2000 "fontdialog-$tag-$dpi.png" qopColourFontShow.exe font --extra 35 --lang "$lang" --close 3000
+    widget_shot 2000 "colourlist-open-$tag-$dpi.png" qopColourFontShow.exe rows --open --lang "$lang" --close 3000
+  done
 
   wine_env_stop
 done
