@@ -158,7 +158,10 @@ for device in 240x320:96 480x640:192; do
   # in the page, 48 wide: below the tab strip, near the left edge. A press
   # selects it, a drag shows its outline on the grid; the picture is taken
   # while the stylus is still down, and the release back at the press point
-  # changes nothing.
+  # changes nothing. The drag ends over the empty fourth place of the
+  # meters' row: the outline is a line one pixel wide, inverted, and over
+  # the other shortcuts' captions and corner marks it is hard to tell apart
+  # on the small screen.
   x=$((28 * s))
   y=$((60 * s))
   # The picture's program starts first and waits, so that its start does
@@ -169,7 +172,7 @@ for device in 240x320:96 480x640:192; do
   xdotool mousemove "$x" "$y" mousedown 1
   sleep 0.3
   for step in 1 2 3 4; do
-    xdotool mousemove "$((x + step * 14 * s))" "$((y + step * 9 * s))"
+    xdotool mousemove "$((x + step * 42 * s))" "$((y + step * 13 * s))"
     sleep 0.1
   done
   wait "$shooter"
