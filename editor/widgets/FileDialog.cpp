@@ -369,8 +369,7 @@ void FileDialog::FitColumns() {
     ColumnNeeds needs;
     needs.size = need(ListPart(kColumnList, 1));
     if (anyFile) needs.size = std::max(needs.size, need(FileSizeText(largest)));
-    needs.typeTitle = need(ListPart(kColumnList, 2));
-    needs.type = needs.typeTitle;
+    needs.type = need(ListPart(kColumnList, 2));
     for (const std::wstring& type : types) needs.type = std::max(needs.type, need(type));
     // A late day and hour of a late month: as wide as the date and time
     // texts of this locale get.

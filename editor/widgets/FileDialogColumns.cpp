@@ -10,9 +10,7 @@ ColumnWidths FitDetailColumns(int available, const ColumnNeeds& needs) {
     widths.dateWithTime = available - needs.size - needs.type - needs.dateWithTime >= available * 2 / 5;
     widths.date = widths.dateWithTime ? needs.dateWithTime : needs.dateAlone;
     const int fixed = widths.size + widths.date;
-    const int leastName = available / 3;
-    if (available - fixed - widths.type < leastName)
-        widths.type = std::max(std::min(needs.type, needs.typeTitle), available - fixed - leastName);
+    if (available - fixed - widths.type < available * 2 / 5) widths.type = 0;
     widths.name = std::max(0, available - fixed - widths.type);
     return widths;
 }

@@ -9,7 +9,6 @@ struct ColumnNeeds {
     int type = 0;
     int dateWithTime = 0;
     int dateAlone = 0;
-    int typeTitle = 0;  // the Type column's title: the least it shrinks to
 };
 
 struct ColumnWidths {
@@ -23,6 +22,8 @@ struct ColumnWidths {
 // The widths for a list `available` pixels wide inside. Size and Date get
 // what they need; the date drops its time when Name would otherwise keep
 // less than two fifths of the width. Type gets what it needs as long as
-// Name keeps a third, and is cut (down to its title) when it would not.
-// Name takes what is left, never less than nothing.
+// Name still keeps two fifths; otherwise it is left out (width 0): on a
+// small screen the name matters most, and each name's icon and the filter
+// line already tell the kind. Name takes what is left, never less than
+// nothing.
 ColumnWidths FitDetailColumns(int available, const ColumnNeeds& needs);

@@ -391,10 +391,10 @@ TEST(FileDialogTexts, ComeFromTheTablesAfterLoadLanguage) {
 }
 
 TEST(FileDialogColumns, NameTakesWhatSizeTypeAndDateLeave) {
-    // Size 50, type 60 (title 40), date with time 120, date alone 70.
-    const ColumnNeeds usual = {50, 60, 120, 70, 40};
-    // A screen of 240 pixels: size 51, type 66 (title 45), date 130 or 64.
-    const ColumnNeeds narrow = {51, 66, 130, 64, 45};
+    // Size 50, type 60, date with time 120, date alone 70.
+    const ColumnNeeds usual = {50, 60, 120, 70};
+    // A screen of 240 pixels: size 51, type 66, date 130 or 64.
+    const ColumnNeeds narrow = {51, 66, 130, 64};
     const struct {
         const char* what;
         int available;
@@ -404,12 +404,11 @@ TEST(FileDialogColumns, NameTakesWhatSizeTypeAndDateLeave) {
         {"room for all, date with time", 400, usual, {170, 50, 60, 120, true}},
         {"name keeps exactly two fifths", 390, usual, {160, 50, 60, 120, true}},
         {"name under two fifths: date alone", 381, usual, {201, 50, 60, 70, false}},
-        {"date alone, type whole", 300, usual, {120, 50, 60, 70, false}},
-        {"type cut to keep name a third", 250, narrow, {83, 51, 52, 64, false}},
-        {"type cut to its title", 219, narrow, {59, 51, 45, 64, false}},
-        {"too narrow for anything: name empty", 100, narrow, {0, 51, 45, 64, false}},
-        {"no width at all", -5, narrow, {0, 51, 45, 64, false}},
-        {"type needing less than its title keeps its need", 219, {51, 30, 130, 64, 45}, {74, 51, 30, 64, false}},
+        {"date alone, type whole, name exactly two fifths", 300, usual, {120, 50, 60, 70, false}},
+        {"name under two fifths with the date alone: type left out", 290, usual, {170, 50, 0, 70, false}},
+        {"a 240-pixel screen: type left out", 219, narrow, {104, 51, 0, 64, false}},
+        {"too narrow for anything: name empty", 100, narrow, {0, 51, 0, 64, false}},
+        {"no width at all", -5, narrow, {0, 51, 0, 64, false}},
     };
     for (const auto& c : cases) {
         const ColumnWidths got = FitDetailColumns(c.available, c.needs);
@@ -435,6 +434,8 @@ TEST_F(FileDialogTest, DetailViewFitsTheListWithSizesTypesAndDatesWhole) {
         rows = ListView_GetItemCount(list);
         for (int row = 0; row < rows; ++row) {
             for (int column = 1; column < 4; ++column) {
+                // A column left out on a narrow list shows nothing to cut.
+                if (ListView_GetColumnWidth(list, column) == 0) continue;
                 wchar_t text[128] = {};
                 ListView_GetItemText(list, row, column, text, 128);
                 // The list leaves some pixels on either side of a cell's text.
