@@ -2,6 +2,7 @@
 
 #include "DialogScale.h"
 #include "Handles.h"
+#include "SquareSection.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -128,14 +129,8 @@ void ColourDropDown::FillImages(int side) {
     images_ = ImageList_Create(side, side, ILC_COLOR32, static_cast<int>(owner_.entries().size()), 0);
     if (!images_) return;
     MemoryDC dc;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    GdiObject<HBITMAP> picture(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    GdiObject<HBITMAP> picture(NewSquareSection(dc.get(), side, &bits));
     if (!picture || !bits) return;
     for (const ColourEntry& entry : owner_.entries()) {
         {

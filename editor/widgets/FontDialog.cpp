@@ -2,6 +2,7 @@
 
 #include "Handles.h"
 #include "Localisation.h"
+#include "SquareSection.h"
 #include "aygshell.h"
 
 #include <commctrl.h>
@@ -97,14 +98,8 @@ HIMAGELIST MakeMarks(int side) {
     HIMAGELIST marks = ImageList_Create(side, side, ILC_COLOR32, 4, 0);
     if (!marks) return nullptr;
     MemoryDC dc;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    GdiObject<HBITMAP> picture(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    GdiObject<HBITMAP> picture(NewSquareSection(dc.get(), side, &bits));
     if (!picture || !bits) return marks;
     for (FontKind kind : {FontKind::Raster, FontKind::Device, FontKind::TrueType, FontKind::Unknown}) {
         {

@@ -13,12 +13,7 @@ void SetFolderDay(const std::wstring& path, int day) {
     HANDLE folder = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(folder, INVALID_HANDLE_VALUE);
-    SYSTEMTIME noon = {2020, 1, 3, 1, 12, 0, 0, 0};
-    FILETIME time;
-    SystemTimeToFileTime(&noon, &time);
-    ULARGE_INTEGER value = {{time.dwLowDateTime, time.dwHighDateTime}};
-    value.QuadPart += static_cast<uint64_t>(day) * 24 * 3600 * 10000000ull;
-    time = {value.LowPart, value.HighPart};
+    const FILETIME time = NoonOfDay(day);
     SetFileTime(folder, nullptr, nullptr, &time);
     CloseHandle(folder);
 }

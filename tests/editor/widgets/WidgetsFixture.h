@@ -18,6 +18,16 @@
 
 namespace widgets_test {
 
+// Noon UTC, `day` days after 1 January 2020.
+inline FILETIME NoonOfDay(int day) {
+    SYSTEMTIME noon = {2020, 1, 3, 1, 12, 0, 0, 0};
+    FILETIME time;
+    SystemTimeToFileTime(&noon, &time);
+    ULARGE_INTEGER value = {{time.dwLowDateTime, time.dwHighDateTime}};
+    value.QuadPart += static_cast<uint64_t>(day) * 24 * 3600 * 10000000ull;
+    return {value.LowPart, value.HighPart};
+}
+
 // A file of `size` bytes whose last write time is `day` days after
 // 1 January 2020, noon UTC.
 inline void MakeFile(const std::wstring& path, uint32_t size, int day = 0) {
@@ -26,12 +36,7 @@ inline void MakeFile(const std::wstring& path, uint32_t size, int day = 0) {
     std::vector<char> bytes(size, 'x');
     DWORD written = 0;
     if (size) WriteFile(file, bytes.data(), size, &written, nullptr);
-    SYSTEMTIME noon = {2020, 1, 3, 1, 12, 0, 0, 0};
-    FILETIME time;
-    SystemTimeToFileTime(&noon, &time);
-    ULARGE_INTEGER value = {{time.dwLowDateTime, time.dwHighDateTime}};
-    value.QuadPart += static_cast<uint64_t>(day) * 24 * 3600 * 10000000ull;
-    time = {value.LowPart, value.HighPart};
+    const FILETIME time = NoonOfDay(day);
     SetFileTime(file, nullptr, nullptr, &time);
     CloseHandle(file);
 }
