@@ -19,13 +19,7 @@ const wchar_t kFilters[] = L"Q files|*.qa;*.qb\tText|*.txt\tNothing|*.none";
 class FileDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MakeFile(temp_.File(L"b.qa"), 3000, 3);
-        MakeFile(temp_.File(L"A.qb"), 10, 2);
-        MakeFile(temp_.File(L"c.qa"), 10, 4);
-        MakeFile(temp_.File(L"d.QB"), 2048, 1);
-        MakeFile(temp_.File(L"e.txt"), 1, 6);
-        MakeFolder(temp_.File(L"zeta"));
-        MakeFolder(temp_.File(L"Alpha"));
+        MakeListingFolder(temp_);
         MakeFile(temp_.File(L"Alpha\\inner.qa"), 5, 0);
     }
     std::wstring Folder() const { return temp_.path() + L"\\"; }

@@ -23,13 +23,7 @@ void SetFolderDay(const std::wstring& path, int day) {
 class FolderListingTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MakeFile(temp_.File(L"b.qa"), 3000, 3);
-        MakeFile(temp_.File(L"A.qb"), 10, 2);
-        MakeFile(temp_.File(L"c.qa"), 10, 4);
-        MakeFile(temp_.File(L"d.QB"), 2048, 1);
-        MakeFile(temp_.File(L"e.txt"), 1, 6);
-        MakeFolder(temp_.File(L"zeta"));
-        MakeFolder(temp_.File(L"Alpha"));
+        MakeListingFolder(temp_);
         SetFolderDay(temp_.File(L"zeta"), 5);
         SetFolderDay(temp_.File(L"Alpha"), 1);
     }

@@ -43,6 +43,19 @@ inline void MakeFile(const std::wstring& path, uint32_t size, int day = 0) {
 
 inline void MakeFolder(const std::wstring& path) { CreateDirectoryW(path.c_str(), nullptr); }
 
+// The listing tests' folder: five files of known sizes and days (".qa" and
+// ".qb" are types no program registers, so the shell names them by their
+// extension), and the folders "zeta" and "Alpha".
+inline void MakeListingFolder(const TempFolder& temp) {
+    MakeFile(temp.File(L"b.qa"), 3000, 3);
+    MakeFile(temp.File(L"A.qb"), 10, 2);
+    MakeFile(temp.File(L"c.qa"), 10, 4);
+    MakeFile(temp.File(L"d.QB"), 2048, 1);
+    MakeFile(temp.File(L"e.txt"), 1, 6);
+    MakeFolder(temp.File(L"zeta"));
+    MakeFolder(temp.File(L"Alpha"));
+}
+
 // The names the dialog's list shows, top to bottom.
 inline std::vector<std::wstring> ListedNames(HWND dialog) {
     HWND list = GetDlgItem(dialog, FileDialogIds::kListFiles);
