@@ -39,3 +39,8 @@ std::wstring DocumentsFolder();
 
 // Creates the folder and every missing parent; true when it exists after.
 bool CreateFolderWithParents(const std::wstring& folder);
+
+// True when the path names an existing folder, or an existing file that is
+// not a folder.
+bool IsFolder(const std::wstring& path);
+bool IsFile(const std::wstring& path);

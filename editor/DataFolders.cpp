@@ -1,5 +1,7 @@
 #include "DataFolders.h"
 
+#include "AppPaths.h"
+
 #include <windows.h>
 
 namespace {
@@ -8,16 +10,6 @@ const wchar_t* const kLauncherFiles[] = {L"qopLauncher.pii", L"qopLauncher.pld",
 
 // A data folder holds a handful of files; more than this is not ours to walk.
 const int kMaxFilesInFolder = 10000;
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::wstring WithoutSeparator(std::wstring folder) {
     while (!folder.empty() && folder.back() == L'\\') folder.pop_back();

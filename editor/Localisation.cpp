@@ -1,5 +1,6 @@
 #include "Localisation.h"
 
+#include "AppPaths.h"
 #include "IniFile.h"
 
 #include <windows.h>
@@ -97,11 +98,6 @@ void SplitActionNames(const std::wstring& list, LocaleTables& tables) {
         }
     }
     tables.texts.text[kFirstActionName + kActionNameCount - 1] = rest;
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 } // namespace

@@ -12,11 +12,6 @@ namespace {
 
 const int32_t kMinPictureSide = 4;
 
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool EndsWithNoCase(const std::wstring& text, const std::wstring& end) {
     return text.size() >= end.size() && SameIniName(text.substr(text.size() - end.size()), end);
 }

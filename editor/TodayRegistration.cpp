@@ -1,16 +1,12 @@
 #include "TodayRegistration.h"
 
+#include "AppPaths.h"
 #include "Handles.h"
 
 #include <memory>
 #include <type_traits>
 
 namespace {
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The Today screen rebuilds its item list on this setting change. Desktop
 // Windows (and Wine) refuse to post WM_SETTINGCHANGE, whose second parameter

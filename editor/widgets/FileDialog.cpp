@@ -1,5 +1,6 @@
 #include "FileDialog.h"
 
+#include "AppPaths.h"
 #include "BoundWindow.h"
 #include "DialogScale.h"
 #include "FileDialogColumns.h"
@@ -36,16 +37,6 @@ std::wstring ListPart(int index, size_t part) {
 }
 
 const DWORD kViewStyles[4] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
-
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool IsFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 std::wstring FullPath(const std::wstring& path) {
     wchar_t buffer[MAX_PATH * 2] = {};
