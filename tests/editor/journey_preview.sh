@@ -69,13 +69,10 @@ step "dragging Files onto the \"System\" tab"
 drag "$files_x" "$cells_y" "$next_tab_x" "$strip_y"
 
 step "File > Save"
+saved_before="$(file_stamp "$pld_file")"
 menu_item left 3 1 1
-after=""
-for _ in $(seq 1 120); do
-  after="$(places)"
-  [ "$after" != "$before" ] && break
-  sleep 0.25
-done
+wait_file_change "$pld_file" "$saved_before" || fail "Save did not write the launcher file"
+after="$(places)"
 grep -q '^Programs|Notepad|4 4|124 104$' <<<"$after" ||
   fail "Notepad is not at 124 104 for portrait screens and 4 4 for landscape ones:
 $after"
@@ -91,8 +88,8 @@ probe foreground Desktop || fail "Apply did not bring the Today screen forward"
 settled_shot "$work/today-after.png" "$view"
 changed="$(differ "$work/today-before.png" "$work/today-after.png" "$row")"
 [ "$changed" != 0 ] || fail "the Today screen's first row of shortcuts did not change after Apply"
-wineserver -k >/dev/null 2>&1 || true
-wine "$bin/qopToday.exe" --screenshot "$(winepath -w "$work/today-fresh.png")" </dev/null >/dev/null 2>&1 ||
+close_programs
+wine "$bin/qopToday.exe" --screenshot "$(windows_path "$work/today-fresh.png")" </dev/null >/dev/null 2>&1 ||
   fail "the Today screen's own picture could not be made"
 # Below the first row of shortcuts the meters show live values (free memory
 # and storage), which move between any two pictures, and Notepad's new place

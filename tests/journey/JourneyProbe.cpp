@@ -14,11 +14,27 @@
 //       prints the launcher file's tabs, "tab CAPTION|shown|N" with N items,
 //       and under each its items, "item CAPTION" or "meter PATH|found";
 //   qop_journey_probe differ A.png B.png LEFT TOP RIGHT BOTTOM
-//       prints how many pixels of the rectangle differ between two pictures.
+//       prints how many pixels of the rectangle differ between two pictures;
+//   qop_journey_probe question TOP_TITLE TEXT BUTTON
+//       waits for a visible top-level window titled TOP_TITLE that shows the
+//       static text TEXT and prints the rectangle of its button BUTTON;
+//   qop_journey_probe registered KEY VALUE TEXT
+//       waits until the string VALUE of the registry key KEY ("HKLM\..." or
+//       "HKCU\...") holds TEXT;
+//   qop_journey_probe close TITLE...
+//       asks the visible top-level window of each title to close, in turn,
+//       and waits until its process has ended;
+//   qop_journey_probe shot FILE.png LEFT TOP RIGHT BOTTOM
+//       takes a picture of the screen every 100 ms until two in a row agree
+//       on the rectangle (61 pictures at most) and saves the last as FILE.png.
 //
-// Waiting ends after 30 s at most with exit code 1.
+// Each of these runs in one process, because every Wine start costs a
+// tenth of a second or more of the machine's time. Waiting ends after 30 s
+// at most with exit code 1.
 #include "LauncherFile.h"
+#include "PictureFiles.h"
 #include "Records.h"
+#include "ScreenCapture.h"
 
 #include <windows.h>
 #include <wincodec.h>
@@ -245,9 +261,163 @@ int Differ(const wchar_t* first, const wchar_t* second, const RECT& area) {
     return 0;
 }
 
+// The rectangles of the visible children of `top` of a class (and text).
+std::vector<RECT> ChildRects(HWND top, const wchar_t* className, const wchar_t* text) {
+    Search search = {L"*", className, text, {}};
+    EnumChildWindows(top, VisitChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+struct TitleSearch {
+    const wchar_t* title;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK VisitTitled(HWND window, LPARAM data) {
+    TitleSearch& search = *reinterpret_cast<TitleSearch*>(data);
+    wchar_t text[256] = L"";
+    GetWindowTextW(window, text, 256);
+    if (IsWindowVisible(window) && lstrcmpW(text, search.title) == 0) search.found.push_back(window);
+    return TRUE;
+}
+
+// The visible top-level windows titled `title`.
+std::vector<HWND> TopWindows(const wchar_t* title) {
+    TitleSearch search = {title, {}};
+    EnumWindows(VisitTitled, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The button must belong to the window that asks the question, not to
+// another one of the same title.
+int Question(const wchar_t* topTitle, const wchar_t* text, const wchar_t* button) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        for (HWND top : TopWindows(topTitle)) {
+            if (ChildRects(top, L"Static", text).empty()) continue;
+            const std::vector<RECT> buttons = ChildRects(top, L"Button", button);
+            if (buttons.empty()) continue;
+            PrintRect(buttons.front());
+            return 0;
+        }
+        if (GetTickCount() - start > kWaitLimitMs) return 1;
+        Sleep(50);
+    }
+}
+
+// "HKLM\\path" or "HKCU\\path": the root key and the path below it; no
+// root for anything else.
+HKEY SplitKey(const wchar_t* key, const wchar_t** path) {
+    HKEY root = nullptr;
+    if (wcsncmp(key, L"HKLM\\", 5) == 0) root = HKEY_LOCAL_MACHINE;
+    if (wcsncmp(key, L"HKCU\\", 5) == 0) root = HKEY_CURRENT_USER;
+    if (root) *path = key + 5;
+    return root;
+}
+
+int Registered(const wchar_t* key, const wchar_t* value, const wchar_t* expected) {
+    const wchar_t* path = nullptr;
+    const HKEY root = SplitKey(key, &path);
+    if (!root) {
+        fwprintf(stderr, L"the key must start with HKLM\\ or HKCU\\\n");
+        return 2;
+    }
+    const DWORD start = GetTickCount();
+    for (;;) {
+        wchar_t data[1024] = L"";
+        DWORD size = sizeof(data);
+        if (RegGetValueW(root, path, value, RRF_RT_REG_SZ, nullptr, data, &size) ==
+                ERROR_SUCCESS &&
+            wcsstr(data, expected))
+            return 0;
+        if (GetTickCount() - start > kWaitLimitMs) return 1;
+        Sleep(50);
+    }
+}
+
+// WM_CLOSE, as a person's tap on the close box sends it; the process must
+// then end by itself.
+int Close(wchar_t** titles, int count) {
+    for (int i = 0; i < count; i++) {
+        const DWORD start = GetTickCount();
+        std::vector<HWND> windows;
+        while ((windows = TopWindows(titles[i])).empty()) {
+            if (GetTickCount() - start > kWaitLimitMs) {
+                fwprintf(stderr, L"no window \"%ls\" to close\n", titles[i]);
+                return 1;
+            }
+            Sleep(50);
+        }
+        DWORD processId = 0;
+        GetWindowThreadProcessId(windows.front(), &processId);
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+        if (!process) {
+            fwprintf(stderr, L"the process of \"%ls\" could not be opened\n", titles[i]);
+            return 1;
+        }
+        PostMessageW(windows.front(), WM_CLOSE, 0, 0);
+        const DWORD waited = WaitForSingleObject(process, kWaitLimitMs);
+        CloseHandle(process);
+        if (waited != WAIT_OBJECT_0) {
+            fwprintf(stderr, L"the process of \"%ls\" did not end\n", titles[i]);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool SameInArea(const HostBitmap& a, const HostBitmap& b, const RECT& area) {
+    for (LONG y = area.top; y < area.bottom; y++) {
+        const uint32_t* rowA = a.Row(y);
+        const uint32_t* rowB = b.Row(y);
+        for (LONG x = area.left; x < area.right; x++)
+            if ((rowA[x] ^ rowB[x]) & 0xFFFFFF) return false;
+    }
+    return true;
+}
+
+// A picture of a screen that may still be drawing: animations, a window
+// coming forward, a late repaint. The screen is taken to have settled once
+// two pictures 100 ms apart agree on the area that matters.
+int Shot(const wchar_t* path, const RECT& area) {
+    const int kMaxPictures = 61;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HostBitmap previous, current;
+    if (!CaptureWindow(GetDesktopWindow(), &previous)) {
+        fwprintf(stderr, L"the screen could not be read\n");
+        return 1;
+    }
+    if (area.left < 0 || area.top < 0 || area.right <= area.left || area.bottom <= area.top ||
+        area.right > previous.width() || area.bottom > previous.height()) {
+        fwprintf(stderr, L"the rectangle is not inside the screen\n");
+        return 1;
+    }
+    for (int taken = 1; taken < kMaxPictures; taken++) {
+        Sleep(100);
+        if (!CaptureWindow(GetDesktopWindow(), &current) || current.width() != previous.width() ||
+            current.height() != previous.height()) {
+            fwprintf(stderr, L"the screen could not be read\n");
+            return 1;
+        }
+        if (SameInArea(previous, current, area)) {
+            if (WritePngFile(path, current)) return 0;
+            fwprintf(stderr, L"%ls could not be written\n", path);
+            return 1;
+        }
+        std::swap(previous, current);
+    }
+    fwprintf(stderr, L"the screen kept changing\n");
+    return 1;
+}
+
+RECT RectFrom(wchar_t** numbers) {
+    return {_wtol(numbers[0]), _wtol(numbers[1]), _wtol(numbers[2]), _wtol(numbers[3])};
+}
+
 int Usage() {
     fwprintf(stderr, L"usage: qop_journey_probe find TOP_TITLE CLASS [TEXT] | foreground TITLE | menu | launcher FILE.pld |"
-                     L" differ A.png B.png LEFT TOP RIGHT BOTTOM\n");
+                     L" differ A.png B.png LEFT TOP RIGHT BOTTOM | question TOP_TITLE TEXT BUTTON |"
+                     L" registered KEY VALUE TEXT | close TITLE... | shot FILE.png LEFT TOP RIGHT BOTTOM\n");
     return 2;
 }
 
@@ -259,9 +429,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"foreground" && argc == 3) return Foreground(argv[2]);
     if (command == L"menu" && argc == 2) return Menu();
     if (command == L"launcher" && argc == 3) return Launcher(argv[2]);
-    if (command == L"differ" && argc == 8) {
-        const RECT area = {_wtol(argv[4]), _wtol(argv[5]), _wtol(argv[6]), _wtol(argv[7])};
-        return Differ(argv[2], argv[3], area);
-    }
+    if (command == L"differ" && argc == 8) return Differ(argv[2], argv[3], RectFrom(argv + 4));
+    if (command == L"question" && argc == 5) return Question(argv[2], argv[3], argv[4]);
+    if (command == L"registered" && argc == 5) return Registered(argv[2], argv[3], argv[4]);
+    if (command == L"close" && argc >= 3) return Close(argv + 2, argc - 2);
+    if (command == L"shot" && argc == 7) return Shot(argv[2], RectFrom(argv + 3));
     return Usage();
 }

@@ -27,11 +27,13 @@ journey_device() {
   source "$root/scripts/wine-env.sh" "$build"
   export WINEPREFIX="$build/$3"
   trap journey_finish EXIT
-  wine_env_display 240x320
+  # A screen of its own, which no other program draws on or takes clicks from.
+  unset DISPLAY
+  wine_env_display 240x320 || fail "no screen"
   wine_env_create_prefix
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f </dev/null >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\AppDefaults\qopToday.exe' /v Version /t REG_SZ /d winxp /f \
-    </dev/null >/dev/null 2>&1
+  journey_registry 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 96 \
+    'HKCU\Software\Wine\AppDefaults\qopToday.exe' Version REG_SZ winxp ||
+    fail "the device's registry values could not be written"
 
   # What an earlier journey left: the product, its data and its registration.
   today_key='HKLM\Software\Microsoft\Today\Items\"qopLauncher"'
@@ -42,6 +44,34 @@ journey_device() {
   cp "$bin/aygshell.dll" "$bin/ctlpnl.exe" "$WINEPREFIX/drive_c/windows/system32/"
 }
 
+# Registry values of the device, written only when they differ from what was
+# written last (kept in a file beside the prefix's registry), since every
+# `wine reg` is a Wine start. Arguments: KEY VALUE TYPE DATA, repeated.
+journey_registry() {
+  local marker="$WINEPREFIX/qop-journey-registry" wanted="$*"
+  [ "$(cat "$marker" 2>/dev/null)" = "$wanted" ] && return 0
+  while [ $# -ge 4 ]; do
+    wine reg add "$1" /v "$2" /t "$3" /d "$4" /f </dev/null >/dev/null 2>&1 || return 1
+    shift 4
+  done
+  echo "$wanted" >"$marker"
+}
+
+# The name a Windows program gives a unix path, as Wine maps its drives: C:
+# is the prefix's drive_c, Z: the unix root. Asking Wine (winepath) would
+# cost a Wine start each time.
+windows_path() {
+  local path drive_c
+  path="$(realpath -m "$1")"
+  drive_c="$(realpath -m "$WINEPREFIX/drive_c")"
+  case "$path" in
+    "$drive_c") path='C:/' ;;
+    "$drive_c"/*) path="C:/${path#"$drive_c"/}" ;;
+    *) path="Z:$path" ;;
+  esac
+  echo "${path//\//\\}"
+}
+
 journey_finish() {
   wineserver -k >/dev/null 2>&1 || true
   wine_env_stop
@@ -49,20 +79,17 @@ journey_finish() {
 
 # The package installed as a device installs it; the editor's "/i" ends by
 # registering the plug-in. Sets data (the launcher folder) and pld (the
-# launcher file as Wine names it).
+# launcher file as Wine names it) and pld_file (its unix path).
 journey_install() {
   step "installing with qopInstall.exe"
-  wine "$bin/qopInstall.exe" "$(winepath -w "$bin/qopLauncher.pkg")" </dev/null >/dev/null 2>&1 ||
+  wine "$bin/qopInstall.exe" "$(windows_path "$bin/qopLauncher.pkg")" </dev/null >/dev/null 2>&1 ||
     fail "qopInstall.exe failed"
-  local registered=""
-  for _ in $(seq 1 120); do
-    wine reg query "$today_key" /v DLL </dev/null 2>/dev/null | grep -q 'qopLauncherTd.dll' && { registered=1; break; }
-    sleep 0.25
-  done
-  [ -n "$registered" ] || fail "the editor's \"/i\" did not register the plug-in under $today_key"
+  probe registered "$today_key" DLL qopLauncherTd.dll ||
+    fail "the editor's \"/i\" did not register the plug-in under $today_key"
   data="$WINEPREFIX/drive_c/users/$(id -un)/Documents/qopLauncher"
-  [ -f "$data/qopLData/qopLauncher.pld" ] || fail "no launcher in $data/qopLData"
-  pld="$(winepath -w "$data/qopLData/qopLauncher.pld")"
+  pld_file="$data/qopLData/qopLauncher.pld"
+  [ -f "$pld_file" ] || fail "no launcher in $data/qopLData"
+  pld="$(windows_path "$pld_file")"
 }
 
 probe() { wine "$bin/qop_journey_probe.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
@@ -78,7 +105,7 @@ centre() { awk 'NR == 1 { printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'; }
 differ() {
   local n
   # shellcheck disable=SC2086
-  n="$(probe differ "$(winepath -w "$1")" "$(winepath -w "$2")" $3)"
+  n="$(probe differ "$(windows_path "$1")" "$(windows_path "$2")" $3)"
   [[ "$n" =~ ^[0-9]+$ ]] || fail "the pictures $1 and $2 could not be compared"
   echo "$n"
 }
@@ -94,23 +121,35 @@ wait_window() {
 
 # A picture of the screen once two in a row agree on the rectangle given.
 settled_shot() {
-  local file="$1" area="$2" previous="$work/previous.png" n
-  wine "$bin/qopScreenshot.exe" 0 "$(winepath -w "$previous")" </dev/null
-  for _ in $(seq 1 60); do
-    wine "$bin/qopScreenshot.exe" 100 "$(winepath -w "$file")" </dev/null
-    n="$(differ "$previous" "$file" "$area")"
-    [ "$n" = 0 ] && return 0
-    cp "$file" "$previous"
+  # shellcheck disable=SC2086
+  probe shot "$(windows_path "$1")" $2 || fail "the screen kept changing in $2, or no picture could be saved"
+}
+
+# A file's identity, size and time, which saving it anew changes.
+file_stamp() { stat -c '%i %s %y' "$1" 2>/dev/null || true; }
+
+# Waits until the file's stamp is no longer the one given.
+wait_file_change() {
+  for _ in $(seq 1 120); do
+    [ "$(file_stamp "$1")" != "$2" ] && return 0
+    sleep 0.25
   done
-  fail "the screen kept changing in $area"
+  return 1
+}
+
+# The editor's windows and the Today screen end as a person closes them;
+# the prefix's server and services stay for what comes next.
+close_programs() {
+  probe close qopLauncher Desktop || fail "the editor and the Today screen did not end when closed"
 }
 
 # A soft key's menu: the soft-key bar's left or right half opens it; the
 # item is the n-th of k in the menu's g-th group between separators.
 menu_item() {
-  local key="$1" group="$2" n="$3" k="$4" bar groups left top right bottom x
-  bar="$(probe find qopLauncher qopMenuBar)" || fail "the editor shows no soft-key bar"
-  read -r left top right bottom <<<"$bar"
+  local key="$1" group="$2" n="$3" k="$4" groups left top right bottom x
+  # The bar stays where it is while the editor runs.
+  [ -n "${menu_bar:-}" ] || menu_bar="$(probe find qopLauncher qopMenuBar)" || fail "the editor shows no soft-key bar"
+  read -r left top right bottom <<<"$menu_bar"
   if [ "$key" = left ]; then x=$((left + (right - left) / 4)); else x=$((right - (right - left) / 4)); fi
   click "$x" $(((top + bottom) / 2))
   groups="$(probe menu)" || fail "the $key soft key opened no menu"

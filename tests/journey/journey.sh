@@ -62,21 +62,20 @@ step "deleting the first tab with the \"Tabs\" row's Delete button"
 click $((left + (right - left) * 3 / 8)) $(((top + bottom) / 2))
 
 answer_yes() {
+  local yes
   step "answering Yes to \"$1\""
-  probe find qopLauncher Static "$1" >/dev/null || fail "the question \"$1\" was not asked"
-  read -r x y <<<"$(probe find qopLauncher Button '&Yes' | centre)"
+  yes="$(probe question qopLauncher "$1" '&Yes')" || fail "the question \"$1\" was not asked"
+  read -r x y <<<"$(centre <<<"$yes")"
   click "$x" "$y"
 }
 answer_yes "Delete a current tab?"
 answer_yes "A current tab are contain items? Continue to delete?"
 
 step "File > Save"
+saved_before="$(file_stamp "$pld_file")"
 # File: Exit | About, Options | Save | Meters editor
 menu_item left 3 1 1
-for _ in $(seq 1 120); do
-  [ "$(probe launcher "$pld" | grep -c '^tab')" = 3 ] && break
-  sleep 0.25
-done
+wait_file_change "$pld_file" "$saved_before" || fail "Save did not write the launcher file"
 expect_launcher "after Save" "tab System|shown|2
 tab Meters|shown|4
 tab Hidden|hidden|1"
@@ -93,8 +92,8 @@ changed="$(differ "$work/today-before.png" "$work/today-after.png" "$strip")"
 
 # The reloaded launcher looks exactly as a Today screen started afresh on
 # the saved file draws it.
-wineserver -k >/dev/null 2>&1 || true
-wine "$bin/qopToday.exe" --screenshot "$(winepath -w "$work/today-fresh.png")" </dev/null >/dev/null 2>&1 ||
+close_programs
+wine "$bin/qopToday.exe" --screenshot "$(windows_path "$work/today-fresh.png")" </dev/null >/dev/null 2>&1 ||
   fail "the Today screen's own picture could not be made"
 differing="$(differ "$work/today-after.png" "$work/today-fresh.png" "$view")"
 [ "$differing" = 0 ] || fail "$differing pixels of the reloaded launcher differ from a fresh start's (pictures in $work)"

@@ -14,6 +14,9 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
 build="$(cd "$1" && pwd)"
 bin="$build/bin"
+# What the journeys share (journey_registry); this journey keeps its own
+# report of a failure and its own steps.
+source "$root/tests/journey/device.sh"
 
 fail() {
   echo "filedialog journey: FAILED: $*" >&2
@@ -33,8 +36,8 @@ source "$root/scripts/wine-env.sh" "$build"
 unset DISPLAY
 export WINEPREFIX="$build/wineprefix-filedialog"
 wine_env_display 240x320 || fail "no screen"
-wine_env_prefix
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f </dev/null >/dev/null 2>&1
+wine_env_create_prefix
+journey_registry 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 96 || fail "the screen's density could not be set"
 demo=""
 folder="$WINEPREFIX/drive_c/qop-journey"
 log="$build/filedialog-journey.log"
