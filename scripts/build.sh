@@ -18,20 +18,25 @@ show_log_end() {
 }
 
 # Configured once; the build itself configures again when a CMakeLists.txt
-# has changed.
+# has changed. A new folder builds with Ninja, which finds that nothing
+# needs building in a fraction of a second; a folder configured earlier
+# keeps the generator it has.
 : >"$log"
 if [ ! -f "$build/CMakeCache.txt" ] || { [ ! -f "$build/Makefile" ] && [ ! -f "$build/build.ninja" ]; }; then
   echo "build: configuring $build; a first build takes several minutes"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { show_log_end; exit 1; }
+  generator=()
+  [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
+  cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release >"$log" 2>&1 || { show_log_end; exit 1; }
 fi
 
 # "[ 40%] Building CXX object model/CMakeFiles/qop_model.dir/Blend.cpp.obj"
-# becomes "[ 40%] model/Blend.cpp"; a link names the file it makes.
+# (Ninja: "[12/340] ...") becomes "[ 40%] model/Blend.cpp"; a link names
+# the file it makes.
 set +e
 cmake --build "$build" --parallel "$(nproc)" 2>&1 | tee -a "$log" | sed -nu \
-  -e 's#^\(\[ *[0-9]*%\]\) Building [A-Z]* object \(.*\)CMakeFiles/[^/]*\.dir/\(.*\)\.obj$#\1 \2\3#p' \
-  -e 's#^\(\[ *[0-9]*%\]\) Linking [A-Z]* [a-z ]*library [^ ]*/\([^/ ]*\)$#\1 \2#p' \
-  -e 's#^\(\[ *[0-9]*%\]\) Linking [A-Z]* executable [^ ]*/\([^/ ]*\)$#\1 \2#p' \
+  -e 's#^\(\[[ 0-9]*[%/][0-9]*\]\) Building [A-Z]* object \(.*\)CMakeFiles/[^/]*\.dir/\(.*\)\.obj$#\1 \2\3#p' \
+  -e 's#^\(\[[ 0-9]*[%/][0-9]*\]\) Linking [A-Z]* [a-z ]*library [^ ]*/\([^/ ]*\)$#\1 \2#p' \
+  -e 's#^\(\[[ 0-9]*[%/][0-9]*\]\) Linking [A-Z]* executable [^ ]*/\([^/ ]*\)$#\1 \2#p' \
   -e '/warning:\|error:/p'
 status=${PIPESTATUS[0]}
 set -e

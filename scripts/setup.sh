@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake
+  ninja-build
   g++-mingw-w64-x86-64-posix
   mingw-w64-x86-64-dev
   libz-mingw-w64-dev

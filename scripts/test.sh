@@ -11,16 +11,31 @@ bash "$root/scripts/build.sh" "$build"
 build="$(cd "$build" && pwd)"
 
 source "$root/scripts/wine-env.sh" "$build"
-trap 'wine_env_stop_second_lane; wine_env_stop' EXIT
-if [ -f "$WINEPREFIX/system.reg" ] && [ -f "$build/wineprefix-2/system.reg" ]; then
+trap 'wine_env_stop_lanes; wine_env_stop' EXIT
+lanes=(2 3)
+have_prefixes=1
+for prefix in "$WINEPREFIX" "${lanes[@]/#/$build/wineprefix-}"; do
+  [ -f "$prefix/system.reg" ] || have_prefixes=""
+done
+if [ -n "$have_prefixes" ]; then
   echo "test: starting the screens and the Wine prefixes"
 else
-  echo "test: making the tests' Wine prefixes in $build (once: about two minutes)"
+  echo "test: making the tests' Wine prefixes in $build (once: a minute or two each)"
 fi
+# The lanes start side by side: programs with windows run at once, one on
+# each lane's screen.
 wine_env_display 480x640
-wine_env_prefix
-# The second lane: programs with windows run two at a time, one on each.
-second_lane="$(wine_env_second_lane)"
+wine_env_prefix &
+starting=($!)
+lane_files=()
+for lane in "${lanes[@]}"; do
+  lane_files+=("$build/test-lane-$lane.env")
+  wine_env_lane "$lane" >/dev/null &
+  starting+=($!)
+done
+for job in "${starting[@]}"; do
+  wait "$job" || { echo "test: a lane's screen or Wine prefix could not be started" >&2; exit 1; }
+done
 
 # The installer's package holds files that our generators make under Wine
 # (meter sets, default launchers); the install journeys install it.
@@ -33,7 +48,10 @@ fi
 
 # Every prefix keeps its documents inside it: tests write launchers there,
 # and a link to the home folder would have them overwrite the user's own.
-outside="$(wine_env_folders_outside; source "$second_lane" && wine_env_folders_outside)"
+outside="$(
+  wine_env_folders_outside
+  for file in "${lane_files[@]}"; do (source "$file" && wine_env_folders_outside); done
+)"
 if [ -n "$outside" ]; then
   echo "test: these folders of the prefix lead out of it:" >&2
   echo "$outside" >&2
@@ -45,11 +63,12 @@ touch "$stamp"
 had_home_launcher=""
 [ -e "$home_launcher" ] && had_home_launcher=1
 
-# Three programs at a time, one with windows on each lane and one without:
-# most of a test's time is spent waiting on Wine. The tests' own locks
-# (tests/CMakeLists.txt) keep apart those that share a screen or registry keys.
+# Up to four programs at a time on two cores (QOP_TEST_PARALLEL sets another
+# number): much of a test's time is spent waiting on Wine and on windows. The
+# tests' own locks (tests/CMakeLists.txt) keep apart those that share a
+# screen or registry keys.
 status=0
-(cd "$build" && ctest --parallel 3 --output-on-failure --test-output-size-passed 8000000 \
+(cd "$build" && ctest --parallel "${QOP_TEST_PARALLEL:-4}" --output-on-failure --test-output-size-passed 8000000 \
   --test-output-size-failed 8000000) || status=$?
 
 written=""

@@ -13,23 +13,36 @@ export WINEARCH=win64
 _wine_env_xvfb_pid=""
 _wine_env_size="480x640"
 
-# Starts Xvfb on a free display when none is given. The size is also the
-# size of Wine's desktop, on this screen or on the one given.
+# Starts an Xvfb screen of the size given on a display it picks itself, so
+# that scripts starting screens at the same time never pick the same one.
+# Sets _wine_env_new_display (":N") and _wine_env_new_pid.
+_wine_env_start_xvfb() {
+  local number_file
+  number_file="$(mktemp)"
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  _wine_env_new_pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$number_file" ] && break
+    sleep 0.05
+  done
+  _wine_env_new_display=":$(tr -dc 0-9 <"$number_file")"
+  rm -f "$number_file"
+  if [ "$_wine_env_new_display" = ":" ]; then
+    echo "wine-env: Xvfb did not start" >&2
+    kill "$_wine_env_new_pid" 2>/dev/null || true
+    return 1
+  fi
+}
+
+# Starts Xvfb when no display is given. The size is also the size of Wine's
+# desktop, on this screen or on the one given.
 # Usage: wine_env_display [WIDTHxHEIGHT]
 wine_env_display() {
   _wine_env_size="${1:-480x640}"
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
-  local n=99
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${_wine_env_size}x24" -nolisten tcp >/dev/null 2>&1 &
-  _wine_env_xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && return 0
-    sleep 0.1
-  done
-  echo "wine-env: Xvfb did not start on :$n" >&2
-  return 1
+  _wine_env_start_xvfb "$_wine_env_size" || return 1
+  _wine_env_xvfb_pid=$_wine_env_new_pid
+  export DISPLAY="$_wine_env_new_display"
 }
 
 # A new prefix links the user's shell folders (Documents, Desktop, ...) to
@@ -103,42 +116,41 @@ wine_env_prefix() {
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
-# A second lane for the tests: a screen and a prefix of its own beside the
-# first, so that two programs with windows run at once without sharing a
-# desktop, a foreground window, registry keys or a documents folder. What a
-# test program of that lane needs is written to the file it prints; the
-# first lane's screen and prefix must be set up before.
-# Usage: file="$(wine_env_second_lane)"
-wine_env_second_lane() {
-  local n=99 prefix="$(dirname "$WINEPREFIX")/wineprefix-2" file
-  file="$(dirname "$WINEPREFIX")/test-lane-2.env"
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 "${_wine_env_size}x24" -nolisten tcp >/dev/null 2>&1 &
-  echo $! >"$file.xvfb"
-  for _ in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    sleep 0.1
-  done
-  [ -e "/tmp/.X11-unix/X$n" ] || { echo "wine-env: Xvfb did not start on :$n" >&2; return 1; }
+# More lanes for the tests: a screen and a prefix each beside the first
+# lane's, so that programs with windows run at once without sharing a
+# desktop, a foreground window, registry keys or a documents folder. Lane K
+# (2, 3, ...) has the prefix wineprefix-K beside the first; what a test
+# program of that lane needs is written to the file it prints. The first
+# lane's screen and prefix must be set up before.
+# Usage: file="$(wine_env_lane K)"
+wine_env_lane() {
+  local lane="$1" prefix file
+  prefix="$(dirname "$WINEPREFIX")/wineprefix-$lane"
+  file="$(dirname "$WINEPREFIX")/test-lane-$lane.env"
+  _wine_env_start_xvfb "$_wine_env_size" || return 1
+  echo "$_wine_env_new_pid" >"$file.xvfb"
   (
-    export WINEPREFIX="$prefix" DISPLAY=":$n"
+    export WINEPREFIX="$prefix" DISPLAY="$_wine_env_new_display"
     wine_env_prefix
   ) >&2 || return 1
-  printf 'export WINEPREFIX=%q DISPLAY=%q\n' "$prefix" ":$n" >"$file"
+  printf 'export WINEPREFIX=%q DISPLAY=%q\n' "$prefix" "$_wine_env_new_display" >"$file"
   echo "$file"
 }
 
-# Ends the second lane's server and screen, and removes its file.
-wine_env_stop_second_lane() {
-  local file="$(dirname "$WINEPREFIX")/test-lane-2.env"
-  if [ -f "$file" ]; then
+# Ends the servers and screens of every lane beside the first, and removes
+# their files.
+wine_env_stop_lanes() {
+  local file
+  for file in "$(dirname "$WINEPREFIX")"/test-lane-*.env; do
+    [ -f "$file" ] || continue
     (source "$file" && wineserver -k >/dev/null 2>&1) || true
     rm -f "$file"
-  fi
-  if [ -f "$file.xvfb" ]; then
-    kill "$(cat "$file.xvfb")" 2>/dev/null || true
-    rm -f "$file.xvfb"
-  fi
+  done
+  for file in "$(dirname "$WINEPREFIX")"/test-lane-*.env.xvfb; do
+    [ -f "$file" ] || continue
+    kill "$(cat "$file")" 2>/dev/null || true
+    rm -f "$file"
+  done
 }
 
 wine_env_stop() {

@@ -10,14 +10,31 @@ constexpr size_t kMaxKeyLength = 255;
 
 struct OptionSpec {
     const wchar_t* name;
-    std::wstring HostOptions::*value;
+    std::wstring HostOptions::*value;  // none for the refresh interval, a number
 };
 
 const OptionSpec kOptions[] = {
     {L"--screenshot", &HostOptions::screenshot},
     {L"--wallpaper", &HostOptions::wallpaper},
     {L"--items-key", &HostOptions::itemsKey},
+    {L"--refresh-ms", nullptr},
 };
+
+constexpr unsigned kMinRefreshInterval = 50;
+constexpr unsigned kMaxRefreshInterval = 60000;
+
+// A whole number of milliseconds in the range the refresh timer takes.
+bool ParseRefreshInterval(const std::wstring& text, unsigned* interval) {
+    if (text.empty() || text.size() > 5) return false;
+    unsigned value = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return false;
+        value = value * 10 + (c - L'0');
+    }
+    if (value < kMinRefreshInterval || value > kMaxRefreshInterval) return false;
+    *interval = value;
+    return true;
+}
 
 // The registry accepts key paths whose parts are not empty and not over 255
 // characters; a leading or trailing backslash is not part of a relative path.
@@ -68,6 +85,11 @@ HostOptions ParseHostOptions(const std::vector<std::wstring>& arguments) {
         }
         if (!hasValue || value.empty()) {
             options.complaints.push_back(std::wstring(L"missing value ignored: ") + spec->name);
+            continue;
+        }
+        if (!spec->value) {
+            if (!ParseRefreshInterval(value, &options.refreshInterval))
+                options.complaints.push_back(std::wstring(L"unusable value ignored: ") + spec->name);
             continue;
         }
         if (value.size() > kMaxValueLength ||

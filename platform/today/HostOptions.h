@@ -4,6 +4,8 @@
 //   --wallpaper FILE    tile this picture file instead of the wallpaper setting
 //   --items-key KEY     read the item registrations from HKEY_LOCAL_MACHINE\KEY
 //                       instead of Software\Microsoft\Today\Items
+//   --refresh-ms N      ask the items for their heights every N milliseconds
+//                       (50 to 60000) instead of every two seconds
 //
 // "--name=value" works as well as "--name value". Anything else is reported
 // and ignored.
@@ -16,6 +18,7 @@ struct HostOptions {
     std::wstring screenshot;
     std::wstring wallpaper;
     std::wstring itemsKey;
+    unsigned refreshInterval = 2000;       // milliseconds between the list's refresh queries
     std::vector<std::wstring> complaints;  // one line per argument that was ignored
 };
 

@@ -96,6 +96,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         screen.instance = instance;
         screen.dpi = ScreenDpi();
         if (!options.itemsKey.empty()) screen.itemsKey = options.itemsKey;
+        screen.refreshInterval = options.refreshInterval;
         const std::wstring wallpaper = options.wallpaper.empty() ? WallpaperSetting() : options.wallpaper;
         if (!wallpaper.empty() && !screen.wallpaper.LoadPicture(wallpaper)) {
             fwprintf(stderr, L"qopToday: wallpaper %ls could not be read; the gradient is shown\n",

@@ -65,7 +65,7 @@ void TodayListWindow::OnCreate() {
     // those that place it relative to the soft-key bar may move it.
     const RECT workerRect = {0, client.bottom, client.right, client.bottom};
     worker_ = CreateWorkerWindow(screen_.instance, hwnd_, workerRect);
-    SetTimer(hwnd_, kRefreshTimer, kRefreshInterval, nullptr);
+    SetTimer(hwnd_, kRefreshTimer, screen_.refreshInterval, nullptr);
 }
 
 void TodayListWindow::OnDestroy() {

@@ -13,7 +13,6 @@
 class TodayListWindow {
   public:
     static constexpr const wchar_t* kClassName = L"qopTodayList";
-    static constexpr UINT kRefreshInterval = 2000;  // milliseconds between refresh queries
 
     explicit TodayListWindow(TodayScreen& screen) : screen_(screen) {}
     TodayListWindow(const TodayListWindow&) = delete;

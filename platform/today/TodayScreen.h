@@ -13,6 +13,7 @@ struct TodayScreen {
     Wallpaper wallpaper;
     int dpi = 96;
     std::wstring itemsKey = TODAY_ITEMS_KEY;  // under HKEY_LOCAL_MACHINE
+    unsigned refreshInterval = 2000;           // milliseconds between the list's refresh queries
 
     // A length given at 96 dots per inch, in pixels of this screen.
     int Scale(int pixels) const { return MulDiv(pixels, dpi, 96); }

@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, ExitWithoutChangeClosesWithoutAQuestion) {
     Open();
     BoxAnswerer answerer({IDYES});
     Command(kCmdExit);
-    Pump(200);
+    Pump();
     EXPECT_FALSE(IsWindow(application_));
     EXPECT_TRUE(answerer.texts().empty());
     EXPECT_FALSE(FileExists(launcherFile_));
@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, SaveWritesTheLauncherFileAndClearsModified) {
     // Exit now asks nothing.
     BoxAnswerer answerer({IDYES});
     Command(kCmdExit);
-    Pump(200);
+    Pump();
     EXPECT_FALSE(IsWindow(application_));
     EXPECT_TRUE(answerer.texts().empty());
 }
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, AfterAnEditNoLeavesTheFileAsItWas) {
     ASSERT_TRUE(form()->modified());
     BoxAnswerer answerer({IDNO});
     Command(kCmdExit);
-    Pump(200);
+    Pump();
     EXPECT_FALSE(IsWindow(application_));
     EXPECT_EQ(answerer.texts(), std::vector<std::wstring>{kSaveChanges});
     EXPECT_EQ(FileBytes(launcherFile_), saved);
@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, AfterAnEditYesWritesTheFile) {
     {
         BoxAnswerer answerer({IDYES});
         Command(kCmdExit);
-        Pump(200);
+        Pump();
         EXPECT_EQ(answerer.texts(), std::vector<std::wstring>{kSaveChanges});
     }
     EXPECT_FALSE(IsWindow(application_));
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, AFailedSaveIsReportedAndKeepsModified) {
         // Yes at exit cannot write either: reported, and the window stays.
         BoxAnswerer answerer({IDYES, IDOK});
         Command(kCmdExit);
-        Pump(200);
+        Pump();
         EXPECT_EQ(answerer.texts(), (std::vector<std::wstring>{kSaveChanges, kSaveFailed}));
     }
     ASSERT_TRUE(IsWindow(application_));
@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, AFailedSaveIsReportedAndKeepsModified) {
     {
         BoxAnswerer answerer({IDYES});
         Command(kCmdExit);
-        Pump(200);
+        Pump();
     }
     EXPECT_FALSE(IsWindow(application_));
     EXPECT_TRUE(FileExists(launcherFile_));
@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, TodayOptionsToggleTheirBitsAndPatchOffWarns) {
     {
         BoxAnswerer answerer({IDOK});
         Command(kCmdPatch);
-        Pump(200);
+        Pump();
         EXPECT_TRUE(answerer.texts().empty());
     }
     EXPECT_EQ(l->params->tabFlags, before ^ TAB_FLAG_PHONE_PATCH);
@@ -374,7 +374,7 @@ TEST_F(MainWindowTest, GreyedCommandsDoNothingWhenSentAnyway) {
                          kCmdTabParameters}) {
         Command(command);
     }
-    Pump(100);
+    Pump();
     EXPECT_TRUE(answerer.texts().empty());
     EXPECT_EQ(l->params->tabCount, tabs);
     EXPECT_EQ(l->params->tabs[l->activeTab]->itemCount, items);

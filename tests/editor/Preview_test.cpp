@@ -80,7 +80,7 @@ TEST_F(PreviewTest, DragStoresTheSnappedPlaceForThisOrientationOnly) {
         MoveTo(from.x + c.dx / 2, from.y + c.dy / 2);
         MoveTo(from.x + c.dx, from.y + c.dy);
         Release(from.x + c.dx, from.y + c.dy);
-        Pump(20);
+        Pump();
         EXPECT_EQ(item->x[o], c.x);
         EXPECT_EQ(item->y[o], c.y);
         EXPECT_EQ(item->x[1 - o], 50);
@@ -238,7 +238,7 @@ TEST_F(PreviewTest, OutlineDrawnTwiceLeavesThePictureAsItWas) {
     Item* item = AddItemAt(0, 4, 4);
     const POINT from = Middle(item);
     Press(from.x, from.y);
-    Pump(20);
+    Pump();
     const std::vector<uint8_t> before = Pixels();
     ASSERT_FALSE(before.empty());
     MoveTo(from.x + 40, from.y + 10);
@@ -281,7 +281,7 @@ TEST_F(PreviewTest, ScrollBarShowsExactlyWhenTheLauncherIsTallerThanTheWindow) {
         SCOPED_TRACE(c.y);
         item->y[o] = static_cast<int16_t>(c.y);
         form()->preview().Relayout(false, true);
-        Pump(20);
+        Pump();
         EXPECT_EQ(launcher()->viewHeight > client.bottom, c.shown);
         EXPECT_EQ(IsWindowVisible(form()->scrollBar()) != FALSE, c.shown);
         RECT bounds;

@@ -53,6 +53,32 @@ TEST(HostOptions, IgnoresWhatItCannotUseAndSaysSo) {
     }
 }
 
+TEST(HostOptions, TheRefreshIntervalIsTwoSecondsUnlessAUsableOneIsGiven) {
+    const struct {
+        std::vector<std::wstring> arguments;
+        unsigned interval;
+        size_t complaints;
+    } cases[] = {
+        {{}, 2000, 0},
+        {{L"--refresh-ms", L"250"}, 250, 0},
+        {{L"--refresh-ms=50"}, 50, 0},
+        {{L"--refresh-ms", L"60000"}, 60000, 0},
+        {{L"--refresh-ms", L"49"}, 2000, 1},      // below the smallest
+        {{L"--refresh-ms", L"60001"}, 2000, 1},   // above the largest
+        {{L"--refresh-ms", L"4294967546"}, 2000, 1},  // would wrap around in 32 bits
+        {{L"--refresh-ms", L"-300"}, 2000, 1},
+        {{L"--refresh-ms", L"2e3"}, 2000, 1},
+        {{L"--refresh-ms", L" 300"}, 2000, 1},
+        {{L"--refresh-ms"}, 2000, 1},
+    };
+    for (const auto& c : cases) {
+        const HostOptions options = ParseHostOptions(c.arguments);
+        const std::wstring shown = c.arguments.empty() ? L"" : c.arguments.back();
+        EXPECT_EQ(options.refreshInterval, c.interval) << shown;
+        EXPECT_EQ(options.complaints.size(), c.complaints) << shown;
+    }
+}
+
 TEST(HostOptions, AValueThatLooksLikeAnOptionIsStillTheValue) {
     const HostOptions options = ParseHostOptions({L"--wallpaper", L"--screenshot"});
     EXPECT_EQ(options.wallpaper, L"--screenshot");

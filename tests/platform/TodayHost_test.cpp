@@ -575,11 +575,13 @@ TEST_F(TodayHostTest, EachSoftKeyOpensItsMenuAboveItAndItsCommandsRun) {
     }
 }
 
-TEST_F(TodayHostTest, AskedAgainEveryTwoSecondsAnItemGetsItsNewHeight) {
+// The host asks every two seconds; here every quarter second, so that the
+// test need not wait for two rounds of the real period.
+TEST_F(TodayHostTest, AskedAgainOnItsTimerAnItemGetsItsNewHeight) {
     ItemRecords item(L"item");
     item.Set(TEST_ITEM_HEIGHT, 30);
     items_.Add(item.Registered(1));
-    StartHost();
+    StartHost(L"--refresh-ms 250");
     const HWND window = item.WaitForWindow();
     ASSERT_TRUE(IsWindow(window));
     ASSERT_TRUE(WaitUntil([&] { return ScreenRect(window).bottom - ScreenRect(window).top == 30; }));
