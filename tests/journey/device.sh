@@ -72,8 +72,9 @@ windows_path() {
   echo "${path//\//\\}"
 }
 
+# The device's server, and with it every program still on it, and its
+# screen end with the journey.
 journey_finish() {
-  wineserver -k >/dev/null 2>&1 || true
   wine_env_stop
 }
 
