@@ -8,7 +8,9 @@
 
 #include <shlobj.h>
 #include <stdlib.h>
+#include <string.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,49 @@ std::wstring Companion(const wchar_t* pldPath, const wchar_t* extension) {
 
 HANDLE OpenForReading(const std::wstring& path, DWORD share) {
     return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Reads up to `size` bytes, fewer only at the end of the file.
+bool ReadChunk(HANDLE file, uint8_t* bytes, DWORD size, DWORD* got) {
+    *got = 0;
+    while (*got < size) {
+        DWORD part = 0;
+        if (!ReadFile(file, bytes + *got, size - *got, &part, nullptr)) return false;
+        if (part == 0) break;
+        *got += part;
+    }
+    return true;
+}
+
+// Makes `copy` hold the bytes of `source`, both read from their start. The
+// bytes up to the first difference stay as they are, so a copy that is
+// already current is only read: a reload after a save that left the
+// pictures alone writes nothing.
+bool MirrorFile(HANDLE source, HANDLE copy) {
+    const DWORD kChunk = 64 * 1024;
+    std::vector<uint8_t> wanted(kChunk), present(kChunk);
+    uint64_t at = 0;
+    bool differs = false;
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadChunk(source, wanted.data(), kChunk, &got)) return false;
+        if (!differs) {
+            DWORD had = 0;
+            if (!ReadChunk(copy, present.data(), kChunk, &had)) return false;
+            if (had == got && memcmp(wanted.data(), present.data(), got) == 0) {
+                if (got < kChunk) return true; // both ended here
+                at += got;
+                continue;
+            }
+            differs = true;
+            LARGE_INTEGER position;
+            position.QuadPart = (LONGLONG)at;
+            if (!SetFilePointerEx(copy, position, nullptr, FILE_BEGIN)) return false;
+        }
+        DWORD written = 0;
+        if (got > 0 && (!WriteFile(copy, wanted.data(), got, &written, nullptr) || written != got)) return false;
+        if (got < kChunk) return SetEndOfFile(copy) != FALSE;
+    }
 }
 
 // ---------------------------------------------------------------- reading
@@ -146,16 +191,19 @@ class LauncherReader {
     }
 
     // Icons on demand are read from a private copy of the ".pii", so that
-    // the editor may rewrite the ".pii" while the plug-in runs.
+    // the editor may rewrite the ".pii" while the plug-in runs. The copy is
+    // brought up to date in place and stays open, with no write sharing,
+    // for as long as the icons are read from it: a copy that someone else
+    // holds open cannot be trusted, and then every icon is loaded at once.
     void OpenIconCopy() {
         Params* p = params_;
         if (p->iconFile) CloseHandle(p->iconFile);
         p->iconFile = nullptr;
-        const std::wstring copy = Companion(pldPath_, L"_ii");
-        DeleteFileW(copy.c_str());
-        if (!FileExists(copy.c_str()) && CopyFileW(Companion(pldPath_, L"pii").c_str(), copy.c_str(), FALSE)) {
-            HANDLE file = OpenForReading(copy, FILE_SHARE_READ);
-            if (file != INVALID_HANDLE_VALUE) p->iconFile = file;
+        FileHandle source(OpenForReading(Companion(pldPath_, L"pii"), FILE_SHARE_READ));
+        if (source) {
+            FileHandle copy(CreateFileW(Companion(pldPath_, L"_ii").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (copy && MirrorFile(source.get(), copy.get())) p->iconFile = copy.Release();
         }
         if (!p->iconFile) p->itemFlags &= (uint8_t)~ITEM_FLAGS_ICONS_ON_DEMAND;
     }

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The text as UTF-16 LE code units, behind FF FE when `mark` is set. No line
@@ -40,3 +41,41 @@ inline std::wstring ProgramFolder() {
     std::wstring folder = path;
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
+
+// A file the test keeps open while the code under test reads it, for the
+// loops over thousands of damaged files: each round replaces the bytes
+// through the one handle, where an open and a close would each cost Wine
+// several server requests. Readers that allow writers open it meanwhile.
+class HeldFile {
+  public:
+    explicit HeldFile(std::wstring path) : path_(std::move(path)) { Open(); }
+    ~HeldFile() { Close(); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    // The file holds exactly these bytes.
+    bool Put(const std::vector<uint8_t>& bytes) {
+        if (file_ == INVALID_HANDLE_VALUE) return false;
+        LARGE_INTEGER start = {};
+        DWORD written = 0;
+        return SetFilePointerEx(file_, start, nullptr, FILE_BEGIN) &&
+               (bytes.empty() || (WriteFile(file_, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
+                                  written == bytes.size())) &&
+               SetEndOfFile(file_);
+    }
+    // Let go of the file, for code that replaces it by another; Open takes
+    // hold of whatever file has the name then.
+    void Close() {
+        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
+    }
+    void Open() {
+        Close();
+        file_ = CreateFileW(path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_ALWAYS, 0, nullptr);
+    }
+
+  private:
+    std::wstring path_;
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+};

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 std::vector<uint8_t> ShippedGerman() {
@@ -62,13 +64,16 @@ class IniRobustness : public ::testing::Test {
         return place;
     }
     std::wstring LangPath() const { return folder_.path() + L"\\"; }
-    LocaleTables LoadBytes(const std::vector<uint8_t>& bytes) const {
-        RewriteBytes(folder_.File(L"Damaged.lng"), bytes);
+    // The language file "Damaged" holds exactly these bytes when it is read.
+    LocaleTables LoadBytes(const std::vector<uint8_t>& bytes) {
+        if (!damaged_) damaged_ = std::make_unique<HeldFile>(folder_.File(L"Damaged.lng"));
+        EXPECT_TRUE(damaged_->Put(bytes));
         LocaleTables tables;
         LoadLanguage(tables, LangPath(), L"Damaged");
         return tables;
     }
     TempFolder folder_;
+    std::unique_ptr<HeldFile> damaged_;
 };
 
 TEST_F(IniRobustness, TruncatedLanguageFiles) {
@@ -99,18 +104,22 @@ TEST_F(IniRobustness, MutatedLanguageFiles) {
 TEST_F(IniRobustness, MutatedSettingsFilesReadAndWriteBack) {
     const std::vector<uint8_t> valid = FullSettings();
     const SettingsPlace place = Place();
+    HeldFile settings(place.settingsFile);
     Mutator mutator(96);
     for (int i = 0; i < 3000; i++) {
-        RewriteBytes(place.settingsFile, mutator.Mutant(valid));
+        ASSERT_TRUE(settings.Put(mutator.Mutant(valid)));
         TStatus status;
         ExchangeSettings(status, place, false);
         ExpectWellFormed(status, "mutant " + std::to_string(i));
-        // Written and read again, the values come back as they were.
+        // Written and read again, the values come back as they were. The
+        // writer puts a new file in the old one's place.
         if (i % 10 == 0) {
+            settings.Close();
             ExchangeSettings(status, place, true);
             TStatus again;
             ExchangeSettings(again, place, false);
             EXPECT_TRUE(SameStatus(status, again)) << "mutant " << i;
+            settings.Open();
         }
         if (HasFailure()) break;
     }

@@ -219,7 +219,7 @@ TEST_F(PictureFileTest, DamagedBitmapFilesLoadOrFailCleanly) {
     int loaded = 0;
     for (int n = 0; n < 1500; n++) {
         const std::vector<uint8_t> bytes = mutator.Mutant(sources[n % 2], 54);
-        ASSERT_TRUE(WriteBytes(path, bytes));
+        ASSERT_TRUE(RewriteBytes(path, bytes));
         Loaded result = Load(path, 8, 8);
         if (result.picture) {
             loaded++;

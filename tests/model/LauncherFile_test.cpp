@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <map>
 #include <random>
 #include <string.h>
 
@@ -782,10 +783,29 @@ void Mutate(std::vector<uint8_t>& bytes, std::mt19937& random) {
     }
 }
 
+// The damaged files of one round, written over those of the round before.
+// Most rounds damage one or two of the three files, and each file write
+// costs Wine many system calls: a file whose bytes are those already on
+// disk is left as it is.
+class FilesOnDisk {
+  public:
+    bool Put(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+        auto known = written_.find(path);
+        if (known != written_.end() && known->second == bytes) return true;
+        if (!RewriteBytes(path, bytes)) return false;
+        written_[path] = bytes;
+        return true;
+    }
+
+  private:
+    std::map<std::wstring, std::vector<uint8_t>> written_;
+};
+
 TEST_F(IconsOnDemand, DamagedFilesNeverBreakTheReader) {
     std::mt19937 random(20261215);
     const std::vector<uint8_t> goodPld = ReadBytes(pld), goodPpi = ReadBytes(With(pld, L"ppi")),
                                goodPii = ReadBytes(With(pld, L"pii"));
+    FilesOnDisk onDisk;
     for (int round = 0; round < 3000; round++) {
         std::vector<uint8_t> damagedPld = goodPld, damagedPpi = goodPpi, damagedPii = goodPii;
         const int mutations = 1 + (int)(random() % 4);
@@ -796,9 +816,9 @@ TEST_F(IconsOnDemand, DamagedFilesNeverBreakTheReader) {
             case 2: Mutate(damagedPii, random); break;
             }
         }
-        ASSERT_TRUE(RewriteBytes(pld, damagedPld));
-        ASSERT_TRUE(RewriteBytes(With(pld, L"ppi"), damagedPpi));
-        ASSERT_TRUE(RewriteBytes(With(pld, L"pii"), damagedPii));
+        ASSERT_TRUE(onDisk.Put(pld, damagedPld));
+        ASSERT_TRUE(onDisk.Put(With(pld, L"ppi"), damagedPpi));
+        ASSERT_TRUE(onDisk.Put(With(pld, L"pii"), damagedPii));
         SetInToday(round % 2 == 0);
         Params* read = ReadLauncherFile(pld.c_str());
         ExpectWellFormed(read);

@@ -11,6 +11,42 @@
 
 namespace {
 
+// The key of one item, created when missing. Its values are written through
+// one handle: every registry call is a round trip to the Wine server.
+class ItemKey {
+  public:
+    explicit ItemKey(const std::wstring& path) {
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key_, nullptr),
+                  ERROR_SUCCESS)
+            << "cannot create the key of an item";
+    }
+    ~ItemKey() {
+        if (key_) RegCloseKey(key_);
+    }
+    ItemKey(const ItemKey&) = delete;
+    ItemKey& operator=(const ItemKey&) = delete;
+
+    void Set(const wchar_t* name, DWORD type, const void* data, size_t size) const {
+        if (key_) RegSetValueExW(key_, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
+    }
+    void Number(const wchar_t* name, DWORD value) const { Set(name, REG_DWORD, &value, sizeof(value)); }
+    void Text(const wchar_t* name, const std::wstring& value, DWORD type = REG_SZ) const {
+        Set(name, type, value.c_str(), (value.size() + 1) * sizeof(wchar_t));
+    }
+    // A complete registration as the editor writes it.
+    void Good(DWORD order = 1, const std::wstring& dll = L"C:\\items\\item.dll") const {
+        Text(L"DLL", dll);
+        Number(L"Enabled", 1);
+        Number(L"Selectability", 2);
+        Number(L"Options", 1);
+        Number(L"Order", order);
+        Number(L"Type", 4);
+    }
+
+  private:
+    HKEY key_ = nullptr;
+};
+
 class RegistrationsKey {
   public:
     RegistrationsKey() {
@@ -24,31 +60,21 @@ class RegistrationsKey {
     RegistrationsKey& operator=(const RegistrationsKey&) = delete;
 
     const std::wstring& path() const { return path_; }
+    std::wstring ItemPath(const std::wstring& item) const { return path_ + L"\\" + item; }
     void Set(const std::wstring& item, const wchar_t* name, DWORD type, const void* data, size_t size) const {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (path_ + L"\\" + item).c_str(), 0, nullptr, 0, KEY_WRITE,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size));
-        RegCloseKey(key);
+        ItemKey(ItemPath(item)).Set(name, type, data, size);
     }
     void Number(const std::wstring& item, const wchar_t* name, DWORD value) const {
-        Set(item, name, REG_DWORD, &value, sizeof(value));
+        ItemKey(ItemPath(item)).Number(name, value);
     }
     void Text(const std::wstring& item, const wchar_t* name, const std::wstring& value, DWORD type = REG_SZ) const {
-        Set(item, name, type, value.c_str(), (value.size() + 1) * sizeof(wchar_t));
+        ItemKey(ItemPath(item)).Text(name, value, type);
     }
-    // A complete registration as the editor writes it.
     void Good(const std::wstring& item, DWORD order = 1, const std::wstring& dll = L"C:\\items\\item.dll") const {
-        Text(item, L"DLL", dll);
-        Number(item, L"Enabled", 1);
-        Number(item, L"Selectability", 2);
-        Number(item, L"Options", 1);
-        Number(item, L"Order", order);
-        Number(item, L"Type", 4);
+        ItemKey(ItemPath(item)).Good(order, dll);
     }
     void Remove(const std::wstring& item, const wchar_t* name) const {
-        RegDeleteKeyValueW(HKEY_CURRENT_USER, (path_ + L"\\" + item).c_str(), name);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, ItemPath(item).c_str(), name);
     }
 
   private:
@@ -199,13 +225,13 @@ TEST(ItemRegistry, RandomlyDamagedRegistrationsGiveUsableResults) {
     for (int round = 0; round < 40; round++) {
         RegistrationsKey key;
         for (int item = 0; item < 25; item++) {
-            const std::wstring name = L"item" + std::to_wstring(item);
-            key.Good(name, next() % 4);
+            const ItemKey itemKey(key.ItemPath(L"item" + std::to_wstring(item)));
+            itemKey.Good(next() % 4);
             for (const wchar_t* value : names) {
                 if (next() % 3 != 0) continue;
                 std::vector<uint8_t> bytes(next() % 12 == 0 ? 520 + next() % 40 : next() % 24);
                 for (auto& b : bytes) b = static_cast<uint8_t>(next() % 4 == 0 ? 0 : next());
-                key.Set(name, value, types[next() % 7], bytes.data(), bytes.size());
+                itemKey.Set(value, types[next() % 7], bytes.data(), bytes.size());
             }
         }
         for (const ItemRegistration& r : ReadItemRegistrations(HKEY_CURRENT_USER, key.path())) {

@@ -656,7 +656,7 @@ TEST_F(MeterUpdateTest, DamagedMeterFilesNeverBreakTheUpdate) {
             for (int k = 0; k < 4; k++) bytes[next() % bytes.size()] = (uint8_t)next();
             break;
         }
-        ASSERT_TRUE(WriteBytes(path, bytes));
+        ASSERT_TRUE(RewriteBytes(path, bytes));
         ItemPtr item = MeterItem(path);
         for (int update = 0; update < 2; update++) {
             const int32_t changed = UpdateMeterItem(item.get());
