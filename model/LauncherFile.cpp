@@ -26,18 +26,6 @@ HANDLE OpenForReading(const std::wstring& path, DWORD share) {
     return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Reads up to `size` bytes, fewer only at the end of the file.
-bool ReadChunk(HANDLE file, uint8_t* bytes, DWORD size, DWORD* got) {
-    *got = 0;
-    while (*got < size) {
-        DWORD part = 0;
-        if (!ReadFile(file, bytes + *got, size - *got, &part, nullptr)) return false;
-        if (part == 0) break;
-        *got += part;
-    }
-    return true;
-}
-
 // Makes `copy` hold the bytes of `source`, both read from their start. The
 // bytes up to the first difference stay as they are, so a copy that is
 // already current is only read: a reload after a save that left the
@@ -48,11 +36,12 @@ bool MirrorFile(HANDLE source, HANDLE copy) {
     uint64_t at = 0;
     bool differs = false;
     for (;;) {
+        // A file read comes up short only at its end.
         DWORD got = 0;
-        if (!ReadChunk(source, wanted.data(), kChunk, &got)) return false;
+        if (!ReadFile(source, wanted.data(), kChunk, &got, nullptr)) return false;
         if (!differs) {
             DWORD had = 0;
-            if (!ReadChunk(copy, present.data(), kChunk, &had)) return false;
+            if (!ReadFile(copy, present.data(), kChunk, &had, nullptr)) return false;
             if (had == got && memcmp(wanted.data(), present.data(), got) == 0) {
                 if (got < kChunk) return true; // both ended here
                 at += got;

@@ -557,6 +557,49 @@ TEST_F(IconsOnDemand, TheEditorAlwaysLoadsEveryIcon) {
     FreeParams(&read);
 }
 
+// A copy left by an earlier load, whatever it holds, is brought up to the
+// bytes of the ".pii" before icons are read from it.
+TEST_F(IconsOnDemand, AnOldCopyIsBroughtUpToDate) {
+    // A first icon large enough that the ".pii" takes several reads.
+    DIB* large = NewDIB(200, 200, 32);
+    ASSERT_NE(large->bits, nullptr);
+    for (size_t i = 0; i < (size_t)ScanLineSize(large) * 200; i++) large->bits[i] = (uint8_t)(i * 7 + i / 251);
+    FreeDIB(original->tabs[0]->items[0]->icon);
+    original->tabs[0]->items[0]->icon = large;
+    ASSERT_TRUE(WriteParams(pld.c_str(), original));
+    const std::vector<uint8_t> pii = ReadBytes(With(pld, L"pii"));
+    ASSERT_GT(pii.size(), 160000u);
+    auto changedAt = [&pii](size_t at) {
+        std::vector<uint8_t> bytes = pii;
+        bytes[at] ^= 0x5A;
+        return bytes;
+    };
+    std::vector<uint8_t> longer = pii;
+    longer.insert(longer.end(), 70000, 0xEE);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> copy;
+    } cases[] = {
+        {"the same bytes", pii},
+        {"empty", {}},
+        {"cut short", std::vector<uint8_t>(pii.begin(), pii.begin() + 100000)},
+        {"longer", longer},
+        {"a byte changed near the start", changedAt(10)},
+        {"a byte changed far into it", changedAt(150000)},
+        {"the last byte changed", changedAt(pii.size() - 1)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteBytes(With(pld, L"_ii"), c.copy)) << c.name;
+        Params* read = ReadLauncherFile(pld.c_str());
+        ASSERT_NE(read->iconFile, nullptr) << c.name;
+        EXPECT_TRUE(ReadBytes(With(pld, L"_ii")) == pii) << c.name;
+        Item* first = read->tabs[0]->items[0];
+        LoadDeferredIcon(read->iconFile, first);
+        ExpectSamePicture(large, first->icon, c.name);
+        FreeParams(&read);
+    }
+}
+
 TEST_F(LauncherFile, AFailedSaveLeavesThePreviousFilesAsTheyWere) {
     Params* original = SampleLauncher();
     const std::wstring pld = Pld();
