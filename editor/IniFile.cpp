@@ -59,6 +59,7 @@ TUNI_IniFile::~TUNI_IniFile() {
 void TUNI_IniFile::Load() {
     const std::vector<uint8_t> bytes = ReadSmallFile(fileName_);
     lines_ = DecodeIniLines(bytes.data(), bytes.size());
+    lastFound_.valid = false;
     parsed_.clear();
     parsed_.reserve(lines_.size());
     for (const std::wstring& line : lines_) parsed_.push_back(Parse(line));
@@ -75,11 +76,13 @@ TUNI_IniFile::ParsedLine TUNI_IniFile::Parse(const std::wstring& line) {
 }
 
 void TUNI_IniFile::SetLine(size_t index, std::wstring line) {
+    lastFound_.valid = false;
     parsed_[index] = Parse(line);
     lines_[index] = std::move(line);
 }
 
 void TUNI_IniFile::InsertLine(size_t index, std::wstring line) {
+    lastFound_.valid = false;
     parsed_.insert(parsed_.begin() + (ptrdiff_t)index, Parse(line));
     lines_.insert(lines_.begin() + (ptrdiff_t)index, std::move(line));
 }
@@ -95,15 +98,22 @@ void TUNI_IniFile::SetMode(IniMode mode) {
 }
 
 bool TUNI_IniFile::FindSection(Range* range) const {
-    const IniName wanted(TrimBlanks(section_));
-    size_t i = 0;
-    while (i < parsed_.size() && !(parsed_[i].header && parsed_[i].section.SameAs(wanted))) i++;
-    if (i == parsed_.size()) return false;
-    range->first = i;
-    size_t next = i + 1;
-    while (next < parsed_.size() && !parsed_[next].header) next++;
-    range->last = next - 1;
-    return true;
+    if (!lastFound_.valid || lastFound_.name != section_) {
+        lastFound_.valid = true;
+        lastFound_.name = section_;
+        lastFound_.found = false;
+        const IniName wanted(TrimBlanks(section_));
+        size_t i = 0;
+        while (i < parsed_.size() && !(parsed_[i].header && parsed_[i].section.SameAs(wanted))) i++;
+        if (i < parsed_.size()) {
+            size_t next = i + 1;
+            while (next < parsed_.size() && !parsed_[next].header) next++;
+            lastFound_.found = true;
+            lastFound_.range = Range{i, next - 1};
+        }
+    }
+    if (lastFound_.found) *range = lastFound_.range;
+    return lastFound_.found;
 }
 
 // The header's own line is part of the range, as it is for the writer.

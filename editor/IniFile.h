@@ -76,6 +76,16 @@ class TUNI_IniFile {
     std::wstring section_;
     std::vector<std::wstring> lines_;
     std::vector<ParsedLine> parsed_; // one for each line
+    // The last section looked for and where it was, until the lines change:
+    // the values of a section are read one after another, and finding the
+    // section passes every line before it.
+    struct FoundSection {
+        bool valid = false;
+        std::wstring name;
+        bool found = false;
+        Range range{};
+    };
+    mutable FoundSection lastFound_;
 };
 
 // An optional "-" or "+", then the decimal digits up to the first other
