@@ -12,23 +12,26 @@ build="$(cd "$build" && pwd)"
 
 source "$root/scripts/wine-env.sh" "$build"
 trap 'wine_env_stop_lanes; wine_env_stop' EXIT
-lanes=(2 3)
+# Test programs run on lanes, a screen and a prefix each; CTest hands a
+# free lane to the next program (tests/CMakeLists.txt).
+lanes=(1 2 3 4)
 have_prefixes=1
-for prefix in "$WINEPREFIX" "${lanes[@]/#/$build/wineprefix-}"; do
-  [ -f "$prefix/system.reg" ] || have_prefixes=""
+[ -f "$WINEPREFIX/system.reg" ] || have_prefixes=""
+for lane in "${lanes[@]:1}"; do
+  [ -f "$build/wineprefix-$lane/system.reg" ] || have_prefixes=""
 done
 if [ -n "$have_prefixes" ]; then
   echo "test: starting the screens and the Wine prefixes"
 else
   echo "test: making the tests' Wine prefixes in $build (once: a minute or two each)"
 fi
-# The lanes start side by side: programs with windows run at once, one on
-# each lane's screen.
+# The lanes start side by side.
 wine_env_display 480x640
 wine_env_prefix &
 starting=($!)
-lane_files=()
-for lane in "${lanes[@]}"; do
+lane_files=("$build/test-lane-1.env")
+printf 'export WINEPREFIX=%q DISPLAY=%q\n' "$WINEPREFIX" "$DISPLAY" >"${lane_files[0]}"
+for lane in "${lanes[@]:1}"; do
   lane_files+=("$build/test-lane-$lane.env")
   wine_env_lane "$lane" >/dev/null &
   starting+=($!)
@@ -36,6 +39,16 @@ done
 for job in "${starting[@]}"; do
   wait "$job" || { echo "test: a lane's screen or Wine prefix could not be started" >&2; exit 1; }
 done
+resources="$build/test-lanes.json"
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"lanes": ['
+  separator=""
+  for lane in "${lanes[@]}"; do
+    printf '%s{"id": "%s", "slots": 1}' "$separator" "$lane"
+    separator=", "
+  done
+  printf ']}]}\n'
+} >"$resources"
 
 # The installer's package holds files that our generators make under Wine
 # (meter sets, default launchers); the install journeys install it.
@@ -50,7 +63,7 @@ fi
 # and a link to the home folder would have them overwrite the user's own.
 outside="$(
   wine_env_folders_outside
-  for file in "${lane_files[@]}"; do (source "$file" && wine_env_folders_outside); done
+  for file in "${lane_files[@]:1}"; do (source "$file" && wine_env_folders_outside); done
 )"
 if [ -n "$outside" ]; then
   echo "test: these folders of the prefix lead out of it:" >&2
@@ -68,7 +81,7 @@ had_home_launcher=""
 # tests' own locks (tests/CMakeLists.txt) keep apart those that share a
 # screen or registry keys.
 status=0
-(cd "$build" && ctest --parallel "${QOP_TEST_PARALLEL:-4}" --output-on-failure --test-output-size-passed 8000000 \
+(cd "$build" && ctest --parallel "${QOP_TEST_PARALLEL:-4}" --resource-spec-file "$resources" --output-on-failure --test-output-size-passed 8000000 \
   --test-output-size-failed 8000000) || status=$?
 
 written=""
