@@ -181,18 +181,26 @@ class LauncherReader {
 
     // Icons on demand are read from a private copy of the ".pii", so that
     // the editor may rewrite the ".pii" while the plug-in runs. The copy is
-    // brought up to date in place and stays open, with no write sharing,
-    // for as long as the icons are read from it: a copy that someone else
-    // holds open cannot be trusted, and then every icon is loaded at once.
+    // brought up to date in place, where a delete and a fresh copy would
+    // cost a search of the folder for each name that is missing. A copy
+    // that someone else holds open cannot be written, and then every icon
+    // is loaded at once.
     void OpenIconCopy() {
         Params* p = params_;
         if (p->iconFile) CloseHandle(p->iconFile);
         p->iconFile = nullptr;
-        FileHandle source(OpenForReading(Companion(pldPath_, L"pii"), FILE_SHARE_READ));
-        if (source) {
-            FileHandle copy(CreateFileW(Companion(pldPath_, L"_ii").c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (copy && MirrorFile(source.get(), copy.get())) p->iconFile = copy.Release();
+        const std::wstring copyPath = Companion(pldPath_, L"_ii");
+        bool current = false;
+        {
+            FileHandle source(OpenForReading(Companion(pldPath_, L"pii"), FILE_SHARE_READ));
+            FileHandle copy(source ? CreateFileW(copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                   : INVALID_HANDLE_VALUE);
+            current = copy && MirrorFile(source.get(), copy.get());
+        }
+        if (current) {
+            HANDLE file = OpenForReading(copyPath, FILE_SHARE_READ);
+            if (file != INVALID_HANDLE_VALUE) p->iconFile = file;
         }
         if (!p->iconFile) p->itemFlags &= (uint8_t)~ITEM_FLAGS_ICONS_ON_DEMAND;
     }
