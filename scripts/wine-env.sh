@@ -140,12 +140,14 @@ wine_env_lane() {
 # Ends the servers and screens of every lane beside the first, and removes
 # their files.
 wine_env_stop_lanes() {
-  local file
+  local file stopping=()
+  # Side by side: each server takes a while to end its prefix's programs.
   for file in "$(dirname "$WINEPREFIX")"/test-lane-*.env; do
     [ -f "$file" ] || continue
-    (source "$file" && wineserver -k >/dev/null 2>&1) || true
-    rm -f "$file"
+    (source "$file" && wineserver -k >/dev/null 2>&1; rm -f "$file") &
+    stopping+=($!)
   done
+  [ ${#stopping[@]} -eq 0 ] || wait "${stopping[@]}" 2>/dev/null || true
   for file in "$(dirname "$WINEPREFIX")"/test-lane-*.env.xvfb; do
     [ -f "$file" ] || continue
     kill "$(cat "$file")" 2>/dev/null || true
