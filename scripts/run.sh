@@ -131,15 +131,7 @@ done
 program_dir="$WINEPREFIX/drive_c/Program Files/qopLauncher"
 
 # Waits until a visible top-level window has this title.
-wait_window() {
-  local title="$1"
-  for _ in $(seq 1 120); do
-    xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && return 0
-    sleep 0.25
-  done
-  say "no window \"$title\" appeared"
-  return 1
-}
+wait_window() { wine_env_wait_window "$1" 30 || { say "no window \"$1\" appeared"; return 1; }; }
 
 absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 

@@ -53,14 +53,7 @@ reg() { wine reg add "$@" /f </dev/null >/dev/null 2>&1; }
 shot() { wine "$bin/qopScreenshot.exe" "$1" "$(winepath -w "$folder/$2")" </dev/null >/dev/null 2>&1; echo "$folder/$2"; }
 
 # Waits until a visible window has this title.
-wait_window() {
-  for _ in $(seq 1 160); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.25
-  done
-  say "no window \"$1\" appeared"
-  return 1
-}
+wait_window() { wine_env_wait_window "$1" 40 || { say "no window \"$1\" appeared"; return 1; }; }
 
 # The number of visible windows with this title.
 count_windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }

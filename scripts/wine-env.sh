@@ -45,6 +45,18 @@ wine_env_display() {
   export DISPLAY="$_wine_env_new_display"
 }
 
+# Waits up to SECONDS for a visible top-level window with this title on the
+# screen; fails when none appeared in that time.
+# Usage: wine_env_wait_window TITLE SECONDS
+wine_env_wait_window() {
+  local tries=$(($2 * 4)) i
+  for ((i = 0; i < tries; i++)); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
 # A new prefix links the user's shell folders (Documents, Desktop, ...) to
 # the home folder, so every prefix would read and write the same files
 # there. Each becomes a real folder inside the prefix.

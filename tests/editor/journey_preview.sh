@@ -82,23 +82,12 @@ last_of_system="$(grep '^System|' <<<"$after" | tail -n 1)"
 [ "$last_of_system" = "System|Files|60 4|60 4" ] || fail "Files is not the last shortcut of \"System\" with its places:
 $after"
 
-step "Plugin > Apply"
-menu_item right 2 2 2
-probe foreground Desktop || fail "Apply did not bring the Today screen forward"
-settled_shot "$work/today-after.png" "$view"
-changed="$(differ "$work/today-before.png" "$work/today-after.png" "$row")"
-[ "$changed" != 0 ] || fail "the Today screen's first row of shortcuts did not change after Apply"
-close_programs
-wine "$bin/qopToday.exe" --screenshot "$(windows_path "$work/today-fresh.png")" </dev/null >/dev/null 2>&1 ||
-  fail "the Today screen's own picture could not be made"
 # Below the first row of shortcuts the meters show live values (free memory
 # and storage), which move between any two pictures, and Notepad's new place
 # lies among them. So the reloaded screen and a fresh start are compared on
 # the strip and the first row, where both shortcuts left their places.
 top_rows="$view_left $view_top $view_right $((view_top + 100))"
-differing="$(differ "$work/today-after.png" "$work/today-fresh.png" "$top_rows")"
-[ "$differing" = 0 ] ||
-  fail "$differing pixels of the reloaded launcher differ from a fresh start's in $top_rows (pictures in $work)"
+apply_and_compare "$row" "first row of shortcuts" "$top_rows"
 step "the Today screen shows both changes"
 echo "[==========] 1 test from 1 test suite ran."
 echo "[  PASSED  ] 1 test."

@@ -112,13 +112,7 @@ differ() {
 }
 
 # Waits until a visible top-level window has this title.
-wait_window() {
-  for _ in $(seq 1 240); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.25
-  done
-  fail "no window \"$1\" appeared"
-}
+wait_window() { wine_env_wait_window "$1" 60 || fail "no window \"$1\" appeared"; }
 
 # A picture of the screen once two in a row agree on the rectangle given.
 settled_shot() {
@@ -157,4 +151,27 @@ menu_item() {
   read -r left top right bottom <<<"$(sed -n "${group}p" <<<"$groups")"
   [ -n "$bottom" ] || fail "the $key soft key's menu has no group $group: $groups"
   click $(((left + right) / 2)) $((top + (bottom - top) * (2 * n - 1) / (2 * k)))
+}
+
+# Plugin > Apply and what it must show, in $view of the Today screen (whose
+# picture before the change is $work/today-before.png): the Today screen
+# comes forward, differs in CHANGED_AREA, and in SAME_AREA looks exactly as a
+# Today screen started afresh on the saved file draws it.
+# Usage: apply_and_compare CHANGED_AREA WHAT_DID_NOT_CHANGE SAME_AREA
+apply_and_compare() {
+  local changed_area="$1" unchanged="$2" same_area="$3" changed differing
+  step "Plugin > Apply"
+  # Plugin: Soft-keys | Install, Apply | Float panel, Shortcuts, Tabs
+  menu_item right 2 2 2
+  # Apply reloads the launcher and brings the Today screen forward.
+  probe foreground Desktop || fail "Apply did not bring the Today screen forward"
+  settled_shot "$work/today-after.png" "$view"
+  changed="$(differ "$work/today-before.png" "$work/today-after.png" "$changed_area")"
+  [ "$changed" != 0 ] || fail "the Today screen's $unchanged did not change after Apply"
+  close_programs
+  wine "$bin/qopToday.exe" --screenshot "$(windows_path "$work/today-fresh.png")" </dev/null >/dev/null 2>&1 ||
+    fail "the Today screen's own picture could not be made"
+  differing="$(differ "$work/today-after.png" "$work/today-fresh.png" "$same_area")"
+  [ "$differing" = 0 ] ||
+    fail "$differing pixels of the reloaded launcher differ from a fresh start's in $same_area (pictures in $work)"
 }

@@ -80,23 +80,7 @@ expect_launcher "after Save" "tab System|shown|2
 tab Meters|shown|4
 tab Hidden|hidden|1"
 
-step "Plugin > Apply"
-# Plugin: Soft-keys | Install, Apply | Float panel, Shortcuts, Tabs
-menu_item right 2 2 2
-
-# Apply reloads the launcher and brings the Today screen forward.
-probe foreground Desktop || fail "Apply did not bring the Today screen forward"
-settled_shot "$work/today-after.png" "$view"
-changed="$(differ "$work/today-before.png" "$work/today-after.png" "$strip")"
-[ "$changed" != 0 ] || fail "the Today screen's tab strip did not change after Apply"
-
-# The reloaded launcher looks exactly as a Today screen started afresh on
-# the saved file draws it.
-close_programs
-wine "$bin/qopToday.exe" --screenshot "$(windows_path "$work/today-fresh.png")" </dev/null >/dev/null 2>&1 ||
-  fail "the Today screen's own picture could not be made"
-differing="$(differ "$work/today-after.png" "$work/today-fresh.png" "$view")"
-[ "$differing" = 0 ] || fail "$differing pixels of the reloaded launcher differ from a fresh start's (pictures in $work)"
+apply_and_compare "$strip" "tab strip" "$view"
 step "the Today screen shows the launcher without the deleted tab"
 echo "[==========] 1 test from 1 test suite ran."
 echo "[  PASSED  ] 1 test."
