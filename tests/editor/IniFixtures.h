@@ -1,6 +1,7 @@
 // UTF-16 LE fixtures for the INI tests: text to bytes, bytes to text, files.
 #pragma once
 
+#include "ProgramFolder.h"
 #include "TempFolder.h"
 
 #include <stdint.h>
@@ -31,15 +32,6 @@ inline std::wstring ReadUtf16(const std::wstring& path) {
     std::wstring text;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back((wchar_t)(bytes[i] | bytes[i + 1] << 8));
     return text;
-}
-
-// The folder of the test program, with its trailing separator; the build
-// puts the language files in its "Lang" folder.
-inline std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
 // A file the test keeps open while the code under test reads it, for the

@@ -9,6 +9,7 @@
 #include "EditorStartup.h"
 #include "Localisation.h"
 #include "MainWindow.h"
+#include "ProgramFolder.h"
 #include "TodayRegistration.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,6 @@ inline void Pump(DWORD milliseconds = 0) {
         const DWORD wait = minimumPassed ? 10 : milliseconds - waited;
         if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT && minimumPassed) return;
     }
-}
-
-inline std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
 inline std::vector<char> FileBytes(const std::wstring& path) {

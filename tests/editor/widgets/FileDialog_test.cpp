@@ -2,6 +2,7 @@
 #include "FileDialogColumns.h"
 #include "FileDialogText.h"
 #include "Localisation.h"
+#include "ProgramFolder.h"
 #include "WidgetsFixture.h"
 #include "aygshell.h"
 
@@ -343,10 +344,7 @@ ShownTexts ReadTexts(HWND dialog) {
 }
 
 TEST(FileDialogTexts, ComeFromTheTablesAfterLoadLanguage) {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring langPath = program;
-    langPath = langPath.substr(0, langPath.find_last_of(L'\\') + 1) + L"Lang\\";
+    const std::wstring langPath = ProgramFolder() + L"Lang\\";
     TempFolder temp;
     const struct {
         const wchar_t* language;
@@ -466,10 +464,7 @@ TEST(FileDialogTexts, ReplaceQuestionPutsTheNameWhereTheMarkerIs) {
 }
 
 TEST(FileDialogTexts, ReplaceQuestionIsInTheLoadedLanguage) {
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    std::wstring langPath = program;
-    langPath = langPath.substr(0, langPath.find_last_of(L'\\') + 1) + L"Lang\\";
+    const std::wstring langPath = ProgramFolder() + L"Lang\\";
     TempFolder temp;
     MakeFile(temp.File(L"b.qa"), 10, 1);
     const struct {

@@ -5,6 +5,7 @@
 #include "ColourFontFixture.h"
 #include "FontButton.h"
 #include "FontDialog.h"
+#include "ProgramFolder.h"
 #include "Localisation.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +23,7 @@ namespace {
 
 constexpr int kButtonId = 31;
 
-std::wstring LangFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + L"Lang\\";
-}
+std::wstring LangFolder() { return ProgramFolder() + L"Lang\\"; }
 
 // Puts the English tables back whatever a test loaded.
 class EnglishAfterwards {
