@@ -114,8 +114,10 @@ wine_env_create_prefix() {
     wineboot -i </dev/null >/dev/null 2>&1 || true
     wineserver -w
   fi
-  wine_env_keep_folders_inside
+  # The settings start Wine programs, which finish a prefix whose making was
+  # cut short and link its shell folders then: the folders come after them.
   wine_env_settings
+  wine_env_keep_folders_inside
 }
 
 # Creates the prefix once, and keeps one wineserver alive for a test run.

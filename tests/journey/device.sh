@@ -34,6 +34,9 @@ journey_device() {
   journey_registry 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 96 \
     'HKCU\Software\Wine\AppDefaults\qopToday.exe' Version REG_SZ winxp ||
     fail "the device's registry values could not be written"
+  # Its documents stay inside it: what follows deletes the launcher there.
+  wine_env_keep_folders_inside
+  [ -z "$(wine_env_folders_outside)" ] || fail "the device's folders lead out of it: $(wine_env_folders_outside)"
 
   # What an earlier journey left: the product, its data and its registration.
   today_key='HKLM\Software\Microsoft\Today\Items\"qopLauncher"'
