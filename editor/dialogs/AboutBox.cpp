@@ -2,8 +2,6 @@
 
 #include "ModalDialog.h"
 
-#include "aygshell.h"
-
 #include <algorithm>
 #include <vector>
 
@@ -29,7 +27,8 @@ void ReplaceFirst(std::wstring& text, const std::wstring& pattern, const std::ws
 
 class AboutBox : public ModalDialog {
   public:
-    AboutBox(const AboutRecord& about, const AboutTexts& texts) : about_(about), texts_(texts) {}
+    AboutBox(const AboutRecord& about, const AboutTexts& texts)
+        : ModalDialog(FrameStyle{kAboutBoxClass}), about_(about), texts_(texts) {}
     ~AboutBox() override {
         if (icon_) DestroyIcon(icon_);
     }
@@ -45,9 +44,8 @@ class AboutBox : public ModalDialog {
             SendMessageW(box, STM_SETICON, reinterpret_cast<WPARAM>(icon_), 0);
             textLeft = margin + 40;
         }
-        RECT client;
-        GetClientRect(hwnd(), &client);
-        const int widthUnits = static_cast<int>(client.right / layout().scale().x);
+        const RECT content = ContentArea();
+        const int widthUnits = static_cast<int>(content.right / scale().x);
         const int rowWidth = std::max(148, widthUnits - margin - textLeft);
         Control(L"STATIC", texts_.header.c_str(), SS_LEFT | SS_NOPREFIX, kTextHeader, textLeft, y, rowWidth, 48);
         y += 44;
@@ -62,18 +60,19 @@ class AboutBox : public ModalDialog {
             Control(L"STATIC", texts_.memory.c_str(), SS_LEFT | SS_NOPREFIX, kTextMemory, margin, y, fullWidth, 48);
             y += 48;
         }
-        if (!about_.extraText.empty()) {
-            const int bar = SHMB_HEIGHT_96DPI + margin;  // room for the soft-key bar
-            const int heightUnits = static_cast<int>(client.bottom / layout().scale().y);
-            Control(L"EDIT", about_.extraText.c_str(), ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, kEditExtra,
-                    margin, y, fullWidth, std::max(20, heightUnits - y - bar));
-        }
         // One key, its text fixed: the box has nothing to cancel.
-        return MakeSoftKeys(L"Ok", L"");
+        if (!MakeSoftKeys(L"Ok", L"")) return false;
+        if (!about_.extraText.empty()) {
+            // The rest above the soft-key bar.
+            const int heightUnits = static_cast<int>(ContentArea().bottom / scale().y);
+            Control(L"EDIT", about_.extraText.c_str(), ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, kEditExtra,
+                    margin, y, fullWidth, std::max(20, heightUnits - y - margin));
+        }
+        return true;
     }
 
     HICON LoadShownIcon() const {
-        const int size = RoundHalfEven(32 * layout().scale().y);
+        const int size = RoundHalfEven(32 * scale().y);
         if (about_.iconSource == 1)
             return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0));
         if (about_.owner) {

@@ -8,6 +8,9 @@
 
 #include <string>
 
+// The box's window class, for the programs that drive it.
+constexpr const wchar_t* kAboutBoxClass = L"qopAboutBox";
+
 // Control IDs.
 constexpr int kIconBox = 300;
 constexpr int kTextHeader = 301;

@@ -22,7 +22,8 @@ const wchar_t kDefaultLanguage[] = L"Default";
 
 class OptionsDialog : public ModalDialog {
   public:
-    OptionsDialog(TStatus& status, const std::wstring& langPath) : status_(status), langPath_(langPath) {}
+    OptionsDialog(TStatus& status, const std::wstring& langPath)
+        : ModalDialog(FrameStyle{kOptionsDialogClass}), status_(status), langPath_(langPath) {}
 
     int flags() const { return flags_; }
 
@@ -118,9 +119,8 @@ std::vector<std::wstring> LanguageChoices(const std::wstring& langPath) {
 }
 
 int EditOptions(HWND owner, TStatus& status, const std::wstring& langPath) {
-    HWND foreground = GetForegroundWindow();
     OptionsDialog dialog(status, langPath);
+    // The frame brings the owner, or the window that was in front, back.
     const INT_PTR result = dialog.Run(owner, kApplicationTitle);
-    if (foreground) SetForegroundWindow(foreground);
     return result == IDOK ? dialog.flags() : 0;
 }

@@ -8,6 +8,9 @@
 
 struct TStatus;
 
+// The dialog's window class, for the programs that drive it.
+constexpr const wchar_t* kOptionsDialogClass = L"qopOptionsDialog";
+
 // Control IDs; each number box's up-down takes the next ID.
 constexpr int kTextGrid = 200;
 constexpr int kEditGridW = 201;

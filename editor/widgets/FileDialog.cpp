@@ -1,7 +1,6 @@
 #include "FileDialog.h"
 
 #include "AppPaths.h"
-#include "BoundWindow.h"
 #include "DialogScale.h"
 #include "FileDialogColumns.h"
 #include "FileDialogText.h"
@@ -9,8 +8,8 @@
 #include "FilterList.h"
 #include "FolderListing.h"
 #include "Localisation.h"
+#include "ModalDialog.h"
 #include "PopupMenu.h"
-#include "aygshell.h"
 
 #include <commctrl.h>
 
@@ -72,40 +71,40 @@ std::wstring DefaultExtension(const FileFilter* filter) {
     return extension;
 }
 
-class FileDialog {
+// A full-screen frame without a caption: the folder row takes the top.
+class FileDialog : public ModalDialog {
   public:
-    FileDialog(FileDialogMode mode, const std::wstring& folder, const std::wstring& filters)
-        : mode_(mode), folder_(WithSeparator(FullPath(folder.empty() ? std::wstring(L".") : folder))),
-          filters_(ParseFilters(filters)) {
+    FileDialog(FileDialogMode mode, const std::wstring& folder, const std::wstring& filters,
+               const std::wstring& proposedName)
+        : ModalDialog(FrameStyle{kClassName, false}), mode_(mode),
+          folder_(WithSeparator(FullPath(folder.empty() ? std::wstring(L".") : folder))),
+          filters_(ParseFilters(filters)), proposedName_(LastPart(proposedName)) {
         if (filters_.size() > kMaxFilters) filters_.resize(kMaxFilters);
     }
-    FileDialog(const FileDialog&) = delete;
-    FileDialog& operator=(const FileDialog&) = delete;
-    ~FileDialog() {
-        if (hwnd_) DestroyWindow(hwnd_);
-        if (font_) DeleteObject(font_);
+    ~FileDialog() override {
         if (toolImages_) ImageList_Destroy(toolImages_);
     }
 
-    std::wstring Run(HWND owner, const std::wstring& proposedName);
+    // The chosen file's full path, or empty.
+    const std::wstring& result() const { return result_; }
 
   private:
-    template <typename> friend LRESULT CALLBACK ::BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnInit() override;
+    bool OnOk() override;
+    void OnSize() override { Layout(); }
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    bool Create(HWND owner);
     void CreateControls();
     void CreateToolBar();
     void SetTexts();
-    void Layout(int width, int height);
+    void Layout();
     void FitColumns();
 
     void OnCommand(UINT command);
     LRESULT OnNotify(NMHDR* header);
     void OnGetDisplayInfo(NMLVDISPINFOW* info);
     void OnSelectionChanged();
-    void OnActivate(int index);
-    void OnOk();
+    bool Activate(int index);
     void ShowToolMenu(UINT button);
 
     void Navigate(const std::wstring& folder, const std::wstring& select = std::wstring());
@@ -116,20 +115,16 @@ class FileDialog {
     const FileFilter* CurrentFilter() const;
     int SelectedIndex() const;
     void SelectName(const std::wstring& name);
-    void Finish(const std::wstring& path);
 
-    HWND hwnd_ = nullptr;
     HWND list_ = nullptr;
     HWND toolBar_ = nullptr;
     HWND fileName_ = nullptr;
-    HWND menuBar_ = nullptr;
-    HFONT font_ = nullptr;
     HIMAGELIST toolImages_ = nullptr;
-    DisplayScale scale_;
 
     FileDialogMode mode_;
     std::wstring folder_;  // with its trailing separator
     std::vector<FileFilter> filters_;
+    std::wstring proposedName_;
     int filterIndex_ = 0;
     bool typedFilterActive_ = false;  // a pattern typed in the name box
     FileFilter typedFilter_;
@@ -140,72 +135,27 @@ class FileDialog {
     std::wstring cellText_;  // the text handed to the list for one cell
     bool dateWithTime_ = true;  // false when the Date column has room for the date alone
 
-    bool done_ = false;
     std::wstring result_;
 };
 
-std::wstring FileDialog::Run(HWND owner, const std::wstring& proposedName) {
-    if (!Create(owner)) return std::wstring();
-    SetWindowTextW(fileName_, LastPart(proposedName).c_str());
-    Refresh(std::wstring());
-    if (owner) EnableWindow(owner, FALSE);
-    ShowWindow(hwnd_, SW_SHOW);
-    SetForegroundWindow(hwnd_);
-    SetFocus(fileName_);
-    MSG message;
-    bool quit = false;
-    while (!done_) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            quit = got == 0;
-            break;
-        }
-        if (!IsDialogMessageW(hwnd_, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    // The owner is enabled before the dialog goes, so that it, not another
-    // program, becomes the active window.
-    if (owner) EnableWindow(owner, TRUE);
-    DestroyWindow(hwnd_);
-    if (owner) SetForegroundWindow(owner);
-    if (quit) PostQuitMessage(static_cast<int>(message.wParam));
-    return result_;
-}
-
-bool FileDialog::Create(HWND owner) {
+bool FileDialog::OnInit() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    if (!RegisterBoundClass<FileDialog>(GetModuleHandleW(nullptr), kClassName)) return false;
-    scale_ = ScreenScale();
-    NONCLIENTMETRICSW metrics = {};
-    metrics.cbSize = sizeof(metrics);
-    LOGFONTW face = {};
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) face = metrics.lfMessageFont;
-    face.lfHeight = -ScaleY(scale_, 12);
-    face.lfWidth = 0;
-    font_ = CreateFontIndirectW(&face);
-    // The whole screen, as a device's dialogs are.
-    hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), owner, nullptr,
-                            GetModuleHandleW(nullptr), this);
-    if (!hwnd_) return false;
     CreateControls();
+    if (!list_ || !fileName_) return false;
+    const std::wstring& open = DialogText(mode_ == FileDialogMode::Save ? kSaveText : kOpenText);
+    if (!MakeSoftKeys(open, DialogText(kCancelText))) return false;
     SetTexts();
-    RECT client;
-    GetClientRect(hwnd_, &client);
-    Layout(client.right, client.bottom);
-    return list_ && fileName_;
+    Layout();
+    SetWindowTextW(fileName_, proposedName_.c_str());
+    Refresh(std::wstring());
+    FocusWhenShown(fileName_);
+    return true;
 }
 
 void FileDialog::CreateControls() {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
     auto child = [&](const wchar_t* className, DWORD style, int id, DWORD exStyle = 0) {
-        HWND control = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        return control;
+        return Control(className, L"", style, id, 0, 0, 0, 0, exStyle);
     };
     child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextFolderLabel);
     child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_PATHELLIPSIS, kTextFolder);
@@ -230,20 +180,13 @@ void FileDialog::CreateControls() {
     fileName_ = child(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, kEditFileName, WS_EX_CLIENTEDGE);
     // Tapping the filter's name opens the type menu, as its button does.
     child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS | SS_NOTIFY, kTextFilter);
-
-    SHMENUBARINFO bar = {};
-    bar.cbSize = sizeof(bar);
-    bar.hwndParent = hwnd_;
-    bar.keys[SHMB_LEFT_KEY] = {L"", IDOK, nullptr};
-    bar.keys[SHMB_RIGHT_KEY] = {L"", IDCANCEL, nullptr};
-    if (SHCreateMenuBar(&bar)) menuBar_ = bar.hwndMB;
 }
 
 void FileDialog::CreateToolBar() {
     toolBar_ = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"",
                                WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NODIVIDER |
                                    CCS_NOPARENTALIGN,
-                               0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolBar)),
+                               0, 0, 0, 0, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kToolBar)),
                                GetModuleHandleW(nullptr), nullptr);
     if (!toolBar_) return;
     SendMessageW(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
@@ -259,7 +202,7 @@ void FileDialog::CreateToolBar() {
                              static_cast<int>(viewStart) + VIEW_SORTNAME, static_cast<int>(standardStart) + STD_FIND};
     int width = 16, height = 16;
     if (system) ImageList_GetIconSize(system, &width, &height);
-    const int side = std::max(width, ScaleX(scale_, width));
+    const int side = std::max(width, ScaleX(scale(), width));
     // Copying the pictures into a list of our own costs more than the rest
     // of the tool bar together (15-22 ms of its 16-29 ms, measured under
     // Wine), so it is done only where they must be enlarged.
@@ -287,8 +230,8 @@ void FileDialog::CreateToolBar() {
 }
 
 void FileDialog::SetTexts() {
-    SetDlgItemTextW(hwnd_, kTextFolderLabel, DialogText(kFolderText).c_str());
-    SetDlgItemTextW(hwnd_, kTextFileLabel, DialogText(kFileText).c_str());
+    SetDlgItemTextW(hwnd(), kTextFolderLabel, DialogText(kFolderText).c_str());
+    SetDlgItemTextW(hwnd(), kTextFileLabel, DialogText(kFileText).c_str());
     for (int column = 0; column < 4; ++column) {
         const std::wstring title = ListPart(kColumnList, column);
         LVCOLUMNW info = {};
@@ -296,47 +239,32 @@ void FileDialog::SetTexts() {
         info.pszText = const_cast<wchar_t*>(title.c_str());
         ListView_SetColumn(list_, column, &info);
     }
-    if (menuBar_) {
-        SHSetSoftKeyText(menuBar_, SHMB_LEFT_KEY,
-                         DialogText(mode_ == FileDialogMode::Save ? kSaveText : kOpenText).c_str());
-        SHSetSoftKeyText(menuBar_, SHMB_RIGHT_KEY, DialogText(kCancelText).c_str());
-    }
 }
 
-void FileDialog::Layout(int width, int height) {
-    const int gap = ScaleX(scale_, kGap);
-    const int row = ScaleY(scale_, kRowHeight);
-    const int barHeight = menuBar_ ? SHMenuBarHeight() : 0;
-    HDC dc = GetDC(hwnd_);
-    HGDIOBJ old = SelectObject(dc, font_);
-    auto textWidth = [&](int control) {
-        wchar_t text[256] = {};
-        GetDlgItemTextW(hwnd_, control, text, 256);
-        SIZE size = {};
-        GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
-        return size.cx;
-    };
-    const int folderLabel = textWidth(kTextFolderLabel) + gap;
-    const int fileLabel = textWidth(kTextFileLabel) + gap;
-    SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
+void FileDialog::Layout() {
+    const RECT content = ContentArea();
+    const int width = content.right;
+    const int gap = ScaleX(scale(), kGap);
+    const int row = ScaleY(scale(), kRowHeight);
+    const int folderLabel = TextWidth(DialogText(kFolderText)) + gap;
+    const int fileLabel = TextWidth(DialogText(kFileText)) + gap;
 
     SIZE tools = {};
     if (toolBar_) SendMessageW(toolBar_, TB_GETMAXSIZE, 0, reinterpret_cast<LPARAM>(&tools));
     const int toolsTop = std::max(0, (row - static_cast<int>(tools.cy)) / 2);
     auto place = [&](int id, int x, int y, int w, int h) {
-        SetWindowPos(GetDlgItem(hwnd_, id), nullptr, x, y, std::max(0, w), std::max(0, h), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(GetDlgItem(hwnd(), id), nullptr, x, y, std::max(0, w), std::max(0, h), SWP_NOZORDER | SWP_NOACTIVATE);
     };
     place(kTextFolderLabel, gap, 0, folderLabel, row);
     place(kTextFolder, gap + folderLabel, 0, width - tools.cx - 2 * gap - folderLabel - gap, row);
     place(kToolBar, width - tools.cx - gap, toolsTop, tools.cx, tools.cy);
-    const int filterTop = height - barHeight - ScaleY(scale_, kFilterRowHeight);
+    const int filterTop = content.bottom - ScaleY(scale(), kFilterRowHeight);
     const int fileTop = filterTop - row;
     place(kListFiles, 0, row, width, fileTop - row);
     place(kTextFileLabel, gap, fileTop, fileLabel, row);
-    const int editHeight = ScaleY(scale_, 20);
+    const int editHeight = ScaleY(scale(), 20);
     place(kEditFileName, gap + fileLabel, fileTop + (row - editHeight) / 2, width - fileLabel - 2 * gap, editHeight);
-    place(kTextFilter, gap, filterTop, width - 2 * gap, ScaleY(scale_, kFilterRowHeight));
+    place(kTextFilter, gap, filterTop, width - 2 * gap, ScaleY(scale(), kFilterRowHeight));
     FitColumns();
 }
 
@@ -394,42 +322,25 @@ void FileDialog::FitColumns() {
     }
 }
 
-LRESULT FileDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+bool FileDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
     switch (message) {
     case WM_COMMAND:
         if (LOWORD(wParam) == kTextFilter && HIWORD(wParam) == STN_CLICKED) {
             ShowToolMenu(kCmdTypeMenu);
-            return 0;
+            return true;
         }
         OnCommand(LOWORD(wParam));
-        return 0;
+        return true;
     case WM_NOTIFY:
-        return OnNotify(reinterpret_cast<NMHDR*>(lParam));
-    case WM_SIZE:
-        if (list_) Layout(LOWORD(lParam), HIWORD(lParam));
-        return 0;
-    case WM_CTLCOLORSTATIC:
-        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    case WM_ERASEBKGND: {
-        RECT client;
-        GetClientRect(hwnd_, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
+        result = OnNotify(reinterpret_cast<NMHDR*>(lParam));
+        return true;
     }
-    case WM_CLOSE:
-        Finish(std::wstring());
-        return 0;
-    }
-    return DefWindowProcW(hwnd_, message, wParam, lParam);
+    return false;
 }
 
 void FileDialog::OnCommand(UINT command) {
-    if (command == IDOK) {
-        OnOk();
-    } else if (command == IDCANCEL) {
-        Finish(std::wstring());
-    } else if (command == kCmdUpLevel) {
+    if (command == kCmdUpLevel) {
         const std::wstring parent = ParentFolder(folder_);
         if (!parent.empty()) {
             // The folder we leave is selected, to come back to it at once.
@@ -466,9 +377,9 @@ void FileDialog::ShowToolMenu(UINT button) {
     if (SendMessageW(toolBar_, TB_GETRECT, button, reinterpret_cast<LPARAM>(&place))) {
         MapWindowPoints(toolBar_, nullptr, reinterpret_cast<POINT*>(&place), 2);
     } else {
-        GetWindowRect(GetDlgItem(hwnd_, kTextFilter), &place);
+        GetWindowRect(GetDlgItem(hwnd(), kTextFilter), &place);
     }
-    const UINT chosen = menu.Show(hwnd_, POINT{place.left, place.bottom});
+    const UINT chosen = menu.Show(hwnd(), POINT{place.left, place.bottom});
     if (chosen) OnCommand(chosen);
 }
 
@@ -495,7 +406,7 @@ LRESULT FileDialog::OnNotify(NMHDR* header) {
         return 0;
     }
     case LVN_ITEMACTIVATE:
-        OnActivate(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem);
+        if (Activate(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem)) End(IDOK);
         return 0;
     }
     return 0;
@@ -523,51 +434,53 @@ void FileDialog::OnSelectionChanged() {
     if (index >= 0 && !entries_[index].isFolder) SetWindowTextW(fileName_, entries_[index].name.c_str());
 }
 
-void FileDialog::OnActivate(int index) {
-    if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return;
-    if (entries_[index].isFolder)
+// A folder is opened; a file becomes the result: true then.
+bool FileDialog::Activate(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= entries_.size()) return false;
+    if (entries_[index].isFolder) {
         Navigate(folder_ + entries_[index].name);
-    else
-        Finish(folder_ + entries_[index].name);
+        return false;
+    }
+    result_ = folder_ + entries_[index].name;
+    return true;
 }
 
-void FileDialog::OnOk() {
+bool FileDialog::OnOk() {
     wchar_t buffer[MAX_PATH * 2] = {};
     GetWindowTextW(fileName_, buffer, MAX_PATH * 2);
     const std::wstring typed = Trimmed(buffer);
     const int selected = SelectedIndex();
-    if (typed.empty() || (GetFocus() == list_ && selected >= 0 && entries_[selected].isFolder)) {
-        if (selected >= 0) OnActivate(selected);
-        return;
-    }
+    if (typed.empty() || (GetFocus() == list_ && selected >= 0 && entries_[selected].isFolder))
+        return selected >= 0 && Activate(selected);
     if (typed.find_first_of(L"*?") != std::wstring::npos) {
         // A pattern typed in the name box filters the list until a filter
         // is chosen again.
         typedFilter_ = ParseFilters(L"|" + typed).front();
         typedFilterActive_ = true;
         Refresh(std::wstring());
-        return;
+        return false;
     }
     std::wstring path = FullPath(IsAbsolute(typed) ? typed : folder_ + typed);
     if (IsFolder(path)) {
         SetWindowTextW(fileName_, L"");
         Navigate(path);
-        return;
+        return false;
     }
     if (mode_ == FileDialogMode::Open) {
         if (!IsFile(path)) {
             MessageBeep(MB_ICONWARNING);
-            return;
+            return false;
         }
-        Finish(path);
-        return;
+        result_ = path;
+        return true;
     }
     if (LowerExtension(LastPart(path)).empty()) path += DefaultExtension(CurrentFilter());
     if (IsFile(path)) {
         const std::wstring question = ReplaceQuestion(LocaleText(kTextReplaceFile), LastPart(path));
-        if (MessageBoxW(hwnd_, question.c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        if (MessageBoxW(hwnd(), question.c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
     }
-    Finish(path);
+    result_ = path;
+    return true;
 }
 
 void FileDialog::Navigate(const std::wstring& folder, const std::wstring& select) {
@@ -576,7 +489,7 @@ void FileDialog::Navigate(const std::wstring& folder, const std::wstring& select
 }
 
 void FileDialog::Refresh(const std::wstring& select) {
-    SetDlgItemTextW(hwnd_, kTextFolder, folder_.c_str());
+    SetDlgItemTextW(hwnd(), kTextFolder, folder_.c_str());
     SendMessageW(toolBar_, TB_ENABLEBUTTON, kCmdUpLevel, MAKELPARAM(!ParentFolder(folder_).empty(), 0));
     const FileFilter* filter = CurrentFilter();
     std::wstring filterText;
@@ -586,7 +499,7 @@ void FileDialog::Refresh(const std::wstring& select) {
         for (const std::wstring& pattern : filter->patterns) patterns += (patterns.empty() ? L"" : L";") + pattern;
         if (!patterns.empty()) filterText += (filterText.empty() ? L"" : L" ") + (L"(" + patterns + L")");
     }
-    SetDlgItemTextW(hwnd_, kTextFilter, filterText.c_str());
+    SetDlgItemTextW(hwnd(), kTextFilter, filterText.c_str());
     entries_ = ListFolder(folder_, filter, types_);
     SortEntries(entries_, sort_);
     ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -641,23 +554,13 @@ void FileDialog::SelectName(const std::wstring& name) {
     }
 }
 
-void FileDialog::Finish(const std::wstring& path) {
-    result_ = path;
-    done_ = true;
-    // Gone from the screen at once; the window itself goes when the loop
-    // ends.
-    ShowWindow(hwnd_, SW_HIDE);
-    // Wakes the dialog's loop when this runs outside a message of its own.
-    PostMessageW(hwnd_, WM_NULL, 0, 0);
-}
-
 }  // namespace
 
 std::wstring PickFile(HWND owner, FileDialogMode mode, const std::wstring& folder, const std::wstring& filters,
                       const std::wstring& proposedName) {
     try {
-        FileDialog dialog(mode, folder, filters);
-        return dialog.Run(owner, proposedName);
+        FileDialog dialog(mode, folder, filters, proposedName);
+        return dialog.Run(owner, L"") == IDOK ? dialog.result() : std::wstring();
     } catch (...) {
         return std::wstring();
     }

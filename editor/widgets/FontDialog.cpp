@@ -3,7 +3,6 @@
 #include "Handles.h"
 #include "Localisation.h"
 #include "SquareSection.h"
-#include "aygshell.h"
 
 #include <commctrl.h>
 
@@ -21,7 +20,6 @@ constexpr int kRowHeight = 20;
 constexpr int kSizeBoxWidth = 46;
 constexpr int kSampleHeight = 40;
 constexpr int kMarkSide = 16;
-constexpr int kDialogFontHeight = 12;
 constexpr int kMaxPixelHeight = 255;
 
 const wchar_t* const kSampleText = L"AaBbYyZz 0123";
@@ -116,24 +114,6 @@ HIMAGELIST MakeMarks(int side) {
     return marks;
 }
 
-bool RegisterDialogClass(HINSTANCE instance) {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = BoundWindowProc<FontDialog>;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-    windowClass.lpszClassName = FontDialog::kClassName;
-    return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
-int TextWidth(HWND window, HFONT font, const std::wstring& text) {
-    WindowDC dc(window);
-    SelectedObject selected(dc.get(), font);
-    SIZE size = {};
-    GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-    return size.cx;
-}
-
 std::wstring WindowText(HWND window) {
     wchar_t text[256] = {};
     GetWindowTextW(window, text, 256);
@@ -154,87 +134,35 @@ std::vector<FontFamily> ScreenFontFamilies() {
     return families;
 }
 
-FontDialog::FontDialog(bool withSys, int extraLabelText) : withSys_(withSys), extraLabelText_(extraLabelText) {}
+// A full-screen frame on the window's colour, the sample's background.
+FontDialog::FontDialog(bool withSys, int extraLabelText)
+    : ModalDialog(FrameStyle{kClassName, true, COLOR_WINDOW}), withSys_(withSys), extraLabelText_(extraLabelText) {}
 
 FontDialog::~FontDialog() {
-    if (hwnd_) DestroyWindow(hwnd_);
     if (marks_) ImageList_Destroy(marks_);
-    if (dialogFont_) DeleteObject(dialogFont_);
 }
 
 bool FontDialog::Show(HWND owner, const std::wstring& title, FontChoice& font) {
-    if (hwnd_) return false;  // already open
     initial_ = font;
-    done_ = false;
-    ok_ = false;
-    HWND root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    if (!Build(root, title)) {
-        if (hwnd_) DestroyWindow(hwnd_);
-        return false;
-    }
-    SetTexts();
-    Load(font);
-
-    const bool rootWasEnabled = root && IsWindowEnabled(root);
-    if (rootWasEnabled) EnableWindow(root, FALSE);
-    ShowWindow(hwnd_, SW_SHOW);
-    UpdateWindow(hwnd_);
-    SetFocus(faces_);
-
-    FontChoice chosen = initial_;
-    MSG message;
-    while (!done_ && hwnd_) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            // The program is ending: leave the quit for the outer loop.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (got < 0) break;
-        if (!IsDialogMessageW(hwnd_, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (done_ && ok_ && hwnd_) chosen = Read();
-    }
-    // The owner is enabled again before the dialog goes, so that it, and
-    // not some other program, becomes the active window.
-    if (rootWasEnabled) EnableWindow(root, TRUE);
-    if (hwnd_) DestroyWindow(hwnd_);
-    if (ok_) font = chosen;
-    return ok_;
+    chosen_ = font;
+    if (Run(owner, title) != IDOK) return false;
+    font = chosen_;
+    return true;
 }
 
-void FontDialog::Finish(bool ok) {
-    ok_ = ok;
-    done_ = true;
+bool FontDialog::OnOk() {
+    chosen_ = Read();
+    return true;
 }
 
-bool FontDialog::Build(HWND owner, const std::wstring& title) {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!RegisterDialogClass(instance)) return false;
-    scale_ = ScreenScale();
-    MakeFonts();
-    RECT work = {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    // No system menu or close box: the soft keys close it, as on the device.
-    CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, title.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
-                    work.left, work.top, work.right - work.left, work.bottom - work.top, owner, nullptr, instance,
-                    this);
-    if (!hwnd_) return false;
-
-    SHMENUBARINFO bar = {};
-    bar.cbSize = sizeof(bar);
-    bar.hwndParent = hwnd_;
-    bar.keys[SHMB_LEFT_KEY] = {Locale().fontDialog.text[0].c_str(), IDOK, nullptr};
-    bar.keys[SHMB_RIGHT_KEY] = {Locale().fontDialog.text[1].c_str(), IDCANCEL, nullptr};
-    SHCreateMenuBar(&bar);
+bool FontDialog::OnInit() {
+    // The controls of an earlier showing are gone with its window.
+    faces_ = nullptr;
+    sample_ = nullptr;
+    if (!MakeSoftKeys(Locale().fontDialog.text[0], Locale().fontDialog.text[1])) return false;
 
     auto child = [&](const wchar_t* className, DWORD style, int id) {
-        HWND control = CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, hwnd_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
-        if (control) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
-        return control;
+        return Control(className, L"", style, id, 0, 0, 0, 0);
     };
     child(L"STATIC", SS_LEFT | SS_NOPREFIX, kTextFont);
     faces_ = child(WC_LISTVIEWW,
@@ -243,7 +171,7 @@ bool FontDialog::Build(HWND owner, const std::wstring& title) {
                    kListFace);
     if (!faces_) return false;
     SendMessageW(faces_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    if (!marks_) marks_ = MakeMarks(ScaleY(scale_, kMarkSide));
+    if (!marks_) marks_ = MakeMarks(ScaleY(scale(), kMarkSide));
     if (marks_) SendMessageW(faces_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(marks_));
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH;
@@ -251,20 +179,19 @@ bool FontDialog::Build(HWND owner, const std::wstring& title) {
     SendMessageW(faces_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 
     child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextSize);
-    const DialogLayout layout(scale_);
-    if (!size_.Create(hwnd_, kEditSize, layout, 0, 0, kSizeBoxWidth, kRowHeight, 1, kMaxPixelHeight,
+    if (!size_.Create(hwnd(), kEditSize, layout(), 0, 0, kSizeBoxWidth, kRowHeight, 1, kMaxPixelHeight,
                       BeyondRange::KeepTyped)) {
         return false;
     }
-    SendMessageW(size_.edit(), WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
+    UseFont(size_.edit());
     child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextColour);
     const RECT none = {0, 0, 0, 0};
-    if (!colour_.Create(hwnd_, kComboColour, none, withSys_)) return false;
-    SendMessageW(colour_.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
+    if (!colour_.Create(hwnd(), kComboColour, none, withSys_)) return false;
+    UseFont(colour_.hwnd());
     if (hasExtraColour()) {
         child(L"STATIC", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTextExtraColour);
-        if (!extraColour_.Create(hwnd_, kComboExtraColour, none, withSys_)) return false;
-        SendMessageW(extraColour_.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(dialogFont_), FALSE);
+        if (!extraColour_.Create(hwnd(), kComboExtraColour, none, withSys_)) return false;
+        UseFont(extraColour_.hwnd());
     }
     child(L"STATIC", SS_LEFT | SS_NOPREFIX, kTextStyle);
     for (int id : {kCheckBold, kCheckItalic, kCheckUnderline, kCheckStrikeOut}) {
@@ -272,53 +199,48 @@ bool FontDialog::Build(HWND owner, const std::wstring& title) {
     }
     child(L"STATIC", SS_LEFT | SS_NOPREFIX, kTextPattern);
     sample_ = child(L"STATIC", SS_OWNERDRAW, kPaintSample);
-    Layout();
+    SetTexts();
+    Load(initial_);
+    FocusWhenShown(faces_);
     return true;
-}
-
-void FontDialog::MakeFonts() {
-    if (dialogFont_) return;
-    LOGFONTW font = {};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
-    font.lfHeight = -ScaleY(scale_, kDialogFontHeight);
-    font.lfWidth = 0;
-    dialogFont_ = CreateFontIndirectW(&font);
 }
 
 void FontDialog::SetTexts() {
     const auto& texts = Locale().fontDialog.text;
-    SetDlgItemTextW(hwnd_, kTextFont, texts[2].c_str());
-    SetDlgItemTextW(hwnd_, kTextSize, texts[3].c_str());
-    SetDlgItemTextW(hwnd_, kTextColour, texts[4].c_str());
-    if (hasExtraColour()) SetDlgItemTextW(hwnd_, kTextExtraColour, (L" " + LocaleText(extraLabelText_)).c_str());
-    SetDlgItemTextW(hwnd_, kTextStyle, texts[5].c_str());
-    SetDlgItemTextW(hwnd_, kCheckBold, texts[6].c_str());
-    SetDlgItemTextW(hwnd_, kCheckItalic, texts[7].c_str());
-    SetDlgItemTextW(hwnd_, kCheckUnderline, texts[8].c_str());
-    SetDlgItemTextW(hwnd_, kCheckStrikeOut, texts[9].c_str());
-    SetDlgItemTextW(hwnd_, kTextPattern, texts[10].c_str());
+    HWND dialog = hwnd();
+    SetDlgItemTextW(dialog, kTextFont, texts[2].c_str());
+    SetDlgItemTextW(dialog, kTextSize, texts[3].c_str());
+    SetDlgItemTextW(dialog, kTextColour, texts[4].c_str());
+    if (hasExtraColour()) SetDlgItemTextW(dialog, kTextExtraColour, (L" " + LocaleText(extraLabelText_)).c_str());
+    SetDlgItemTextW(dialog, kTextStyle, texts[5].c_str());
+    SetDlgItemTextW(dialog, kCheckBold, texts[6].c_str());
+    SetDlgItemTextW(dialog, kCheckItalic, texts[7].c_str());
+    SetDlgItemTextW(dialog, kCheckUnderline, texts[8].c_str());
+    SetDlgItemTextW(dialog, kCheckStrikeOut, texts[9].c_str());
+    SetDlgItemTextW(dialog, kTextPattern, texts[10].c_str());
     // The labels' widths follow their texts.
     Layout();
 }
 
 void FontDialog::Layout() {
-    if (!hwnd_) return;
-    RECT client = {};
-    GetClientRect(hwnd_, &client);
-    const int width = client.right;
-    const int bottom = client.bottom - SHMenuBarHeight();
-    const int margin = ScaleX(scale_, kMargin);
-    const int gap = ScaleX(scale_, kGap);
-    const int label = ScaleY(scale_, kLabelHeight);
-    const int row = ScaleY(scale_, kRowHeight);
+    HWND dialog = hwnd();
+    if (!dialog) return;
+    const RECT content = ContentArea();
+    const int width = content.right;
+    const int bottom = content.bottom;
+    const DisplayScale& scale = this->scale();
+    const int margin = ScaleX(scale, kMargin);
+    const int gap = ScaleX(scale, kGap);
+    const int label = ScaleY(scale, kLabelHeight);
+    const int row = ScaleY(scale, kRowHeight);
     auto place = [&](int id, int x, int y, int w, int h) {
-        MoveWindow(GetDlgItem(hwnd_, id), x, y, std::max(0, w), std::max(0, h), TRUE);
+        MoveWindow(GetDlgItem(dialog, id), x, y, std::max(0, w), std::max(0, h), TRUE);
     };
-    auto textWidth = [&](int id) { return TextWidth(hwnd_, dialogFont_, WindowText(GetDlgItem(hwnd_, id))) + gap; };
+    auto textWidth = [&](int id) { return TextWidth(WindowText(GetDlgItem(dialog, id))) + gap; };
 
     // From the bottom up: the sample, its label, two rows of styles, the
     // colour rows and the size row; the family list takes what is left.
-    const int sampleTop = bottom - margin - ScaleY(scale_, kSampleHeight);
+    const int sampleTop = bottom - margin - ScaleY(scale, kSampleHeight);
     const int patternTop = sampleTop - label;
     const int style2Top = patternTop - gap - row;
     const int style1Top = style2Top - row;
@@ -336,7 +258,7 @@ void FontDialog::Layout() {
     const int sizeLabel = textWidth(kTextSize);
     place(kTextSize, x, sizeTop, sizeLabel, row);
     x += sizeLabel;
-    const int sizeBox = ScaleX(scale_, kSizeBoxWidth);
+    const int sizeBox = ScaleX(scale, kSizeBoxWidth);
     const int upDown = GetSystemMetrics(SM_CXVSCROLL);
     MoveWindow(size_.edit(), x, sizeTop, sizeBox - upDown, row, TRUE);
     MoveWindow(size_.upDown(), x + sizeBox - upDown, sizeTop, upDown, row, TRUE);
@@ -413,11 +335,11 @@ void FontDialog::Load(const FontChoice& font) {
     size_.SetValue(font.pixelHeight);
     colour_.SetColour(font.colour);
     if (hasExtraColour()) extraColour_.SetColour(font.extraColour);
-    CheckDlgButton(hwnd_, kCheckBold, (font.style & kFontBold) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(hwnd_, kCheckItalic, (font.style & kFontItalic) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(hwnd_, kCheckUnderline, (font.style & kFontUnderline) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(hwnd_, kCheckStrikeOut, (font.style & kFontStrikeOut) ? BST_CHECKED : BST_UNCHECKED);
-    InvalidateRect(sample_, nullptr, TRUE);
+    CheckDlgButton(hwnd(), kCheckBold, (font.style & kFontBold) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd(), kCheckItalic, (font.style & kFontItalic) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd(), kCheckUnderline, (font.style & kFontUnderline) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(hwnd(), kCheckStrikeOut, (font.style & kFontStrikeOut) ? BST_CHECKED : BST_UNCHECKED);
+    RedrawSample();
 }
 
 FontChoice FontDialog::Read() const {
@@ -435,10 +357,10 @@ FontChoice FontDialog::Read() const {
     }
     font.pixelHeight = size_.Value();
     uint32_t style = initial_.style & ~(kFontBold | kFontItalic | kFontUnderline | kFontStrikeOut);
-    if (IsDlgButtonChecked(hwnd_, kCheckBold) == BST_CHECKED) style |= kFontBold;
-    if (IsDlgButtonChecked(hwnd_, kCheckItalic) == BST_CHECKED) style |= kFontItalic;
-    if (IsDlgButtonChecked(hwnd_, kCheckUnderline) == BST_CHECKED) style |= kFontUnderline;
-    if (IsDlgButtonChecked(hwnd_, kCheckStrikeOut) == BST_CHECKED) style |= kFontStrikeOut;
+    if (IsDlgButtonChecked(hwnd(), kCheckBold) == BST_CHECKED) style |= kFontBold;
+    if (IsDlgButtonChecked(hwnd(), kCheckItalic) == BST_CHECKED) style |= kFontItalic;
+    if (IsDlgButtonChecked(hwnd(), kCheckUnderline) == BST_CHECKED) style |= kFontUnderline;
+    if (IsDlgButtonChecked(hwnd(), kCheckStrikeOut) == BST_CHECKED) style |= kFontStrikeOut;
     font.style = style;
     font.colour = colour_.Colour();
     if (hasExtraColour()) font.extraColour = extraColour_.Colour();
@@ -486,14 +408,8 @@ void FontDialog::DrawSample(const DRAWITEMSTRUCT& item) const {
 
 void FontDialog::OnCommand(int id, int code) {
     switch (id) {
-    case IDOK:
-        Finish(true);
-        return;
-    case IDCANCEL:
-        Finish(false);
-        return;
     case kEditSize:
-        if (code == EN_CHANGE) InvalidateRect(sample_, nullptr, TRUE);
+        if (code == EN_CHANGE) RedrawSample();
         return;
     case kComboColour:
     case kComboExtraColour:
@@ -501,44 +417,32 @@ void FontDialog::OnCommand(int id, int code) {
     case kCheckItalic:
     case kCheckUnderline:
     case kCheckStrikeOut:
-        InvalidateRect(sample_, nullptr, TRUE);
+        RedrawSample();
         return;
     default:
         return;
     }
 }
 
-LRESULT FontDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+bool FontDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
     switch (message) {
     case WM_COMMAND:
         OnCommand(LOWORD(wParam), HIWORD(wParam));
-        return 0;
+        return true;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom == kListFace && header->code == LVN_ITEMCHANGED) InvalidateRect(sample_, nullptr, TRUE);
-        return 0;
+        if (header->idFrom == kListFace && header->code == LVN_ITEMCHANGED) RedrawSample();
+        return true;
     }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlID == kPaintSample) {
-            DrawSample(*item);
-            return TRUE;
-        }
-        return FALSE;
+        if (item->CtlID != kPaintSample) return false;
+        DrawSample(*item);
+        result = TRUE;
+        return true;
     }
-    case WM_CTLCOLORSTATIC: {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    }
-    case WM_CLOSE:
-        Finish(false);
-        return 0;
-    case WM_SIZE:
-        Layout();
-        return 0;
     default:
-        return DefWindowProcW(hwnd_, message, wParam, lParam);
+        return false;
     }
 }

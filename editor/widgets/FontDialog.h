@@ -1,4 +1,4 @@
-// The editor's font dialog: a modal full-screen window with the system's
+// The editor's font dialog: a modal full-screen dialog with the system's
 // font families (each marked raster, device or TrueType), the size in
 // pixels, the colour list, optionally a second colour list with its own
 // label, the style check boxes and a sample drawn with the chosen font and
@@ -6,9 +6,8 @@
 // dialog table when it opens.
 #pragma once
 
-#include "BoundWindow.h"
 #include "ColourList.h"
-#include "DialogScale.h"
+#include "ModalDialog.h"
 #include "NumberBox.h"
 
 #include <windows.h>
@@ -46,7 +45,7 @@ struct FontFamily {
 // regard to case; vertical faces ("@...") are left out.
 std::vector<FontFamily> ScreenFontFamilies();
 
-class FontDialog {
+class FontDialog : public ModalDialog {
   public:
     static constexpr const wchar_t* kClassName = L"qopFontDialog";
     // Control IDs.
@@ -70,24 +69,20 @@ class FontDialog {
     // interface text that labels the second colour list (35 "Active:",
     // 36 "Shadow:"), or -1 for no second list.
     FontDialog(bool withSys, int extraLabelText);
-    FontDialog(const FontDialog&) = delete;
-    FontDialog& operator=(const FontDialog&) = delete;
-    ~FontDialog();
+    ~FontDialog() override;
 
     // Shows the dialog over `owner` with `title` until Ok or Cancel. On Ok
     // `font` becomes what was chosen and the result is true; on Cancel
     // `font` is left as it was.
     bool Show(HWND owner, const std::wstring& title, FontChoice& font);
 
-    // The dialog's window while it is shown.
-    HWND hwnd() const { return hwnd_; }
     bool hasExtraColour() const { return extraLabelText_ >= 0; }
 
   private:
-    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    bool Build(HWND owner, const std::wstring& title);
-    void MakeFonts();
+    bool OnInit() override;
+    bool OnOk() override;
+    void OnSize() override { Layout(); }
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Layout();
     void SetTexts();
     void FillFaces(const std::wstring& current);
@@ -96,20 +91,19 @@ class FontDialog {
     FontChoice Read() const;
     void DrawSample(const DRAWITEMSTRUCT& item) const;
     void OnCommand(int id, int code);
-    void Finish(bool ok);
+    // Not before the sample exists: a null window would repaint every one.
+    void RedrawSample() const {
+        if (sample_) InvalidateRect(sample_, nullptr, TRUE);
+    }
 
-    HWND hwnd_ = nullptr;
     HWND faces_ = nullptr;
     HWND sample_ = nullptr;
     HIMAGELIST marks_ = nullptr;
     NumberBox size_;
     ColourList colour_;
     ColourList extraColour_;
-    HFONT dialogFont_ = nullptr;
-    DisplayScale scale_;
     bool withSys_;
     int extraLabelText_;
-    bool done_ = false;
-    bool ok_ = false;
     FontChoice initial_;  // what Show was given: the face stays when none is picked
+    FontChoice chosen_;   // what Ok read back
 };

@@ -1,7 +1,10 @@
-// Drives a modal dialog of the editor from a second thread, as a user
-// would: it waits for the dialog titled "qopLauncher" that holds a control
-// with the given ID, runs the user's steps on it, and presses a soft key.
+// Drives the options dialog or the About box from a second thread, as a
+// user would: it waits for the dialog that holds a control with the given
+// ID, runs the user's steps on it, and presses a soft key.
 #pragma once
+
+#include "dialogs/AboutBox.h"
+#include "dialogs/OptionsDialog.h"
 
 #include <windows.h>
 
@@ -44,10 +47,10 @@ class DialogDriver {
         auto* search = reinterpret_cast<Search*>(parameter);
         DWORD process = 0;
         GetWindowThreadProcessId(window, &process);
-        wchar_t className[16] = {};
-        GetClassNameW(window, className, 16);
-        if (process == GetCurrentProcessId() && IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 &&
-            GetDlgItem(window, search->id)) {
+        wchar_t className[32] = {};
+        GetClassNameW(window, className, 32);
+        const bool dialog = lstrcmpW(className, kOptionsDialogClass) == 0 || lstrcmpW(className, kAboutBoxClass) == 0;
+        if (process == GetCurrentProcessId() && IsWindowVisible(window) && dialog && GetDlgItem(window, search->id)) {
             search->dialog = window;
             return FALSE;
         }
