@@ -415,6 +415,7 @@ TEST(FileDialogColumns, NameTakesWhatSizeTypeAndDateLeave) {
 TEST_F(FileDialogTest, DetailViewFitsTheListWithSizesTypesAndDatesWhole) {
     bool sideways = true;
     int total = 0, inside = -1, rows = 0;
+    int widths[4] = {};
     std::vector<std::string> cut;
     RunDialog(FileDialogMode::Open, Folder(), kFilters, L"", [&](HWND dialog) {
         HWND list = GetDlgItem(dialog, kListFiles);
@@ -424,10 +425,14 @@ TEST_F(FileDialogTest, DetailViewFitsTheListWithSizesTypesAndDatesWhole) {
         inside = client.right;
         for (int column = 0; column < 4; ++column) total += ListView_GetColumnWidth(list, column);
         rows = ListView_GetItemCount(list);
+        for (int column = 1; column < 4; ++column) {
+            widths[column] = ListView_GetColumnWidth(list, column);
+        }
         for (int row = 0; row < rows; ++row) {
             for (int column = 1; column < 4; ++column) {
-                // A column left out on a narrow list shows nothing to cut.
-                if (ListView_GetColumnWidth(list, column) == 0) continue;
+                // Type alone may be left out on a narrow list; it then shows
+                // nothing to cut.
+                if (column == 2 && widths[column] == 0) continue;
                 wchar_t text[128] = {};
                 ListView_GetItemText(list, row, column, text, 128);
                 // The list leaves some pixels on either side of a cell's text.
@@ -441,6 +446,8 @@ TEST_F(FileDialogTest, DetailViewFitsTheListWithSizesTypesAndDatesWhole) {
     // Six rows leave the vertical scroll bar away: Name takes all the rest.
     EXPECT_EQ(rows, 6);
     EXPECT_EQ(total, inside);
+    EXPECT_GT(widths[1], 0) << "the Size column was left out";
+    EXPECT_GT(widths[3], 0) << "the Date column was left out";
     for (const std::string& where : cut) ADD_FAILURE() << "text cut in " << where;
 }
 

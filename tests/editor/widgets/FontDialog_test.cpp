@@ -13,6 +13,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cwctype>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -245,23 +247,73 @@ TEST(FontDialog, FaceMissingFromTheSystemIsListedAndKept) {
     ExpectSame(font, {missing, 12, 0, 0x000000, 0x42}, "missing face");
 }
 
+// The kind of every family of the screen from the font type bits that the
+// system's enumeration gives, gathered over all its character sets; faces
+// in lower case.
+std::map<std::wstring, FontKind> FamilyKindsOfTheSystem() {
+    std::map<std::wstring, DWORD> types;
+    LOGFONTW query = {};
+    query.lfCharSet = DEFAULT_CHARSET;
+    HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(
+        screen, &query,
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM parameter) -> int {
+            std::wstring face = font->lfFaceName;
+            if (face.empty() || face[0] == L'@') return 1;
+            for (wchar_t& c : face) c = static_cast<wchar_t>(towlower(c));
+            (*reinterpret_cast<std::map<std::wstring, DWORD>*>(parameter))[face] |= type;
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&types), 0);
+    ReleaseDC(nullptr, screen);
+    std::map<std::wstring, FontKind> kinds;
+    for (const auto& [face, type] : types) {
+        kinds[face] = (type & TRUETYPE_FONTTYPE) ? FontKind::TrueType
+                      : (type & DEVICE_FONTTYPE) ? FontKind::Device
+                      : (type & RASTER_FONTTYPE) ? FontKind::Raster
+                                                 : FontKind::Unknown;
+    }
+    return kinds;
+}
+
+std::wstring Lowered(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+    return text;
+}
+
 TEST(FontDialog, FamiliesCarryTheMarkOfTheirKind) {
+    const std::map<std::wstring, FontKind> kinds = FamilyKindsOfTheSystem();
+    ASSERT_FALSE(kinds.empty());
     Host host;
     FontDialog dialog(true, -1);
     FontChoice font = {L"", 12, 0, 0, 0};
+    std::vector<std::pair<std::wstring, int>> rows;  // face and mark, top to bottom
+    std::wstring selected = L"not read";
     RunFontDialog(dialog, host.get(), L"Font", font, [&](HWND d) {
         HWND list = Item(d, FontDialog::kListFace);
-        EXPECT_EQ(SelectedFace(d), L"");  // an empty face selects nothing
-        const std::vector<FontFamily> families = ScreenFontFamilies();
-        ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(families.size()));
+        selected = SelectedFace(d);
+        const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < count; ++row) rows.emplace_back(RowText(list, row), RowImage(list, row));
         TapSoftKey(d, SHMB_RIGHT_KEY);
-        // Every family in the system's order, with the mark of its kind.
-        for (size_t i = 0; i < families.size(); ++i) {
-            const int row = static_cast<int>(i);
-            EXPECT_EQ(RowText(list, row), families[i].face);
-            EXPECT_EQ(RowImage(list, row), static_cast<int>(families[i].kind)) << row;
-        }
     });
+    EXPECT_EQ(selected, L"");  // an empty face selects nothing
+    // Every family of the system once, sorted without regard to case, with
+    // the mark of its kind (the marks are in FontKind's order).
+    ASSERT_EQ(rows.size(), kinds.size());
+    std::map<FontKind, int> marked;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::wstring face = Lowered(rows[i].first);
+        if (i > 0) {
+            EXPECT_LT(Lowered(rows[i - 1].first), face) << i;
+        }
+        const auto kind = kinds.find(face);
+        ASSERT_NE(kind, kinds.end()) << std::string(face.begin(), face.end());
+        EXPECT_EQ(rows[i].second, static_cast<int>(kind->second)) << std::string(face.begin(), face.end());
+        ++marked[kind->second];
+    }
+    // The machines here have TrueType faces; raster ones where Wine's own
+    // fonts are installed.
+    EXPECT_GT(marked[FontKind::TrueType], 0);
 }
 
 TEST(FontDialog, SecondColourListOnlyWhenAskedWithItsLabel) {
