@@ -107,7 +107,26 @@ wine_env_settings() {
   echo "$settings" >"$marker"
 }
 
-# Creates the prefix once, and keeps its folders and settings as above.
+# Wine's own faces (Tahoma, MS Sans Serif, System, Small Fonts, Courier and
+# the other raster families) are what a device draws with. Debian's Wine does
+# not load them from where the fonts-wine package puts them, so every face
+# would come from whatever fontconfig offers on the host (Liberation, DejaVu,
+# URW, ...) and differ from machine to machine. In the prefix's Fonts folder
+# Wine loads them before any of the host's.
+_wine_env_device_fonts="/usr/share/wine/fonts"
+wine_env_device_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" file
+  if [ ! -d "$_wine_env_device_fonts" ]; then
+    echo "wine-env: Wine's own fonts are missing ($_wine_env_device_fonts, package fonts-wine)" >&2
+    return 1
+  fi
+  mkdir -p "$fonts" || return 1
+  for file in "$_wine_env_device_fonts"/*; do
+    cmp -s "$file" "$fonts/${file##*/}" || cp -f "$file" "$fonts/" || return 1
+  done
+}
+
+# Creates the prefix once, and keeps its folders, fonts and settings as above.
 wine_env_create_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
@@ -118,6 +137,7 @@ wine_env_create_prefix() {
   # cut short and link its shell folders then: the folders come after them.
   wine_env_settings
   wine_env_keep_folders_inside
+  wine_env_device_fonts
 }
 
 # Creates the prefix once, and keeps one wineserver alive for a test run.

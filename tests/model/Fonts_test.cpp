@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,49 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{"Forty", L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd",
                                L"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"}),
     [](const ::testing::TestParamInfo<FaceCase>& info) { return info.param.name; });
+
+// The name of the face GDI gives for a font made from stored parameters.
+std::wstring FaceDrawn(const wchar_t* faceName) {
+    HFONT font = MakeFont(9.0f, 0, faceName);
+    EXPECT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return face;
+}
+
+// The device draws its texts in its own faces: launcher files and meter sets
+// ask for "Tahoma", and the font dialog lists raster families beside the
+// TrueType ones. Whatever fonts the host machine has, the prefix the tests
+// run in must give the same faces a device gives.
+TEST(DeviceFaces, TheFacesTheLauncherAsksForAreTheDevicesOwn) {
+    for (const wchar_t* face : {L"Tahoma", L"MS Sans Serif", L"Courier", L"Small Fonts", L"System"}) {
+        EXPECT_EQ(FaceDrawn(face), face);
+    }
+}
+
+int CALLBACK CountRasterFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM counts) {
+    auto* found = reinterpret_cast<std::vector<std::wstring>*>(counts);
+    if (!(type & TRUETYPE_FONTTYPE) && !(type & DEVICE_FONTTYPE)) found->push_back(font->lfFaceName);
+    return 1;
+}
+
+TEST(DeviceFaces, TheFontListHoldsRasterFamilies) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    LOGFONTW all = {};
+    all.lfCharSet = DEFAULT_CHARSET;
+    std::vector<std::wstring> raster;
+    EnumFontFamiliesExW(dc, &all, CountRasterFamily, reinterpret_cast<LPARAM>(&raster), 0);
+    DeleteDC(dc);
+    auto listed = [&](const wchar_t* face) { return std::find(raster.begin(), raster.end(), face) != raster.end(); };
+    EXPECT_TRUE(listed(L"MS Sans Serif"));
+    EXPECT_TRUE(listed(L"Small Fonts"));
+    EXPECT_TRUE(listed(L"Courier"));
+}
 
 TEST(MakeFont, NoFaceNameGivesAnEmptyFace) {
     HFONT font = MakeFont(8.0f, 1, nullptr);

@@ -17,6 +17,7 @@
 #include <wchar.h>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -79,8 +80,9 @@ const Expected kFiles[] = {
 // The two sets: pictures half as wide again as high. From the top, in rows
 // of a 32-row picture (twice as many in a 64-row one): the band of marks,
 // rows 0 to 7; the text, rows 8 to 17, over clear ground; the bar from row
-// 18 to the bottom. The text rectangle runs from row 7 to 17 (14 to 34),
-// and the text is drawn inside it less a pixel on each side.
+// 18 to the bottom. The text rectangle runs from row 5 to 18 (10 to 36),
+// and the text is drawn inside it less a pixel on each side: the rows of
+// its cell above the letters may lie over the band.
 struct SetCase {
     const wchar_t* name;
     int32_t height, width;
@@ -89,8 +91,8 @@ struct SetCase {
 };
 
 const SetCase kSets[] = {
-    {L"Led-32", 32, 48, 8, 18, 7, 17},
-    {L"Led-64", 64, 96, 16, 36, 14, 34},
+    {L"Led-32", 32, 48, 8, 18, 5, 18},
+    {L"Led-64", 64, 96, 16, 36, 10, 36},
 };
 
 class MeterSetsTest : public ::testing::Test {
@@ -257,7 +259,10 @@ bool Kept(const uint8_t* shown, const uint8_t* picture) {
 // The written battery meter, as the view shows it on external power at
 // 80 %: level picture 8, the lightning in the band of marks, the percentage
 // in white over its black shadow; the bar exactly as the level picture has
-// it, so that the level reads as well as without external power.
+// it, so that the level reads as well as without external power. Where the
+// text falls depends on the font's size in pixels: it lies between the band
+// and the bar in the set made for the screen's density (32 rows at 96 dpi,
+// 64 at 192), and never over the bar in either.
 TEST_F(MeterSetsTest, OnExternalPowerTheLightningLeavesTheLevelAndTheTextReadable) {
     ASSERT_EQ(Written().exitCode, 0) << Written().output;
     EmulatorPower power;
@@ -283,6 +288,10 @@ TEST_F(MeterSetsTest, OnExternalPowerTheLightningLeavesTheLevelAndTheTextReadabl
             for (int32_t x = 0; x < set.width; x++) {
                 if (!Kept(At(shown, x, y), At(level, x, y)) && wrong++ < 3) ADD_FAILURE() << "bar pixel " << x << "," << y;
             }
+        }
+        if (set.height * 96 != 32 * GetLogPixels()) {
+            EXPECT_EQ(wrong, 0);
+            continue;
         }
         for (int32_t y = 0; y < set.barTop; y++) {
             for (int32_t x = 0; x < set.width; x++) {
@@ -338,6 +347,21 @@ DibPtr ValueText(const Meter* meter, const wchar_t* text) {
     return picture;
 }
 
+// The first and last rows of a picture that hold an opaque (text or
+// shadow) pixel.
+std::pair<int32_t, int32_t> InkRows(const DIB* picture) {
+    int32_t first = picture->height, last = -1;
+    for (int32_t y = 0; y < picture->height; y++) {
+        for (int32_t x = 0; x < picture->width; x++) {
+            if (At(picture, x, y)[3] == 255) {
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        }
+    }
+    return {first, last};
+}
+
 int32_t LastInk(const std::vector<bool>& columns) {
     for (int32_t x = (int32_t)columns.size() - 1; x >= 0; x--) {
         if (columns[(size_t)x]) return x;
@@ -348,7 +372,8 @@ int32_t LastInk(const std::vector<bool>& columns) {
 // At this density (96 dpi, the 32-row set) a decimal point must stand
 // apart: with only its shadow's pixel between the point and the next
 // figure, "22.9Gb" reads as "22 9Gb". And the longest texts the value gives
-// ("102.3Mb": up to 0.1 of the next unit) fit the text's width.
+// ("102.3Mb": up to 0.1 of the next unit) fit the text's width, and with
+// their shadow the rows between the band of marks and the bar.
 TEST_F(MeterSetsTest, TheValueTextKeepsItsDecimalPointApartAndFits) {
     ASSERT_EQ(GetLogPixels(), 96);
     ASSERT_EQ(Written().exitCode, 0) << Written().output;
@@ -364,6 +389,12 @@ TEST_F(MeterSetsTest, TheValueTextKeepsItsDecimalPointApartAndFits) {
         while (nine < (int32_t)withNine.size() && !withNine[(size_t)nine]) nine++;
         ASSERT_LT(nine, (int32_t)withNine.size());
         EXPECT_GE(nine - point - 1, 2) << "columns between the point and the 9";
+
+        for (const wchar_t* text : {L"102.3Mb", L"22.9Gb", L"1023Kb"}) {
+            const std::pair<int32_t, int32_t> rows = InkRows(ValueText(meter.get(), text).get());
+            EXPECT_GE(rows.first, kSets[0].textTop) << Narrow(text);
+            EXPECT_LT(rows.second, kSets[0].barTop) << Narrow(text);
+        }
 
         HFONT font = MakeFont(meter->fontSize, meter->fontStyle, meter->fontName);
         HDC dc = CreateCompatibleDC(nullptr);

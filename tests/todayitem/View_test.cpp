@@ -363,12 +363,15 @@ TEST_F(ViewTest, AMeterItemWithoutItsMeterFileBecomesAnEmptyItem) {
     const Item* meterItem = launcher()->params->tabs[0]->items[0];
     EXPECT_EQ(meterItem->flags & 1, 0);
     EXPECT_EQ(meterItem->icon, nullptr);
-    // No picture: above its caption the cell shows the page, the default
-    // active fill (black at transparency 204) over the wallpaper:
+    // No picture: above its caption (the file's path, as many lines as the
+    // layout measured for it) the cell shows the page, the default active
+    // fill (black at transparency 204) over the wallpaper:
     // 200 x 204 / 255 = 160, 120 x 204 / 255 = 96, 40 x 204 / 255 = 32.
     const RECT cell = ItemCell(launcher(), meterItem);
+    const int32_t captionTop = cell.bottom - meterItem->captionHeight;
+    ASSERT_GT(captionTop, cell.top + 2) << "the caption leaves room above it";
     const std::vector<uint32_t> picture = Capture();
-    EXPECT_EQ(Pixel(picture, (cell.left + cell.right) / 2, cell.top + 8), 0xA06020u);
+    EXPECT_EQ(Pixel(picture, (cell.left + cell.right) / 2, (cell.top + captionTop) / 2), 0xA06020u);
 }
 
 // Without items the content is 50 pixels high. At 96 dpi: indents 4 and 4,

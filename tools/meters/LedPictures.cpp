@@ -13,8 +13,6 @@ namespace {
 // every measure. From the top: the band of marks, the text, the bar.
 const float kGrid = 32.0f;
 const float kGridWidth = 48.0f;
-const float kTextTop = kMarkBandBottom;
-const float kTextBottom = 17.0f;
 const float kBarLeft = 3.0f, kBarRight = 45.0f, kBarTop = 18.0f, kBarBottom = 31.0f;
 const float kBarRadius = 2.5f;
 const float kRim = 1.0f;
@@ -66,14 +64,6 @@ bool ValidSize(int32_t size) {
 
 int32_t LedPictureWidth(int32_t size) {
     return (int32_t)(kGridWidth * (float)size / kGrid);
-}
-
-int32_t LedTextAreaTop(int32_t size) {
-    return (int32_t)(kTextTop * (float)size / kGrid);
-}
-
-int32_t LedTextAreaBottom(int32_t size) {
-    return (int32_t)(kTextBottom * (float)size / kGrid);
 }
 
 int32_t LedBarTop(int32_t size) {

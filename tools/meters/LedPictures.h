@@ -29,8 +29,6 @@ DIB* DrawPowerMark(int32_t size);
 // font large enough to read.
 int32_t LedPictureWidth(int32_t size);
 
-// The text lies in the rows from LedTextAreaTop to LedTextAreaBottom - 1;
-// the bar starts at LedBarTop.
-int32_t LedTextAreaTop(int32_t size);
-int32_t LedTextAreaBottom(int32_t size);
+// The band of marks ends above row 7 of 32, the bar starts at LedBarTop;
+// the text lies between them.
 int32_t LedBarTop(int32_t size);

@@ -16,11 +16,17 @@ const uint8_t kTextValue = 0x02, kTextPercent = 0x04, kRemainder = 0x08, kCentre
 
 // Text sizes in points: each set is meant for the density its pictures were
 // drawn for (96 dpi for 32 pixels, 192 for 64), so one size in points fills
-// the same share of either picture.
-const float kPercentFontSize = 7.0f;
-// Smaller sizes set a decimal point one pixel from its neighbours, where
-// their shadows swallow it.
-const float kValueFontSize = 7.0f;
+// the same share of either picture. Tahoma below 9.5 pt sets a decimal point
+// one column from the next figure, where its shadow closes the gap.
+const float kPercentFontSize = 9.5f;
+const float kValueFontSize = 9.5f;
+
+// The text rectangle, in rows of a 32-row picture. The text is drawn one
+// pixel inside it from the top, and Tahoma's cell at the sizes above starts
+// with two blank rows: from row 5, the tallest letters begin on row 8 under
+// the band of marks and the figures end on row 16, their shadow on row 17,
+// above the bar.
+const int32_t kTextRectTop = 5, kTextRectBottom = 18;
 
 Meter* NewDesign(uint8_t kind, uint8_t flags, int32_t size, float fontSize, uint8_t fontStyle) {
     Meter* m = NewMeter();
@@ -31,9 +37,9 @@ Meter* NewDesign(uint8_t kind, uint8_t flags, int32_t size, float fontSize, uint
     // The text sits between the band of marks and the bar, across the whole
     // width.
     m->textMargins[0] = 0;
-    m->textMargins[1] = (int16_t)LedTextAreaTop(size);
+    m->textMargins[1] = (int16_t)(kTextRectTop * size / 32);
     m->textMargins[2] = 0;
-    m->textMargins[3] = (int16_t)(size - LedTextAreaBottom(size));
+    m->textMargins[3] = (int16_t)(size - kTextRectBottom * size / 32);
     m->fontSize = fontSize;
     m->fontStyle = fontStyle;
     SetStr(&m->fontName, L"Tahoma");
