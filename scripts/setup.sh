@@ -12,6 +12,7 @@ packages=(
   googletest
   wine
   wine64
+  fonts-wine
   xvfb
   xauth
   xdotool
@@ -35,8 +36,37 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+
+# A newly booted machine often runs its own updates for a while, and apt
+# refuses at once while another install holds its locks. Each apt step is
+# tried again until the locks are free, for QOP_SETUP_LOCK_WAIT seconds.
+lock_wait="${QOP_SETUP_LOCK_WAIT:-600}"
+lock_poll="${QOP_SETUP_LOCK_POLL:-5}"
+apt_step() {
+  local output status deadline=$((SECONDS + lock_wait)) told=""
+  while :; do
+    status=0
+    output="$("${sudo_cmd[@]}" "$@" </dev/null 2>&1 >/dev/null)" || status=$?
+    [ $status -eq 0 ] && return 0
+    case "$output" in
+      *"Could not get lock"* | *"Unable to acquire the dpkg frontend lock"* | *"Unable to lock"*) ;;
+      *) echo "$output" >&2; return $status ;;
+    esac
+    if [ $SECONDS -ge $deadline ]; then
+      echo "$output" >&2
+      echo "setup: another package install kept apt's lock for ${lock_wait} s; let it finish, then run this again" >&2
+      return $status
+    fi
+    if [ -z "$told" ]; then
+      echo "setup: waiting for another package install to finish"
+      told=1
+    fi
+    sleep "$lock_poll"
+  done
+}
+
 echo "setup: reading the package lists"
-"${sudo_cmd[@]}" apt-get update -qq >/dev/null
+apt_step apt-get update -qq
 echo "setup: downloading and installing"
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null >/dev/null
+apt_step apt-get install -y -qq --no-install-recommends "${missing[@]}"
 echo "setup: done"
