@@ -9,8 +9,9 @@
 // one .qb; sizes (i * 37) % 1000 + 1 bytes). --view, --sort and --filter
 // choose from the dialog's menus as a user would, --close-after cancels it
 // after a while (for a screenshot). While the dialog is open, lines tell
-// where its buttons and rows are on the screen and what it lists; at the end
-// "PICKED path" or "CANCELLED".
+// where its buttons and rows are on the screen and what it lists, and
+// "MENU open" and "MENU closed" when a pop-up menu comes and goes; at the
+// end "PICKED path" or "CANCELLED".
 #include "FileDialog.h"
 #include "Localisation.h"
 #include "aygshell.h"
@@ -38,6 +39,7 @@ Options options;
 std::string lastReport;
 DWORD shownAt = 0;
 bool chosen = false;
+bool menuOpen = false;
 
 void Print(const std::wstring& line) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -76,6 +78,25 @@ std::wstring Report(HWND dialog) {
     return report;
 }
 
+// Whether a pop-up menu of this program is on the screen.
+bool MenuOnScreen() {
+    bool shown = false;
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            wchar_t name[16] = {};
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            GetClassNameW(window, name, 16);
+            if (process != GetCurrentProcessId() || lstrcmpW(name, L"#32768") != 0 || !IsWindowVisible(window))
+                return TRUE;
+            *reinterpret_cast<bool*>(parameter) = true;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
+}
+
+// Runs every 100 ms, inside the dialog's loop and a menu's own alike.
 void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD) {
     HWND dialog = FindWindowW(FileDialogIds::kClassName, nullptr);
     if (!dialog || !IsWindowVisible(dialog)) return;
@@ -101,6 +122,10 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD) {
             Print(L"KEY ok " + Centre(bar, left));
             Print(L"KEY cancel " + Centre(bar, right));
         }
+    }
+    if (MenuOnScreen() != menuOpen) {
+        menuOpen = !menuOpen;
+        Print(menuOpen ? L"MENU open" : L"MENU closed");
     }
     const std::wstring report = Report(dialog);
     std::string key(report.begin(), report.end());

@@ -6,9 +6,10 @@
 # tap on the folder just left walks back; a double tap on a file picks it.
 #
 # qopFileDialogDemo opens the dialog and reports, from inside Wine, where
-# its buttons and first rows are and what it lists; every click is
-# xdotool's at those places. Each step waits for the report it needs, with a
-# cap, never a fixed time.
+# its buttons and first rows are, what it lists and when a menu is open;
+# every click is xdotool's at those places. Each step waits for the report
+# it needs among the lines written since the step began, with a cap, never a
+# fixed time.
 # Usage: filedialog_journey.sh BUILD_DIR
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
@@ -26,7 +27,13 @@ fail() {
   echo "[  FAILED  ] FileDialogJourney"
   exit 1
 }
-step() { echo "filedialog journey: $*"; }
+# The number of report lines before a step: its waits look only after them.
+mark=0
+mark_log() { mark=$(wc -l <"$log"); }
+step() {
+  echo "filedialog journey: $*"
+  mark_log
+}
 
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/setup.sh installs it)"
 
@@ -50,11 +57,14 @@ trap finish EXIT
 rm -rf "$folder"
 : >"$log"
 
-# Waits up to 60 s for a line matching the pattern in the demo's report.
+# Whether a line written since the mark matches the pattern.
+reported() { tail -n "+$((mark + 1))" "$log" | grep -q -- "$1"; }
+# Waits up to 60 s for a line matching the pattern among those the demo
+# wrote since the mark.
 wait_for() {
   for _ in $(seq 1 600); do
-    grep -q -- "$1" "$log" && return 0
-    kill -0 "$demo" 2>/dev/null || { grep -q -- "$1" "$log" && return 0; fail "the dialog ended while waiting for: $1"; }
+    reported "$1" && return 0
+    kill -0 "$demo" 2>/dev/null || { reported "$1" && return 0; fail "the dialog ended while waiting for: $1"; }
     sleep 0.1
   done
   fail "no report matching: $1"
@@ -64,10 +74,13 @@ place_of() { grep -- "$1" "$log" | tail -n 1 | awk '{ print $(NF-1), $NF }' | se
 row_place() { grep -- "^ROW [0-9]* $1 " "$log" | tail -n 1 | awk '{ print $4, $5 }'; }
 click() { xdotool mousemove --sync $1 click 1; }
 double_click() { xdotool mousemove --sync $1 click --repeat 2 --delay 60 1; }
-# Opens a tool-bar button's menu and takes its item number $2 with the keys.
+# Opens a tool-bar button's menu and, once it is on the screen, takes its
+# item number $2 with the keys; what follows is looked for after that.
 choose_from_menu() {
+  mark_log
   click "$(place_of "^BUTTON $1 ")"
-  sleep 0.3  # the menu opens on the next round of messages
+  wait_for '^MENU open$'
+  mark_log
   local keys=()
   for _ in $(seq 1 "$2"); do keys+=(Down); done
   xdotool key --delay 50 "${keys[@]}" Return
