@@ -2,6 +2,7 @@
 // screen density; the data folder made with its parents.
 #include "AppPaths.h"
 #include "IniFixtures.h"
+#include "PrefixFacts.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,32 @@ TEST(AppPaths, SystemPathsOfThisProcess) {
     const AppPaths paths = SystemAppPaths();
     EXPECT_EQ(paths.appPath, ProgramFolder());
     EXPECT_EQ(paths.appName, L"editor_tests");
-    const std::wstring documents = DocumentsFolder();
+    const std::wstring documents = PrefixDocumentsFolder();
     ASSERT_FALSE(documents.empty());
-    EXPECT_EQ(paths.dataRoot.rfind(documents, 0), 0u);
-    // The test prefix's density is whatever the screen reports.
-    EXPECT_EQ(paths.dpi, ScreenLogPixels());
-    EXPECT_EQ(paths.highDensity, paths.dpi > 128);
+    EXPECT_EQ(DocumentsFolder(), documents);
+    EXPECT_EQ(paths.dataRoot, documents + L"\\qopLauncher\\");
+    // The densities our prefixes are made with, and what each gives.
+    const struct {
+        int dpi;
+        const wchar_t* dataFolder;
+        bool high;
+        int scale;
+    } densities[] = {
+        {96, L"qopLData", false, 1},
+        {192, L"qopHData", true, 2},
+    };
+    const int dpi = PrefixLogPixels();
+    EXPECT_EQ(ScreenLogPixels(), dpi);
+    EXPECT_EQ(paths.dpi, dpi);
+    bool known = false;
+    for (const auto& d : densities) {
+        if (d.dpi != dpi) continue;
+        known = true;
+        EXPECT_EQ(paths.dataPath, documents + L"\\qopLauncher\\" + d.dataFolder + L"\\");
+        EXPECT_EQ(paths.highDensity, d.high);
+        EXPECT_EQ(paths.scale, d.scale);
+    }
+    EXPECT_TRUE(known) << "the prefix's density is " << dpi << " dpi";
 }
 
 TEST(AppPaths, DataFolderMadeWithItsParents) {

@@ -4,6 +4,7 @@
 // change, and the settings written when an editor is told to end.
 #include "AppPaths.h"
 #include "EditorStartup.h"
+#include "PrefixFacts.h"
 #include "SetupFixtures.h"
 #include "TodayRegistration.h"
 
@@ -132,14 +133,27 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Where the editor keeps its files in this prefix, worked out from the
+// prefix's documents folder and density: "qopLData" at 96 dpi, "qopHData"
+// at 192.
+struct DataPlace {
+    DataPlace() : high(PrefixLogPixels() == 192) {
+        folder = PrefixDocumentsFolder() + L"\\qopLauncher\\" + (high ? L"qopHData" : L"qopLData") + L"\\";
+    }
+    std::wstring File(const wchar_t* extension) const { return folder + L"qopLauncher." + extension; }
+    std::wstring SettingsFile() const { return File(L"ini"); }
+
+    bool high;
+    std::wstring folder;
+};
+
 // The real editor in a program folder of its own, with a plug-in file and
 // both meter sets beside it.
 class EditorProgramTest : public ::testing::Test {
   protected:
     EditorProgramTest()
         : program_(app_.File(L"qopLauncher.exe")),
-          paths_(ComputeAppPaths(program_, DocumentsFolder(), ScreenLogPixels())),
-          data_({paths_.SettingsFile(), paths_.LauncherFile(), paths_.ItemPictureFile(), paths_.TabPictureFile()}) {
+          data_({place_.SettingsFile(), place_.File(L"pld"), place_.File(L"pii"), place_.File(L"ppi")}) {
         // The editor loads the plug-in library and the shell library it
         // links, so both are the real ones.
         for (const wchar_t* file : {L"qopLauncher.exe", L"qopLauncherTd.dll", L"aygshell.dll"})
@@ -191,13 +205,13 @@ class EditorProgramTest : public ::testing::Test {
         return nullptr;
     }
     std::wstring Settings() const {
-        const std::vector<uint8_t> bytes = ReadBytes(paths_.SettingsFile());
+        const std::vector<uint8_t> bytes = ReadBytes(place_.SettingsFile());
         return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
     }
 
     TempFolder app_;
     std::wstring program_;
-    AppPaths paths_;
+    DataPlace place_;
     TodayKeyBackup today_;
     DataFileBackup data_;
     std::vector<HANDLE> started_;
@@ -249,12 +263,12 @@ TEST_F(EditorProgramTest, TheProgramCarriesItsIconAsMainicon) {
 }
 
 TEST_F(EditorProgramTest, TheExitMessageEndsARunningEditorWithItsSettingsWritten) {
-    DeleteFileW(paths_.SettingsFile().c_str());
+    DeleteFileW(place_.SettingsFile().c_str());
     HANDLE editor = StartPlain();
     ASSERT_NE(editor, nullptr);
     HWND window = WaitForEditorWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(FileIsThere(paths_.SettingsFile())) << "nothing is written before the exit";
+    EXPECT_FALSE(FileIsThere(place_.SettingsFile())) << "nothing is written before the exit";
 
     SendMessageW(window, WM_EDITOR_EXIT, 1, 0);
     EXPECT_EQ(Finish(editor), 0);
@@ -271,7 +285,7 @@ TEST_F(EditorProgramTest, TheExitMessageEndsARunningEditorWithItsSettingsWritten
 }
 
 TEST_F(EditorProgramTest, ClosingTheWindowEndsTheEditorWithItsSettingsWritten) {
-    DeleteFileW(paths_.SettingsFile().c_str());
+    DeleteFileW(place_.SettingsFile().c_str());
     HANDLE editor = StartPlain();
     HWND window = WaitForEditorWindow();
     ASSERT_NE(window, nullptr);
@@ -288,10 +302,10 @@ TEST_F(EditorProgramTest, SlashIEndsTheRunningEditorArrangesTheFoldersAndRegiste
     EXPECT_FALSE(IsRunning(running));
     EXPECT_EQ(FindWindowW(L"App", L"qopLauncher"), nullptr) << "no window in the install run";
     EXPECT_EQ(RegisteredDll(), app_.File(L"qopLauncherTd.dll"));
-    const bool high = paths_.highDensity;
+    const bool high = place_.high;
     EXPECT_TRUE(IsFolder(app_.File(high ? L"Meters\\Led-64" : L"Meters\\Led-32")));
     EXPECT_FALSE(IsFolder(app_.File(high ? L"Meters\\Led-32" : L"Meters\\Led-64")));
-    EXPECT_TRUE(FileIsThere(paths_.SettingsFile()));
+    EXPECT_TRUE(FileIsThere(place_.SettingsFile()));
 }
 
 TEST_F(EditorProgramTest, SlashUEndsTheRunningEditorAndUnregisters) {
