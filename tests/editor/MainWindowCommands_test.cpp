@@ -7,6 +7,7 @@
 #include "Localisation.h"
 #include "MainCommands.h"
 
+#include "Strings.h"
 #include "View.h"
 
 using namespace mainwindow_test;
@@ -24,16 +25,24 @@ bool MenuItemEnabled(HMENU menu, UINT command) {
     return (GetMenuState(menu, command, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
+// Clears both Today-screen options and lets the marks show it, as the
+// deactivation refresh does.
+void BothTodayOptionsOff(HWND application, Launcher* l) {
+    l->params->tabFlags &= static_cast<uint8_t>(~(TAB_FLAG_HIDE_SOFT_KEYS | TAB_FLAG_PHONE_PATCH));
+    SendMessageW(application, WM_ACTIVATE, WA_INACTIVE, 0);
+}
+
 // Adds `count` empty items to tab `tab`.
 void AddItems(Launcher* l, int tab, int count) {
     for (int i = 0; i < count; ++i) AddItem(l->params, tab, NewItem());
 }
 
 // A Today screen of the test's own: a desktop window with the plug-in's
-// window inside, which counts the reload messages it receives.
+// window inside, which counts the reload messages it receives and keeps
+// what the launcher file held when each arrived.
 class FakeTodayScreen {
   public:
-    FakeTodayScreen() {
+    explicit FakeTodayScreen(std::wstring launcherFile = L"") {
         WNDCLASSW desktopClass = {};
         desktopClass.lpfnWndProc = DefWindowProcW;
         desktopClass.hInstance = GetModuleHandleW(nullptr);
@@ -49,6 +58,8 @@ class FakeTodayScreen {
         plugin_ = CreateWindowExW(0, L"qopLauncherTd", L"", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, desktop_, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
         reloads_ = 0;
+        launcherFile_ = std::move(launcherFile);
+        filesSeen_.clear();
     }
     ~FakeTodayScreen() {
         DestroyWindow(desktop_);
@@ -56,17 +67,26 @@ class FakeTodayScreen {
         UnregisterClassW(L"DesktopExplorerWindow", GetModuleHandleW(nullptr));
     }
     int reloads() const { return reloads_; }
+    // The launcher file's bytes at each reload, when a file was named.
+    const std::vector<std::vector<char>>& filesSeen() const { return filesSeen_; }
 
   private:
     static LRESULT CALLBACK PluginProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_LAUNCHER_RELOAD) ++reloads_;
+        if (message == WM_LAUNCHER_RELOAD) {
+            ++reloads_;
+            if (!launcherFile_.empty()) filesSeen_.push_back(FileBytes(launcherFile_));
+        }
         return DefWindowProcW(window, message, wParam, lParam);
     }
     static int reloads_;
+    static std::wstring launcherFile_;
+    static std::vector<std::vector<char>> filesSeen_;
     HWND desktop_ = nullptr;
     HWND plugin_ = nullptr;
 };
 int FakeTodayScreen::reloads_ = 0;
+std::wstring FakeTodayScreen::launcherFile_;
+std::vector<std::vector<char>> FakeTodayScreen::filesSeen_;
 
 }  // namespace
 
@@ -279,6 +299,51 @@ TEST_F(MainWindowTest, InstallTogglesTheRegistrationAndApplyFollowsTheMark) {
     EXPECT_FALSE(MenuItemEnabled(form()->menus().plugin, kCmdApply));
 }
 
+TEST_F(MainWindowTest, AnInstallThatFailsIsReported) {
+    // The registration looks for the plug-in where there is none.
+    registration_.pluginFile = ProgramFolder() + L"no-such-folder\\qopLauncherTd.dll";
+    Open();
+    {
+        BoxAnswerer answerer({IDOK});
+        Command(kCmdInstall);
+        EXPECT_EQ(answerer.texts(), std::vector<std::wstring>{L"Install plugin error"});
+    }
+    EXPECT_FALSE(IsRegistered(registration_));
+    EXPECT_FALSE(MenuItemChecked(form()->menus().plugin, kCmdInstall));
+    EXPECT_FALSE(MenuItemEnabled(form()->menus().plugin, kCmdApply));
+}
+
+TEST_F(MainWindowTest, AnUninstallThatFailsIsReported) {
+    Open();
+    Command(kCmdInstall);
+    ASSERT_TRUE(IsRegistered(registration_));
+    // A key below the item key: the item key cannot be deleted while it has one.
+    HKEY below = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(registration_.root, (registration_.itemKey + L"\\Below").c_str(), 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &below, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(below);
+    {
+        BoxAnswerer answerer({IDOK});
+        Command(kCmdInstall);
+        EXPECT_EQ(answerer.texts(), std::vector<std::wstring>{L"Uninstall plugin error"});
+    }
+    EXPECT_TRUE(IsRegistered(registration_));
+    EXPECT_TRUE(MenuItemChecked(form()->menus().plugin, kCmdInstall));
+    EXPECT_TRUE(MenuItemEnabled(form()->menus().plugin, kCmdApply));
+    // Removed outside the editor while the mark still shows it: nothing left
+    // to delete, which fails as well; the mark then follows the registry.
+    ASSERT_EQ(RegDeleteTreeW(registration_.root, registration_.itemKey.c_str()), ERROR_SUCCESS);
+    ASSERT_FALSE(IsRegistered(registration_));
+    {
+        BoxAnswerer answerer({IDOK});
+        Command(kCmdInstall);
+        EXPECT_EQ(answerer.texts(), std::vector<std::wstring>{L"Uninstall plugin error"});
+    }
+    EXPECT_FALSE(MenuItemChecked(form()->menus().plugin, kCmdInstall));
+    EXPECT_FALSE(MenuItemEnabled(form()->menus().plugin, kCmdApply));
+}
+
 TEST_F(MainWindowTest, DeactivationRefreshesTheMarks) {
     Open();
     ASSERT_TRUE(RegisterPlugin(registration_));
@@ -340,28 +405,116 @@ TEST_F(MainWindowTest, ApplyWithAFailedSaveReportsAndPostsNoReload) {
 TEST_F(MainWindowTest, TodayOptionsToggleTheirBitsAndPatchOffWarns) {
     Open();
     Launcher* l = launcher();
-    const uint8_t before = l->params->tabFlags;
-    {
-        BoxAnswerer answerer({IDOK});
-        Command(kCmdPatch);
-        Pump();
-        EXPECT_TRUE(answerer.texts().empty());
+    BothTodayOptionsOff(application_, l);
+    const MainMenus& menus = form()->menus();
+    ASSERT_FALSE(MenuItemChecked(menus.softKeys, kCmdPatch));
+    ASSERT_FALSE(MenuItemChecked(menus.softKeys, kCmdHideSoftKeys));
+    const uint8_t others = l->params->tabFlags;
+    const uint8_t hide = TAB_FLAG_HIDE_SOFT_KEYS, patch = TAB_FLAG_PHONE_PATCH;
+    struct Step {
+        UINT command;
+        uint8_t flags;  // bits 3 and 5 after the step
+        std::vector<std::wstring> messages;
+    } steps[] = {
+        {kCmdPatch, patch, {}},  // switched on: no message
+        {kCmdHideSoftKeys, static_cast<uint8_t>(patch | hide), {}},
+        {kCmdPatch, hide, {L"Can be restart system."}},  // switched off: the warning
+        {kCmdHideSoftKeys, 0, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "command " << step.command << ", flags " << int(step.flags));
+        {
+            BoxAnswerer answerer({IDOK, IDOK});
+            Command(step.command);
+            Pump();
+            EXPECT_EQ(answerer.texts(), step.messages);
+        }
+        // Only bits 3 and 5 ever change.
+        EXPECT_EQ(l->params->tabFlags, others | step.flags);
+        EXPECT_EQ(MenuItemChecked(menus.softKeys, kCmdPatch), (step.flags & patch) != 0);
+        EXPECT_EQ(MenuItemChecked(menus.softKeys, kCmdHideSoftKeys), (step.flags & hide) != 0);
+        EXPECT_TRUE(form()->modified());
     }
-    EXPECT_EQ(l->params->tabFlags, before ^ TAB_FLAG_PHONE_PATCH);
-    EXPECT_TRUE(MenuItemChecked(form()->menus().softKeys, kCmdPatch) == ((before & TAB_FLAG_PHONE_PATCH) == 0));
-    EXPECT_TRUE(form()->modified());
-    if (l->params->tabFlags & TAB_FLAG_PHONE_PATCH) {
-        BoxAnswerer answerer({IDOK});
-        Command(kCmdPatch);
-        EXPECT_EQ(answerer.texts(), std::vector<std::wstring>{L"Can be restart system."});
-    }
-    EXPECT_EQ(l->params->tabFlags & TAB_FLAG_PHONE_PATCH, 0);
+}
 
-    Command(kCmdHideSoftKeys);
-    EXPECT_EQ(l->params->tabFlags & TAB_FLAG_HIDE_SOFT_KEYS, (before ^ TAB_FLAG_HIDE_SOFT_KEYS) & TAB_FLAG_HIDE_SOFT_KEYS);
-    // Only bits 3 and 5 ever change.
-    EXPECT_EQ(l->params->tabFlags & ~(TAB_FLAG_HIDE_SOFT_KEYS | TAB_FLAG_PHONE_PATCH),
-              before & ~(TAB_FLAG_HIDE_SOFT_KEYS | TAB_FLAG_PHONE_PATCH));
+TEST_F(MainWindowTest, TheTodayOptionsAndYesAtExitMakeThePluginReloadTheWrittenFile) {
+    FakeTodayScreen today(launcherFile_);
+    Open();
+    Launcher* l = launcher();
+    BothTodayOptionsOff(application_, l);
+    // Each option is applied at once: the launcher is written with the
+    // change, then the plug-in is told to read it again.
+    struct Step {
+        UINT command;
+        std::vector<std::wstring> messages;
+    } steps[] = {
+        {kCmdHideSoftKeys, {}},
+        {kCmdPatch, {}},
+        {kCmdPatch, {L"Can be restart system."}},  // switched off: after the warning
+    };
+    size_t reloads = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "command " << step.command << ", reload " << reloads + 1);
+        {
+            // Any box is answered, so that one the step does not expect
+            // shows as a failure rather than holding the test.
+            BoxAnswerer answerer({IDOK, IDOK});
+            Command(step.command);
+            Pump();
+            EXPECT_EQ(answerer.texts(), step.messages);
+        }
+        ASSERT_EQ(today.reloads(), static_cast<int>(++reloads));
+        EXPECT_FALSE(form()->modified());
+        ASSERT_EQ(today.filesSeen().size(), reloads);
+        EXPECT_FALSE(today.filesSeen().back().empty());
+        EXPECT_EQ(today.filesSeen().back(), FileBytes(launcherFile_));
+        if (reloads > 1) {
+            EXPECT_NE(today.filesSeen()[reloads - 1], today.filesSeen()[reloads - 2]);
+        }
+    }
+
+    // An edit that waits for the exit: a tab goes, nothing is reloaded yet.
+    Tab* kept = NewTab();
+    SetStr(&kept->caption, L"Kept");
+    InsertTab(l->params, 1, kept);
+    Launcher_SetTabActive(0);
+    {
+        BoxAnswerer answerer({IDYES, IDYES});
+        Command(kCmdTabDelete);
+    }
+    ASSERT_TRUE(form()->modified());
+    EXPECT_EQ(today.reloads(), static_cast<int>(reloads));
+    // Yes at exit: written, then reloaded.
+    {
+        BoxAnswerer answerer({IDYES, IDOK});
+        Command(kCmdExit);
+        Pump();
+        EXPECT_EQ(answerer.texts(), std::vector<std::wstring>{kSaveChanges});
+    }
+    EXPECT_FALSE(IsWindow(application_));
+    ASSERT_EQ(today.reloads(), static_cast<int>(reloads + 1));
+    ASSERT_EQ(today.filesSeen().size(), reloads + 1);
+    EXPECT_EQ(today.filesSeen().back(), FileBytes(launcherFile_));
+    EXPECT_NE(today.filesSeen().back(), today.filesSeen()[reloads - 1]);
+
+    // No at exit: neither written nor reloaded.
+    Open();
+    const std::vector<char> saved = FileBytes(launcherFile_);
+    Launcher_SetTabActive(0);
+    {
+        BoxAnswerer answerer({IDYES, IDYES});
+        Command(kCmdTabDelete);
+    }
+    ASSERT_TRUE(form()->modified());
+    {
+        BoxAnswerer answerer({IDNO, IDOK});
+        Command(kCmdExit);
+        Pump();
+        EXPECT_EQ(answerer.texts(), std::vector<std::wstring>{kSaveChanges});
+    }
+    EXPECT_FALSE(IsWindow(application_));
+    EXPECT_EQ(today.reloads(), static_cast<int>(reloads + 1));
+    EXPECT_EQ(FileBytes(launcherFile_), saved);
 }
 
 TEST_F(MainWindowTest, GreyedCommandsDoNothingWhenSentAnyway) {
