@@ -176,6 +176,160 @@ TEST(Localisation, ProgramTablesAndLists) {
     EXPECT_EQ(ListParts(L""), (std::vector<std::wstring>{L""}));
 }
 
+// Every key a language file may hold, the text it sets and that text's
+// English default. File and font dialog texts count from 1.
+enum class TextTable { Interface, FileDialog, FontDialog };
+
+struct LanguageKey {
+    const wchar_t* section;
+    const wchar_t* key;
+    TextTable table;
+    int number;
+    const wchar_t* english;
+};
+
+const LanguageKey kLanguageKeys[] = {
+    {L"FileDialog", L"Folder", TextTable::FileDialog, 1, L"Folder:"},
+    {L"FileDialog", L"File", TextTable::FileDialog, 2, L"File name:"},
+    {L"FileDialog", L"Ok", TextTable::FileDialog, 3, L"Open"},
+    {L"FileDialog", L"OkS", TextTable::FileDialog, 4, L"Save"},
+    {L"FileDialog", L"Cancel", TextTable::FileDialog, 5, L"Cancel"},
+    {L"FileDialog", L"View", TextTable::FileDialog, 6, L"Icons|Small icons|List|Detail"},
+    {L"FileDialog", L"Sort", TextTable::FileDialog, 7, L"Name|Size|Type|Time"},
+    {L"FileDialog", L"Cols", TextTable::FileDialog, 8, L"Name|Size|Type|Date"},
+    {L"FileDialog", L"HintBtns", TextTable::FileDialog, 9, L"Up level|Menu \"View\"|Menu \"Sort\"|Menu \"Files type\""},
+    {L"FileDialog", L"F_All", TextTable::Interface, 54, L"All supported"},
+    {L"FileDialog", L"F_Any", TextTable::Interface, 55, L"All files"},
+    {L"FontDialog", L"Ok", TextTable::FontDialog, 1, L"Ok"},
+    {L"FontDialog", L"Cancel", TextTable::FontDialog, 2, L"Cancel"},
+    {L"FontDialog", L"Font", TextTable::FontDialog, 3, L"Font:"},
+    {L"FontDialog", L"Size", TextTable::FontDialog, 4, L"Size:"},
+    {L"FontDialog", L"Color", TextTable::FontDialog, 5, L"Color:"},
+    {L"FontDialog", L"Color2", TextTable::Interface, 35, L"Active:"},
+    {L"FontDialog", L"Color3", TextTable::Interface, 36, L"Shadow:"},
+    {L"FontDialog", L"Style", TextTable::FontDialog, 6, L"Style:"},
+    {L"FontDialog", L"S_B", TextTable::FontDialog, 7, L"Bold"},
+    {L"FontDialog", L"S_I", TextTable::FontDialog, 8, L"Italic"},
+    {L"FontDialog", L"S_U", TextTable::FontDialog, 9, L"Underline"},
+    {L"FontDialog", L"S_S", TextTable::FontDialog, 10, L"StrikeOut"},
+    {L"FontDialog", L"Pattern", TextTable::FontDialog, 11, L"Pattern"},
+    {L"Interface", L"Ok", TextTable::Interface, 0, L"Ok"},
+    {L"Interface", L"Cancel", TextTable::Interface, 1, L"Cancel"},
+    {L"Interface", L"Fl", TextTable::Interface, 2, L"File"},
+    {L"Interface", L"Ext", TextTable::Interface, 3, L"Exit"},
+    {L"Interface", L"Abt", TextTable::Interface, 4, L"About..."},
+    {L"Interface", L"Opt", TextTable::Interface, 5, L"Options..."},
+    {L"Interface", L"Save", TextTable::Interface, 6, L"Save"},
+    {L"Interface", L"MEd", TextTable::Interface, 7, L"Meters editor..."},
+    {L"Interface", L"Plg", TextTable::Interface, 8, L"Plugin"},
+    {L"Interface", L"Inst", TextTable::Interface, 9, L"Install"},
+    {L"Interface", L"Updt", TextTable::Interface, 10, L"Apply"},
+    {L"Interface", L"MeterM", TextTable::Interface, 11, L"Menu|Close|Clear|Open...|Save..."},
+    {L"Interface", L"Inact", TextTable::Interface, 12, L"Inactive"},
+    {L"Interface", L"Act", TextTable::Interface, 13, L"Active"},
+    {L"Interface", L"Strk", TextTable::Interface, 14, L"Stroke"},
+    {L"Interface", L"Clr", TextTable::Interface, 15, L"color"},
+    {L"Interface", L"Crn", TextTable::Interface, 16, L"angle"},
+    {L"Interface", L"Capt", TextTable::Interface, 17, L"Captions"},
+    {L"Interface", L"Fnt", TextTable::Interface, 18, L"Font"},
+    {L"Interface", L"Sz", TextTable::Interface, 19, L"Size"},
+    {L"Interface", L"ShSz", TextTable::Interface, 20, L"Shortcut size"},
+    {L"Interface", L"TabSz", TextTable::Interface, 21, L"Tab size"},
+    {L"Interface", L"IcoSz", TextTable::Interface, 22, L"Icon size"},
+    {L"Interface", L"Brdr", TextTable::Interface, 23, L"Draw border"},
+    {L"Interface", L"ShTab", TextTable::Interface, 24, L"Show tabs"},
+    {L"Interface", L"Sk", TextTable::Interface, 25, L"Soft-keys"},
+    {L"Interface", L"Hsk", TextTable::Interface, 26, L"Hide Soft-keys"},
+    {L"Interface", L"Ind", TextTable::Interface, 27, L"Indents|l|r|t|b"},
+    {L"Interface", L"ShTb", TextTable::Interface, 28, L"Show tab"},
+    {L"Interface", L"Cpt", TextTable::Interface, 29, L"Caption"},
+    {L"Interface", L"sIco", TextTable::Interface, 30, L"Take icon from list"},
+    {L"Interface", L"Sc", TextTable::Interface, 31, L"Shortcuts"},
+    {L"Interface", L"Tb", TextTable::Interface, 32, L"Tabs"},
+    {L"Interface", L"EdAc", TextTable::Interface, 33, L"Add|Delete|Parameters|Edit"},
+    {L"Interface", L"FP", TextTable::Interface, 34, L"Float panel"},
+    {L"Interface", L"Grd", TextTable::Interface, 37, L"Grid"},
+    {L"Interface", L"Lng", TextTable::Interface, 38, L"Language"},
+    {L"Interface", L"Mtr", TextTable::Interface, 39, L"Meter"},
+    {L"Interface", L"Txt", TextTable::Interface, 40, L"Text"},
+    {L"Interface", L"mV", TextTable::Interface, 41, L"Don't show|Value|Percent"},
+    {L"Interface", L"Shw", TextTable::Interface, 42, L"Display"},
+    {L"Interface", L"Rmnd", TextTable::Interface, 43, L"Remainder"},
+    {L"Interface", L"Alg", TextTable::Interface, 44, L"Left|Center|Right"},
+    {L"Interface", L"SCF", TextTable::Interface, 45, L"Shortcuts font"},
+    {L"Interface", L"TBF", TextTable::Interface, 46, L"Tabs font"},
+    {L"Interface", L"MIS", TextTable::Interface, 47, L"The size of icons is changed. Scaled existing icons?"},
+    {L"Interface", L"IE", TextTable::Interface, 48, L"Install plugin error"},
+    {L"Interface", L"UE", TextTable::Interface, 49, L"Uninstall plugin error"},
+    {L"Interface", L"DCT", TextTable::Interface, 50, L"Delete a current tab?"},
+    {L"Interface", L"DCTI", TextTable::Interface, 51, L"A current tab are contain items? Continue to delete?"},
+    {L"Interface", L"DCI", TextTable::Interface, 52, L"Delete a current item?"},
+    {L"Interface", L"MSD", TextTable::Interface, 53, L"Save the changes before exit?"},
+    {L"Interface", L"ActT", TextTable::Interface, 56, L"Action type"},
+    {L"Interface", L"ActTs", TextTable::Interface, 57, L"Exec file|Exec action|Star menu|Control panel"},
+    {L"Interface", L"Prm", TextTable::Interface, 58, L"Parameters"},
+    {L"Interface", L"WtE", TextTable::Interface, 59, L"Wait the ending of execution"},
+    {L"Interface", L"StPs", TextTable::Interface, 60, L"Time delay after start (sec.)"},
+    {L"Interface", L"Act", TextTable::Interface, 61, L"Action"},
+    {L"Interface", L"CshI", TextTable::Interface, 62, L"Load all icons into memory"},
+    // One value, the eight names joined by "|".
+    {L"Interface", L"ActInt", TextTable::Interface, 63, L"Power Off"},
+    {L"Interface", L"ActInt", TextTable::Interface, 64, L"Screen On"},
+    {L"Interface", L"ActInt", TextTable::Interface, 65, L"Screen Off"},
+    {L"Interface", L"ActInt", TextTable::Interface, 66, L"Reset"},
+    {L"Interface", L"ActInt", TextTable::Interface, 67, L"Rotate to right"},
+    {L"Interface", L"ActInt", TextTable::Interface, 68, L"Rotate to left"},
+    {L"Interface", L"ActInt", TextTable::Interface, 69, L"Rotate on 180\u00B0"},
+    {L"Interface", L"ActInt", TextTable::Interface, 70, L"Message box"},
+};
+
+const std::wstring& TextOf(const LocaleTables& tables, const LanguageKey& row) {
+    switch (row.table) {
+    case TextTable::FileDialog: return tables.fileDialog.text[row.number - 1];
+    case TextTable::FontDialog: return tables.fontDialog.text[row.number - 1];
+    default: return tables.texts.text[row.number];
+    }
+}
+
+bool SameKey(const LanguageKey& a, const LanguageKey& b) {
+    return wcscmp(a.section, b.section) == 0 && wcscmp(a.key, b.key) == 0;
+}
+
+TEST(LanguageKeys, EveryTextHasOneKeyAndStartsEnglish) {
+    std::set<std::pair<int, int>> seen;
+    for (const LanguageKey& row : kLanguageKeys) {
+        EXPECT_EQ(TextOf(EnglishLocale(), row), row.english) << row.section << " " << row.key;
+        EXPECT_TRUE(seen.insert({static_cast<int>(row.table), row.number}).second) << row.key << " " << row.number;
+    }
+    // Interface texts 0 to 70, file dialog texts 1 to 9, font dialog texts 1 to 11.
+    EXPECT_EQ(seen.size(), 71u + kFileDialogTextCount + kFontDialogTextCount);
+}
+
+TEST(LanguageKeys, EachKeySetsItsOwnTextsAndNoOther) {
+    for (const LanguageKey& key : kLanguageKeys) {
+        // The eight names come in one value, so the key is tried once.
+        if (key.number > 63 && wcscmp(key.key, L"ActInt") == 0) continue;
+        const std::wstring value = std::wstring(key.section) + L"." + key.key;
+        std::wstring written = value;
+        if (wcscmp(key.key, L"ActInt") == 0) {
+            for (int part = 1; part < 8; part++) written += L"|" + value + std::to_wstring(part);
+        }
+        const LocaleTables tables =
+            LanguageFile(L"[" + std::wstring(key.section) + L"]\r\n" + key.key + L"=" + written + L"\r\n").Load();
+        for (const LanguageKey& row : kLanguageKeys) {
+            std::wstring expected = row.english;
+            if (SameKey(row, key)) {
+                expected = value;
+                if (row.number > 63 && wcscmp(row.key, L"ActInt") == 0) expected += std::to_wstring(row.number - 63);
+            }
+            EXPECT_EQ(TextOf(tables, row), expected) << key.section << " " << key.key << " -> text " << row.number;
+        }
+        // The texts of our own stay as they were.
+        for (int i = 71; i < kInterfaceTextCount; i++)
+            EXPECT_EQ(tables.texts.text[i], EnglishLocale().texts.text[i]) << key.key << " -> text " << i;
+    }
+}
+
 // The keys of the three sections as a language file gives them.
 const wchar_t* const kFileDialogKeys[] = {L"Folder", L"File", L"Ok",       L"OkS",   L"Cancel", L"View",
                                           L"Sort",   L"Cols", L"HintBtns", L"F_All", L"F_Any"};
