@@ -242,7 +242,10 @@ class InstallerTest : public ::testing::Test {
 };
 
 TEST_F(InstallerTest, InstallsThePackageAndStartsTheEditorWithSlashI) {
+    const StartedProcesses started;
     ASSERT_EQ(Run(L""), 0);
+    // The installer, and the editor it started.
+    EXPECT_EQ(started.Count(), 2u);
     EXPECT_EQ(Installed(program_ + L"\\qopLauncherTd.dll"), "plug-in");
     EXPECT_EQ(Installed(program_ + L"\\Lang\\Deutsch.1031.lng"), "de");
     EXPECT_EQ(Installed(program_ + L"\\Lang\\Russkiy.1049.lng"), "ru");
@@ -273,9 +276,11 @@ TEST_F(InstallerTest, UninstallRunsTheEditorWithSlashUFirstAndRemovesTheFiles) {
 
 TEST_F(InstallerTest, AMissingSourceInstallsNothingAndStartsNothing) {
     WritePackage("qopLauncher.exe|%PROGRAM%\\\nqopSetup.dll|%PROGRAM%\\\nnot-there.dll|%PROGRAM%\\\n");
+    const StartedProcesses started;
     EXPECT_EQ(Run(L""), 2);
     EXPECT_FALSE(FileIsThere(program_ + L"\\qopLauncher.exe"));
-    Sleep(300);
+    // The installer alone: an editor it started would count by the time it ended.
+    EXPECT_EQ(started.Count(), 1u);
     EXPECT_EQ(ReadLog(log_), L"");
 }
 
@@ -288,9 +293,10 @@ TEST_F(InstallerTest, AnUnreadablePackageOrABadCommandLineIsRefused) {
 
 TEST_F(InstallerTest, APackageWithoutSetupLibraryIsInstalledWithoutHooks) {
     WritePackage("qopLauncher.exe|%PROGRAM%\\\nqopLauncherTd.dll|%PROGRAM%\\bin\\plugin.dll\n");
+    const StartedProcesses started;
     EXPECT_EQ(Run(L""), 0);
     EXPECT_EQ(Installed(program_ + L"\\bin\\plugin.dll"), "plug-in");
-    Sleep(300);
+    EXPECT_EQ(started.Count(), 1u);
     EXPECT_EQ(ReadLog(log_), L"");
 }
 
