@@ -47,9 +47,13 @@ class AboutBox : public ModalDialog {
         const RECT content = ContentArea();
         const int widthUnits = static_cast<int>(content.right / scale().x);
         const int rowWidth = std::max(148, widthUnits - margin - textLeft);
-        Control(L"STATIC", texts_.header.c_str(), SS_LEFT | SS_NOPREFIX, kTextHeader, textLeft, y, rowWidth, 48);
+        // The text reaches below its row; it leaves the separator line in
+        // sight, which lies above it.
+        Control(L"STATIC", texts_.header.c_str(), SS_LEFT | SS_NOPREFIX | WS_CLIPSIBLINGS, kTextHeader, textLeft, y,
+                rowWidth, 48);
         y += 44;
-        Control(L"STATIC", L"", SS_ETCHEDHORZ, kTextSeparator, margin, y, widthUnits - 2 * margin, 1);
+        HWND line = Control(L"STATIC", L"", SS_ETCHEDHORZ, kTextSeparator, margin, y, widthUnits - 2 * margin, 1);
+        SetWindowPos(line, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         y += 1 + margin;
         const int fullWidth = widthUnits - 2 * margin;
         if (!texts_.system.empty()) {

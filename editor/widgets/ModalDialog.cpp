@@ -66,8 +66,7 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
     }
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
-    HWND focus = focus_ ? focus_ : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
-    SetFocus(focus ? focus : hwnd_);
+    GiveFirstFocus();
 
     MSG message;
     while (!done_ && hwnd_) {
@@ -100,6 +99,18 @@ bool ModalDialog::Create(const std::wstring& title) {
     if (!hwnd_ || !OnInit()) return false;
     initialised_ = true;
     return true;
+}
+
+void ModalDialog::GiveFirstFocus() {
+    if (focus_) {
+        SetFocus(focus_);
+        return;
+    }
+    // As the system's dialogs do: the first control that takes tab stops,
+    // an edit box with its whole text selected so that typing replaces it.
+    HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    SetFocus(first ? first : hwnd_);
+    if (first && (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) SendMessageW(first, EM_SETSEL, 0, -1);
 }
 
 void ModalDialog::End(INT_PTR result) {

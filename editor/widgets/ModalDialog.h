@@ -88,6 +88,7 @@ class ModalDialog {
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool Create(const std::wstring& title);
     void PlaceSoftKeys();
+    void GiveFirstFocus();
     void GiveBackOwner();
     void Finish();
 

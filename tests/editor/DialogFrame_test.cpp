@@ -335,6 +335,54 @@ TEST_F(DialogFrameTest, EachDialogCoversTheScreenWithOneSoftKeyBarAndGivesTheEdi
     }
 }
 
+// Where typing goes when a dialog opens: the control the dialog names, or
+// else the first one that takes tab stops, an edit box with all its text
+// selected so that typing replaces it.
+TEST_F(DialogFrameTest, TheFocusStartsWhereTheUserStarts) {
+    Open();
+    struct Case {
+        const char* name;
+        std::wstring className;
+        int control;
+        bool allSelected;
+    };
+    const Case cases[] = {
+        {"options: the first grid step", kOptionsDialogClass, kEditGridW, true},
+        {"file dialog: the name box", FileDialogIds::kClassName, FileDialogIds::kEditFileName, false},
+        {"font dialog: the families", FontDialog::kClassName, FontDialog::kListFace, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND expected = nullptr, focus = nullptr;
+        DWORD from = 1, to = 0;
+        int length = -1;
+        Steps steps({{c.className, [&](HWND d) {
+                          expected = GetDlgItem(d, c.control);
+                          focus = GetFocus();
+                          SendMessageW(focus, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+                          length = GetWindowTextLengthW(focus);
+                          TapSoftKey(d, SHMB_RIGHT_KEY);
+                      }}});
+        if (c.className == kOptionsDialogClass) {
+            Command(kCmdOptions);
+        } else if (c.className == FileDialogIds::kClassName) {
+            PickOver(application_);
+        } else {
+            FontDialog fontDialog(true, 35);
+            FontChoice font;
+            fontDialog.Show(application_, L"Font", font);
+        }
+        ASSERT_EQ(steps.taken(), 1u);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(focus, expected);
+        if (c.allSelected) {
+            EXPECT_GT(length, 0);
+            EXPECT_EQ(from, 0u);
+            EXPECT_EQ(to, static_cast<DWORD>(length));
+        }
+    }
+}
+
 // A picker opened from a dialog, as the item and parameter dialogs will
 // open them: over that dialog, the only soft-key bar in sight its own, and
 // afterwards that dialog enabled and in front while the editor stays

@@ -1,4 +1,4 @@
-// qopColourFontShow: opens the font dialog or a panel of fill rows and a
+// qopColourFontShow: opens the font dialog or a dialog of fill rows and a
 // font button on the screen and keeps them there for a while, so that the
 // screen can be captured (qopScreenshot) at any density and language.
 //
@@ -7,14 +7,15 @@
 //
 // "font": the font dialog (its second colour list labelled by text 35 or
 // 36, or none). "rows": two fill rows, a colour list and the font button,
-// as the parameter dialogs place them. --open opens a colour list (the
-// dialog's second one, or the first fill row's). --close ends the program
-// after MS milliseconds (default 5000).
+// as the parameter dialogs place them, in a dialog of the editor's frame.
+// --open opens a colour list (the dialog's second one, or the first fill
+// row's). --close ends the program after MS milliseconds (default 5000).
 #include "DialogScale.h"
 #include "FillRow.h"
 #include "FontButton.h"
 #include "FontDialog.h"
 #include "Localisation.h"
+#include "ModalDialog.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -120,48 +121,55 @@ int ShowFontDialog(HWND panel) {
     return 0;
 }
 
-int ShowRows(HWND panel) {
-    const DisplayScale scale = ScreenScale();
-    const DialogLayout layout(scale);
-    LOGFONTW shape = {};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(shape), &shape);
-    shape.lfHeight = -ScaleY(scale, 12);
-    shape.lfWidth = 0;
-    HFONT font = CreateFontIndirectW(&shape);
+// The rows as a parameter dialog holds them, with its soft keys.
+class RowsDialog : public ModalDialog {
+  public:
+    RowsDialog() : ModalDialog(FrameStyle{L"qopColourFontRows"}) {}
 
-    FillRow inactive, active;
-    inactive.Create(panel, 10, layout.Rect(4, 8, 232, 18), scale);
-    active.Create(panel, 11, layout.Rect(4, 30, 232, 18), scale);
-    for (FillRow* row : {&inactive, &active}) SendMessageW(row->hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    inactive.SetLabel(LocaleText(12) + L": ");
-    active.SetLabel(LocaleText(13) + L": ");
-    const int labelWidth = std::max(inactive.LabelTextWidth(), active.LabelTextWidth());
-    inactive.SetLabelWidth(labelWidth);
-    active.SetLabelWidth(labelWidth);
-    inactive.SetSysColour(GetSysColor(COLOR_HIGHLIGHT));
-    inactive.SetColour(0x1000000);
-    inactive.SetTransparency(0xCC);
-    active.SetColour(0x008000);
-    active.SetTransparency(179);
+  private:
+    bool OnInit() override {
+        inactive_.Create(hwnd(), 10, layout().Rect(4, 8, 232, 18), scale());
+        active_.Create(hwnd(), 11, layout().Rect(4, 30, 232, 18), scale());
+        for (FillRow* row : {&inactive_, &active_}) UseFont(row->hwnd());
+        inactive_.SetLabel(LocaleText(12) + L": ");
+        active_.SetLabel(LocaleText(13) + L": ");
+        const int labelWidth = std::max(inactive_.LabelTextWidth(), active_.LabelTextWidth());
+        inactive_.SetLabelWidth(labelWidth);
+        active_.SetLabelWidth(labelWidth);
+        inactive_.SetSysColour(GetSysColor(COLOR_HIGHLIGHT));
+        inactive_.SetColour(0x1000000);
+        inactive_.SetTransparency(0xCC);
+        active_.SetColour(0x008000);
+        active_.SetTransparency(179);
 
-    ColourList frame;
-    frame.Create(panel, 12, layout.Rect(4 + 0, 52, 120, 18), true);
-    SendMessageW(frame.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    frame.SetColour(0x123456);
+        frame_.Create(hwnd(), 12, layout().Rect(4 + 0, 52, 120, 18), true);
+        UseFont(frame_.hwnd());
+        frame_.SetColour(0x123456);
 
-    FontButton button;
-    button.Create(panel, 13, layout.Rect(130, 52, 60, 18), 46, 35);
-    SendMessageW(button.hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-
-    if (g_options.open) inactive.colours().OpenList();
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(panel, &message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        button_.Create(hwnd(), 13, layout().Rect(130, 52, 60, 18), 46, 35);
+        UseFont(button_.hwnd());
+        // The list opens once the dialog is on the screen.
+        if (g_options.open) SetTimer(hwnd(), kOpenTimer, 300, nullptr);
+        return MakeSoftKeys(LocaleText(0), LocaleText(1));
     }
-    DeleteObject(font);
+
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+        if (message != WM_TIMER || wParam != kOpenTimer) return false;
+        KillTimer(hwnd(), kOpenTimer);
+        inactive_.colours().OpenList();
+        result = 0;
+        return true;
+    }
+
+    static constexpr UINT_PTR kOpenTimer = 1;
+    FillRow inactive_, active_;
+    ColourList frame_;
+    FontButton button_;
+};
+
+int ShowRows() {
+    RowsDialog dialog;
+    dialog.Run(nullptr, L"qopLauncher");
     return 0;
 }
 
@@ -177,6 +185,9 @@ int wmain(int argc, wchar_t** argv) {
     InitCommonControlsEx(&controls);
     if (!g_options.language.empty()) LoadLanguage(Locale(), LangFolder(), g_options.language);
 
+    SetTimer(nullptr, 0, g_options.closeAfter, EndProgram);
+    if (g_options.mode == L"rows") return ShowRows();
+
     WNDCLASSW panelClass = {};
     panelClass.lpfnWndProc = PanelProc;
     panelClass.hInstance = GetModuleHandleW(nullptr);
@@ -190,6 +201,5 @@ int wmain(int argc, wchar_t** argv) {
                                  WS_POPUP | WS_CAPTION | WS_VISIBLE, work.left, work.top, work.right - work.left,
                                  work.bottom - work.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!panel) return 1;
-    SetTimer(nullptr, 0, g_options.closeAfter, EndProgram);
-    return g_options.mode == L"font" ? ShowFontDialog(panel) : ShowRows(panel);
+    return ShowFontDialog(panel);
 }
