@@ -1,12 +1,42 @@
 // The installer hooks of qopSetup.dll, loaded as the installer loads them,
 // with a probe installed as the editor that records how it was started.
 #include "EditorStart.h"
+#include "ImportPatch.h"
 #include "SetupFixtures.h"
 #include "SetupLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
+
+// The waits the setup library asks for, seen through its import of
+// WaitForSingleObject: the program of the process waited on, and the limit.
+struct ObservedWait {
+    std::wstring program;
+    DWORD limitMs;
+};
+std::vector<ObservedWait> g_waits;
+
+// A wait on a process ends at once as if its limit had passed, so that a
+// minute's limit is seen to be a limit without spending the minute. Other
+// waits are left to the system.
+DWORD WINAPI ObservingWait(HANDLE handle, DWORD limitMs) {
+    wchar_t program[MAX_PATH] = {};
+    DWORD length = MAX_PATH;
+    if (!QueryFullProcessImageNameW(handle, 0, program, &length)) return WaitForSingleObject(handle, limitMs);
+    g_waits.push_back({program, limitMs});
+    return WAIT_TIMEOUT;
+}
+
+// The limits of the waits on `program`.
+std::vector<DWORD> LimitsOfWaitsOn(const std::wstring& program) {
+    std::vector<DWORD> limits;
+    for (const ObservedWait& wait : g_waits)
+        if (lstrcmpiW(wait.program.c_str(), program.c_str()) == 0) limits.push_back(wait.limitMs);
+    return limits;
+}
 
 class SetupLibraryTest : public ::testing::Test {
   protected:
@@ -54,7 +84,8 @@ TEST_F(SetupLibraryTest, InstallInitAndUninstallExitReturnZeroWhateverTheyAreGiv
 TEST_F(SetupLibraryTest, InstallExitStartsTheEditorWithSlashIAndDoesNotWait) {
     ProbeEditor editor;
     editor.Hold();
-    // Had it waited, it would not return before the probe is released.
+    // Had it waited without a limit, it would not return before the probe
+    // is released; a wait with one shows in the test after the next.
     EXPECT_EQ(Hook("Install_Exit")(nullptr, editor.folder().c_str()), 0);
     ASSERT_TRUE(WaitForLog(editor.log(), L"begin /i\n"));
     EXPECT_EQ(editor.Log(), L"begin /i\n");
@@ -67,6 +98,30 @@ TEST_F(SetupLibraryTest, UninstallInitStartsTheEditorWithSlashUAndWaitsForItsEnd
     editor.StayFor(400);
     EXPECT_EQ(Hook("Uninstall_Init")(nullptr, editor.folder().c_str()), 0);
     EXPECT_EQ(editor.Log(), L"begin /u\nend\n");
+}
+
+TEST_F(SetupLibraryTest, OnlyTheUninstallWaitsForTheEditorAndAtMostAMinute) {
+    const ImportPatch patch(module_, "KERNEL32.dll", "WaitForSingleObject",
+                            reinterpret_cast<void*>(&ObservingWait));
+    ASSERT_TRUE(patch.applied());
+    g_waits.clear();
+    {
+        ProbeEditor editor;
+        editor.Hold();
+        EXPECT_EQ(Hook("Install_Exit")(nullptr, editor.folder().c_str()), 0);
+        ASSERT_TRUE(WaitForLog(editor.log(), L"begin /i\n"));
+        EXPECT_EQ(LimitsOfWaitsOn(editor.folder() + L"\\qopLauncher.exe"), std::vector<DWORD>{});
+    }
+    {
+        // An editor that does not end: the hook waits on it for a minute,
+        // and goes on when the wait ends there, leaving the editor running.
+        ProbeEditor editor;
+        editor.Hold();
+        EXPECT_EQ(Hook("Uninstall_Init")(nullptr, editor.folder().c_str()), 0);
+        EXPECT_EQ(LimitsOfWaitsOn(editor.folder() + L"\\qopLauncher.exe"), std::vector<DWORD>{60000});
+        ASSERT_TRUE(WaitForLog(editor.log(), L"begin /u\n"));
+        EXPECT_EQ(editor.Log().find(L"end"), std::wstring::npos);
+    }
 }
 
 TEST_F(SetupLibraryTest, AFolderWithoutTheEditorStartsNothingAndGoesOn) {
@@ -105,7 +160,6 @@ TEST(EditorStart, TheWaitEndsAtItsCapWhileTheEditorKeepsRunning) {
     EXPECT_TRUE(StartEditor(editor.folder().c_str(), L"/u", 300));
     ASSERT_TRUE(WaitForLog(editor.log(), L"begin /u\n"));
     EXPECT_EQ(editor.Log().find(L"end"), std::wstring::npos);
-    EXPECT_EQ(kUninstallWaitMs, 60000u);
     editor.Release();
     EXPECT_TRUE(WaitForLog(editor.log(), L"end\n"));
 }
