@@ -2,6 +2,8 @@
 // it, labels, command keys tapped or pressed as the device's buttons, the
 // input-panel button in its middle, the pressed look, a menu key, and the
 // arguments it refuses.
+#include "PrefixFacts.h"
+#include "RunAgain.h"
 #include "aygshell.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,18 @@
 #include <vector>
 
 namespace {
+
+// The bar's height at the densities of our devices.
+const struct {
+    int dpi;
+    int height;
+} kBarHeights[] = {{96, 26}, {192, 52}};
+
+int BarHeightAt(int dpi) {
+    for (const auto& entry : kBarHeights)
+        if (entry.dpi == dpi) return entry.height;
+    return -1;
+}
 
 std::vector<UINT> g_commands;
 // What the owner saw of a pop-up menu: the menu announced to it and where
@@ -135,11 +149,23 @@ TEST_F(SoftKeyBarTest, BarLiesAlongTheOwnersBottomAndIsFoundThroughIt) {
     EXPECT_EQ(bar.left, 0);
     EXPECT_EQ(bar.right, client.right);
     EXPECT_EQ(bar.bottom - bar.top, SHMenuBarHeight());
-    HDC screen = GetDC(nullptr);
-    EXPECT_EQ(SHMenuBarHeight(), MulDiv(26, GetDeviceCaps(screen, LOGPIXELSY), 96));
-    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(SHMenuBarHeight(), BarHeightAt(PrefixLogPixels())) << "at " << PrefixLogPixels() << " dpi";
     DestroyWindow(info.hwndMB);
     EXPECT_EQ(SHFindMenuBar(owner_), nullptr);
+}
+
+// The density is fixed when a process starts: the test above again, in a
+// run of this program at the other density.
+TEST(SoftKeyBarDensity, TheBarHasItsHeightAtTheOtherDensityToo) {
+    const int other = PrefixLogPixels() == 96 ? 192 : 96;
+    ChildRun run;
+    {
+        ScopedUserDword density(L"Control Panel\\Desktop", L"LogPixels", static_cast<DWORD>(other));
+        ASSERT_TRUE(density.set());
+        run = RunThisProgramAgain(L"SoftKeyBarTest.BarLiesAlongTheOwnersBottomAndIsFoundThroughIt");
+    }
+    EXPECT_TRUE(run.Passed(1)) << run.output;
+    EXPECT_NE(run.output.find("BarLiesAlongTheOwnersBottomAndIsFoundThroughIt"), std::string::npos) << run.output;
 }
 
 TEST_F(SoftKeyBarTest, LabelsAreSetAndReadBack) {

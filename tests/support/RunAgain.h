@@ -1,0 +1,93 @@
+// This test program run again as a child, for what a process fixes when it
+// starts (the screen's density, the desktop and so its screen size): the
+// child runs the tests the filter names under the settings given for it,
+// and the parent reads its result.
+#pragma once
+
+#include "TempFolder.h"
+
+#include <windows.h>
+
+#include <string>
+
+// Sets a DWORD under HKEY_CURRENT_USER for the life of the object, then puts
+// back what was there.
+class ScopedUserDword {
+  public:
+    ScopedUserDword(const wchar_t* key, const wchar_t* name, DWORD value) : key_(key), name_(name) {
+        DWORD size = sizeof(old_);
+        existed_ = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &old_, &size) == ERROR_SUCCESS;
+        set_ = RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value)) == ERROR_SUCCESS;
+    }
+    ~ScopedUserDword() {
+        if (existed_) {
+            RegSetKeyValueW(HKEY_CURRENT_USER, key_, name_, REG_DWORD, &old_, sizeof(old_));
+            return;
+        }
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, key_, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            RegDeleteValueW(key, name_);
+            RegCloseKey(key);
+        }
+    }
+    ScopedUserDword(const ScopedUserDword&) = delete;
+    ScopedUserDword& operator=(const ScopedUserDword&) = delete;
+    bool set() const { return set_; }
+
+  private:
+    const wchar_t* key_;
+    const wchar_t* name_;
+    DWORD old_ = 0;
+    bool existed_ = false;
+    bool set_ = false;
+};
+
+struct ChildRun {
+    int exitCode = -1;
+    std::string output;  // what GoogleTest printed
+
+    // Every test the filter named ran and passed.
+    bool Passed(int tests) const {
+        const std::string count = std::to_string(tests) + (tests == 1 ? " test." : " tests.");
+        return exitCode == 0 && output.find("[  PASSED  ] " + count) != std::string::npos &&
+               output.find("FAILED") == std::string::npos;
+    }
+};
+
+// Runs this program with --gtest_filter=`filter`, on the desktop `desktop`
+// when one is given, and waits for it (two minutes at
+// most, a bound for failures). Its output goes to a file: programs it starts
+// in turn may keep a pipe open after it ends.
+inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* desktop = nullptr) {
+    ChildRun run;
+    TempFolder folder;
+    const std::wstring log = folder.File(L"run.log");
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE output = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return run;
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = std::wstring(L"\"") + self + L"\" --gtest_filter=" + filter;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = output;
+    startup.lpDesktop = const_cast<wchar_t*>(desktop);
+    PROCESS_INFORMATION process = {};
+    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &process);
+    CloseHandle(output);
+    if (!started) return run;
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    else
+        TerminateProcess(process.hProcess, 1);
+    run.exitCode = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::vector<uint8_t> bytes = ReadBytes(log);
+    run.output.assign(bytes.begin(), bytes.end());
+    return run;
+}
