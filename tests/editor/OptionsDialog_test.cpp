@@ -1,8 +1,9 @@
 // The options dialog as the user meets it: the grid steps and the language
 // list it opens with, what Ok stores and reports, Cancel, and the main
-// window's follow-up.
+// window's follow-up: its texts, the snapping and the dots of the preview.
 #include "MainWindowFixture.h"
 #include "OptionsAboutDriver.h"
+#include "PreviewFixture.h"
 
 #include "GridSnap.h"
 #include "MainCommands.h"
@@ -11,6 +12,12 @@
 #include "aygshell.h"
 
 #include <commctrl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <set>
+#include <utility>
 
 using namespace dialog_test;
 using namespace mainwindow_test;
@@ -32,6 +39,23 @@ void SelectLanguage(HWND dialog, const wchar_t* name) {
     const LRESULT index = SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
     SendMessageW(list, CB_SETCURSEL, index, 0);
 }
+
+// Where two pictures of the preview differ, as (x, y) from its top-left.
+std::set<std::pair<int, int>> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width,
+                                          int height) {
+    std::set<std::pair<int, int>> places;
+    const int rowSize = (width * 3 + 3) & ~3;
+    if (a.size() != b.size() || a.size() < static_cast<size_t>(rowSize) * height) return places;
+    for (int y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(height - 1 - y) * rowSize;  // rows bottom-up
+        for (int x = 0; x < width; ++x)
+            if (memcmp(&a[row + x * 3], &b[row + x * 3], 3) != 0) places.insert({x, y});
+    }
+    return places;
+}
+
+// The main window whose preview is read back as pixels.
+class OptionsPreviewTest : public preview_test::PreviewTest {};
 
 class OptionsTest : public MainWindowTest {
   protected:
@@ -186,4 +210,58 @@ TEST_F(OptionsTest, TheMainWindowFollowsTheNewLanguageAndGridAtOnce) {
     const RECT snapped = form()->preview().Snap(rect);
     EXPECT_EQ(snapped.left - origin.x, 10);
     EXPECT_EQ(snapped.top - origin.y, 12);
+}
+
+TEST_F(OptionsPreviewTest, TheViewShowsTheDotsOfTheNewGridAtOnce) {
+    session_.status.GridW = 4;
+    session_.status.GridH = 4;
+    Open();
+    // The panel would hide part of the page.
+    Command(kCmdFloatPanel);
+    ASSERT_FALSE(IsWindowVisible(form()->toolPanel().hwnd()));
+    Pump();
+    RECT client;
+    GetClientRect(preview(), &client);
+    const std::vector<uint8_t> before = Pixels();
+
+    DialogDriver driver(
+        kComboLanguage,
+        [](HWND dialog) {
+            SetWindowTextW(GetDlgItem(dialog, kEditGridW), L"10");
+            SetWindowTextW(GetDlgItem(dialog, kEditGridH), L"6");
+        },
+        IDOK);
+    Command(kCmdOptions);
+    driver.Join();
+    ASSERT_TRUE(driver.found());
+    Pump();
+    const std::vector<uint8_t> after = Pixels();
+
+    // The dots lie every step from the page's top-left corner: the grid's
+    // left edge, the line below the tab strip. Inside the page, away from
+    // its frame and rounded corners, exactly the places on one grid and not
+    // on the other change.
+    const Launcher* l = launcher();
+    ASSERT_NE(l->params->tabFlags & TAB_FLAG_STRIP, 0);
+    const POINT corner = {l->gridRect.left, l->gridRect.top + l->tabStripHeight + 1};
+    const RECT inner = {l->gridRect.left + 8, corner.y, l->gridRect.right - 8, l->gridRect.bottom - 8};
+    const auto onGrid = [&](int x, int y, int stepX, int stepY) {
+        return (x - corner.x) % stepX == 0 && (y - corner.y) % stepY == 0;
+    };
+    std::set<std::pair<int, int>> expected, changed;
+    for (int y = inner.top; y < inner.bottom; ++y)
+        for (int x = inner.left; x < inner.right; ++x)
+            if (onGrid(x, y, 4, 4) != onGrid(x, y, 10, 6)) expected.insert({x, y});
+    for (const auto& place : Differences(before, after, client.right, client.bottom))
+        if (place.first >= inner.left && place.first < inner.right && place.second >= inner.top &&
+            place.second < inner.bottom)
+            changed.insert(place);
+    ASSERT_GT(expected.size(), 100u) << "the page is too small for the test";
+    std::vector<std::pair<int, int>> missing, extra;
+    std::set_difference(expected.begin(), expected.end(), changed.begin(), changed.end(), std::back_inserter(missing));
+    std::set_difference(changed.begin(), changed.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty()) << missing.size() << " dots did not change, the first at " << missing[0].first
+                                 << "," << missing[0].second;
+    EXPECT_TRUE(extra.empty()) << extra.size() << " other pixels changed, the first at " << extra[0].first << ","
+                               << extra[0].second;
 }
