@@ -4,6 +4,7 @@
 // change, and the settings written when an editor is told to end.
 #include "AppPaths.h"
 #include "EditorStartup.h"
+#include "FileBackup.h"
 #include "PrefixFacts.h"
 #include "SetupFixtures.h"
 #include "TodayRegistration.h"
@@ -85,31 +86,6 @@ class TodayKeyBackup {
     std::vector<Value> values_;
 };
 
-// Files of the live data folder that the editor writes or arranges, put
-// back as they were after the test.
-class DataFileBackup {
-  public:
-    explicit DataFileBackup(const std::vector<std::wstring>& files) {
-        for (const std::wstring& file : files) saved_.push_back({file, FileIsThere(file), ReadBytes(file)});
-    }
-    ~DataFileBackup() {
-        for (const Saved& s : saved_) {
-            if (s.existed)
-                WriteBytes(s.path, s.bytes);
-            else
-                DeleteFileW(s.path.c_str());
-        }
-    }
-
-  private:
-    struct Saved {
-        std::wstring path;
-        bool existed;
-        std::vector<uint8_t> bytes;
-    };
-    std::vector<Saved> saved_;
-};
-
 std::wstring RegisteredDll() {
     wchar_t text[MAX_PATH + 1] = {};
     DWORD size = sizeof(text) - sizeof(wchar_t);
@@ -132,20 +108,6 @@ bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-// Where the editor keeps its files in this prefix, worked out from the
-// prefix's documents folder and density: "qopLData" at 96 dpi, "qopHData"
-// at 192.
-struct DataPlace {
-    DataPlace() : high(PrefixLogPixels() == 192) {
-        folder = PrefixDocumentsFolder() + L"\\qopLauncher\\" + (high ? L"qopHData" : L"qopLData") + L"\\";
-    }
-    std::wstring File(const wchar_t* extension) const { return folder + L"qopLauncher." + extension; }
-    std::wstring SettingsFile() const { return File(L"ini"); }
-
-    bool high;
-    std::wstring folder;
-};
 
 // The real editor in a program folder of its own, with a plug-in file and
 // both meter sets beside it.
@@ -211,9 +173,9 @@ class EditorProgramTest : public ::testing::Test {
 
     TempFolder app_;
     std::wstring program_;
-    DataPlace place_;
+    EditorDataPlace place_;
     TodayKeyBackup today_;
-    DataFileBackup data_;
+    FileBackup data_;
     std::vector<HANDLE> started_;
 };
 

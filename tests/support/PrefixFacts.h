@@ -38,3 +38,17 @@ inline std::wstring PrefixDocumentsFolder() {
     while (!path.empty() && path.back() == L'\\') path.pop_back();
     return path;
 }
+
+// Where the editor keeps its files in this prefix, worked out from the
+// prefix's documents folder and density: "qopLData" at 96 dpi, "qopHData"
+// at 192.
+struct EditorDataPlace {
+    EditorDataPlace() : high(PrefixLogPixels() == 192) {
+        folder = PrefixDocumentsFolder() + L"\\qopLauncher\\" + (high ? L"qopHData" : L"qopLData") + L"\\";
+    }
+    std::wstring File(const wchar_t* extension) const { return folder + L"qopLauncher." + extension; }
+    std::wstring SettingsFile() const { return File(L"ini"); }
+
+    bool high;
+    std::wstring folder;
+};
