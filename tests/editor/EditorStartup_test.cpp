@@ -1,13 +1,18 @@
 // The editor's start-up: the switch in its command line, and the real
 // qopLauncher.exe run from a program folder of the test's own: the single
 // instance, "/i" and "/u" ending a running editor, the registration they
-// change, and the settings written when an editor is told to end.
+// change, the settings written when an editor is told to end, and the tool
+// panel's places on a screen that turns.
 #include "AppPaths.h"
 #include "EditorStartup.h"
 #include "FileBackup.h"
+#include "IniFixtures.h"
+#include "MainWindow.h"
 #include "PrefixFacts.h"
+#include "RunAgain.h"
 #include "SetupFixtures.h"
 #include "TodayRegistration.h"
+#include "ToolPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +115,9 @@ bool IsFolder(const std::wstring& path) {
 }
 
 // The real editor in a program folder of its own, with a plug-in file and
-// both meter sets beside it.
+// both meter sets beside it. Its data folder lies in the prefix's documents,
+// where the editor keeps it, and what the test lets it write there is put
+// back.
 class EditorProgramTest : public ::testing::Test {
   protected:
     EditorProgramTest()
@@ -287,6 +294,117 @@ TEST_F(EditorProgramTest, SlashIWithoutThePluginFileRegistersNothingAndStillEnds
     DeleteFileW(app_.File(L"qopLauncherTd.dll").c_str());
     EXPECT_EQ(Finish(Start(L"/i")), 0);
     EXPECT_FALSE(TodayKeyExists());
+}
+
+// ------------------------------------------------------------------ a screen that turns
+
+// Wine gives a desktop named in HKCU\Software\Wine\Explorer\Desktops the size
+// written there, and a program on it may set the display to the size of the
+// screen under it: a landscape device of 640 x 480 that turns to 480 x 640.
+// The desktop is fixed when a process starts, so this program runs again on
+// it, and the test of the turn exists only in that run.
+const wchar_t kTurningRun[] = L"turning-screen";
+const wchar_t kTurningDesktop[] = L"qopTurning";
+
+// The tool panel's top-left corner in the main form.
+POINT PanelPlace(HWND panel) {
+    RECT rect = {};
+    GetWindowRect(panel, &rect);
+    MapWindowPoints(nullptr, GetParent(panel), reinterpret_cast<POINT*>(&rect), 2);
+    return {rect.left, rect.top};
+}
+
+// Drags the panel by its "Shortcuts" label, at its top-left, by (dx, dy).
+void DragPanel(HWND panel, int dx, int dy) {
+    const auto at = [](int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); };
+    SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, at(4, 4));
+    SendMessageW(panel, WM_MOUSEMOVE, MK_LBUTTON, at(4 + dx / 2, 4 + dy / 2));
+    SendMessageW(panel, WM_LBUTTONUP, 0, at(4 + dx, 4 + dy));
+}
+
+class TurningScreenTest : public EditorProgramTest {
+  public:
+    void TestBody() override {
+        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+        ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+        ASSERT_EQ(PrefixLogPixels(), 96) << "the places below are worked out for 96 dpi";
+        // Below the soft-key bar, 26 high, the form is 640 x 454 in landscape
+        // and 480 x 614 in portrait; the panel is about 160 x 50. Each place
+        // fits its own orientation, and the portrait one would be pushed up
+        // in landscape.
+        CreateDirectoryW((PrefixDocumentsFolder() + L"\\qopLauncher").c_str(), nullptr);
+        CreateDirectoryW(place_.folder.c_str(), nullptr);
+        WriteUtf16(place_.SettingsFile(), L"[Editor]\r\nToolsX_=300\r\nToolsY_=200\r\nToolsX=20\r\nToolsY=520\r\n");
+        HANDLE editor = StartPlain();
+        ASSERT_NE(editor, nullptr);
+        HWND window = WaitForEditorWindow();
+        ASSERT_NE(window, nullptr);
+        // The window is there before the form inside it is made.
+        ASSERT_EQ(WaitForInputIdle(editor, 10000), 0u);
+        HWND panel = FindWindowExW(FindWindowExW(window, nullptr, MainWindow::kClassName, nullptr), nullptr,
+                                   ToolPanel::kClassName, nullptr);
+        ASSERT_NE(panel, nullptr);
+        const auto expectPlace = [&](int x, int y) {
+            const POINT place = PanelPlace(panel);
+            EXPECT_EQ(place.x, x);
+            EXPECT_EQ(place.y, y);
+        };
+
+        expectPlace(300, 200);  // the landscape place
+        DragPanel(panel, -100, -90);
+        expectPlace(200, 110);
+
+        // The screen turns, and the device tells the programs.
+        DEVMODEW portrait = {};
+        portrait.dmSize = sizeof(portrait);
+        portrait.dmPelsWidth = 480;
+        portrait.dmPelsHeight = 640;
+        portrait.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+        ASSERT_EQ(ChangeDisplaySettingsExW(nullptr, &portrait, nullptr, CDS_FULLSCREEN, nullptr), DISP_CHANGE_SUCCESSFUL);
+        ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 480);
+        SendMessageW(window, WM_SETTINGCHANGE, 0x3002, 0);
+        RECT covered = {};
+        GetWindowRect(window, &covered);
+        EXPECT_EQ(covered.right - covered.left, 480);
+        EXPECT_EQ(covered.bottom - covered.top, 640);
+        expectPlace(20, 520);  // the portrait place
+        DragPanel(panel, 30, -100);
+        expectPlace(50, 420);
+
+        // At the close the place of this orientation is stored too.
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_EQ(Finish(editor), 0);
+        const std::wstring settings = Settings();
+        for (const wchar_t* line : {L"\r\nToolsX=50\r\n", L"\r\nToolsY=420\r\n", L"\r\nToolsX_=200\r\n", L"\r\nToolsY_=110\r\n"})
+            EXPECT_NE(settings.find(line), std::wstring::npos) << line + 2 << " in\n" << settings;
+    }
+};
+
+const bool kTurningTestRegistered = [] {
+    if (RunningAgainAs(kTurningRun)) {
+        testing::RegisterTest("OnTheTurningDesktop", "ThePanelTakesEachOrientationsPlaceAndTheSettingsKeepBoth",
+                              nullptr, nullptr, __FILE__, __LINE__,
+                              []() -> EditorProgramTest* { return new TurningScreenTest; });
+    }
+    return true;
+}();
+
+TEST(OnATurningScreen, TheEditorKeepsThePanelsPlaceForEachOrientation) {
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    const wchar_t* desktops = L"Software\\Wine\\Explorer\\Desktops";
+    const wchar_t size[] = L"640x480";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, desktops, kTurningDesktop, REG_SZ, size, sizeof(size)), ERROR_SUCCESS);
+    const ChildRun run = RunThisProgramAgain(L"OnTheTurningDesktop.*", kTurningDesktop, kTurningRun);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, desktops, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, kTurningDesktop);
+        RegCloseKey(key);
+    }
+    // While that desktop lived every program read its screen size.
+    ChangeDisplaySettingsW(nullptr, 0);
+    EXPECT_TRUE(run.Passed(1)) << run.output;
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width) << "the screen is as it was";
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), height);
 }
 
 }  // namespace

@@ -54,11 +54,22 @@ struct ChildRun {
     }
 };
 
+// The environment variable that names the run to the child.
+constexpr const wchar_t* kRunAgainVariable = L"QOP_TEST_RUN";
+
+// Whether this process is the run named `name`: tests that exist only there
+// are registered when it is.
+inline bool RunningAgainAs(const wchar_t* name) {
+    wchar_t value[64] = L"";
+    return GetEnvironmentVariableW(kRunAgainVariable, value, 64) > 0 && wcscmp(value, name) == 0;
+}
+
 // Runs this program with --gtest_filter=`filter`, on the desktop `desktop`
-// when one is given, and waits for it (two minutes at
+// and as the run `name` when they are given, and waits for it (two minutes at
 // most, a bound for failures). Its output goes to a file: programs it starts
 // in turn may keep a pipe open after it ends.
-inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* desktop = nullptr) {
+inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* desktop = nullptr,
+                                    const wchar_t* name = nullptr) {
     ChildRun run;
     TempFolder folder;
     const std::wstring log = folder.File(L"run.log");
@@ -75,8 +86,10 @@ inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* d
     startup.hStdOutput = startup.hStdError = output;
     startup.lpDesktop = const_cast<wchar_t*>(desktop);
     PROCESS_INFORMATION process = {};
+    SetEnvironmentVariableW(kRunAgainVariable, name);
     const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                         &startup, &process);
+    SetEnvironmentVariableW(kRunAgainVariable, nullptr);
     CloseHandle(output);
     if (!started) return run;
     DWORD code = static_cast<DWORD>(-1);
