@@ -28,11 +28,12 @@ int IconSizeAt(int dpi) {
     return -1;
 }
 
-// A 32-bit picture, rows top-down in `pixels`.
+// A 32-bit picture, its rows bottom-up in `pixels` as the section holds them.
 struct Picture {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+    // The colour at (x, y) counted from the top-left.
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(height - 1 - y) * width + x] & 0xFFFFFF; }
 };
 
 // `draw` paints into a memory context of a width x height section.
@@ -42,7 +43,7 @@ Picture Paint(int width, int height, Draw draw) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // the rows in reading order, for the comparison only
+    info.bmiHeader.biHeight = height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
