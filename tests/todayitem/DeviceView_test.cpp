@@ -1,8 +1,7 @@
 // The view on devices other than the one the tests run on: 192 dpi, and a
 // landscape screen. Density and screen size are fixed when a process
 // starts, so this program runs itself again with the device's setting in
-// place; the tests for that device exist only in that run (the variable
-// below names the device).
+// place; the tests for that device exist only in that run (named below).
 #include "ViewFixture.h"
 
 #include "Fonts.h"
@@ -10,24 +9,18 @@
 #include "LauncherFile.h"
 #include "Strings.h"
 #include "TempFolder.h"
-#include "ToolRun.h"
+#include "RunAgain.h"
 
 #include <stdlib.h>
 
 namespace {
 
-const wchar_t kDeviceVariable[] = L"QOP_TEST_DEVICE";
 const wchar_t kHighDensity[] = L"192dpi";
 const wchar_t kLandscape[] = L"landscape";
 const wchar_t kOlderShell[] = L"winxp";
 // A desktop of Wine's of its own size, for the landscape run.
 const wchar_t kLandscapeDesktop[] = L"qopLandscape";
 const wchar_t kDesktopKey[] = L"Control Panel\\Desktop";
-
-bool RunningAs(const wchar_t* device) {
-    wchar_t value[32] = L"";
-    return GetEnvironmentVariableW(kDeviceVariable, value, 32) > 0 && wcscmp(value, device) == 0;
-}
 
 // ------------------------------------------------------------------ in the device's run
 
@@ -197,15 +190,15 @@ class SoftKeysView : public ViewTest {
 };
 
 const bool kRegistered = [] {
-    if (RunningAs(kHighDensity)) {
+    if (RunningAgainAs(kHighDensity)) {
         testing::RegisterTest("OnDevice", "HighDensityDefaultsLayoutAndArrows", nullptr, nullptr, __FILE__, __LINE__,
                               []() -> ViewTest* { return new HighDensityView; });
     }
-    if (RunningAs(kOlderShell)) {
+    if (RunningAgainAs(kOlderShell)) {
         testing::RegisterTest("OnDevice", "SoftKeysOfAnOlderTodayScreen", nullptr, nullptr, __FILE__, __LINE__,
                               []() -> ViewTest* { return new SoftKeysView; });
     }
-    if (RunningAs(kLandscape)) {
+    if (RunningAgainAs(kLandscape)) {
         testing::RegisterTest("OnDevice", "LandscapePositionsAndStrip", nullptr, nullptr, __FILE__, __LINE__,
                               []() -> ViewTest* { return new LandscapeView; });
     }
@@ -214,81 +207,18 @@ const bool kRegistered = [] {
 
 // ------------------------------------------------------------------ starting the device's run
 
-// Sets a DWORD of HKCU for the life of the object, then puts back what was there.
-class ScopedUserValue {
-  public:
-    ScopedUserValue(const wchar_t* key, const wchar_t* name, DWORD value) : key_(key), name_(name) {
-        DWORD size = sizeof(old_);
-        existed_ = RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &old_, &size) == ERROR_SUCCESS;
-        set_ = RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_DWORD, &value, sizeof(value)) == ERROR_SUCCESS;
-    }
-    ~ScopedUserValue() {
-        if (existed_) {
-            RegSetKeyValueW(HKEY_CURRENT_USER, key_, name_, REG_DWORD, &old_, sizeof(old_));
-        } else {
-            HKEY key;
-            if (RegOpenKeyExW(HKEY_CURRENT_USER, key_, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-                RegDeleteValueW(key, name_);
-                RegCloseKey(key);
-            }
-        }
-    }
-    bool set() const { return set_; }
-
-  private:
-    const wchar_t* key_;
-    const wchar_t* name_;
-    DWORD old_ = 0;
-    bool existed_ = false, set_ = false;
-};
-
-// This program again, with the device named and only its tests and those
-// that hold at any density. Its output goes to a file: programs it starts
-// in turn may keep a pipe open after it ends.
-ToolRun RunOnDevice(const wchar_t* device, const wchar_t* filter, const wchar_t* desktop = nullptr) {
-    ToolRun run;
-    TempFolder folder;
-    const std::wstring log = folder.File(L"device.log");
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE output = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE) return run;
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine = std::wstring(L"\"") + self + L"\" --gtest_filter=" + filter;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = output;
-    startup.lpDesktop = const_cast<wchar_t*>(desktop);
-    PROCESS_INFORMATION process = {};
-    SetEnvironmentVariableW(kDeviceVariable, device);
-    const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &startup, &process);
-    SetEnvironmentVariableW(kDeviceVariable, nullptr);
-    CloseHandle(output);
-    if (!started) return run;
-    DWORD code = (DWORD)-1;
-    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-    run.exitCode = (int)code;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    const std::vector<uint8_t> bytes = ReadBytes(log);
-    run.output.assign(bytes.begin(), bytes.end());
-    return run;
-}
-
-TEST(OtherDevices, At192DpiTheViewAndTheDemoLauncherHold) {
-    ToolRun run;
+// The meter sets are drawn for one density each: at 192 dpi the 64-row set
+// is the one whose texts must fit and keep their decimal points apart.
+TEST(OtherDevices, At192DpiTheViewTheDemoLauncherAndTheMeterSetsHold) {
+    ChildRun run;
     {
-        ScopedUserValue density(kDesktopKey, L"LogPixels", 192);
+        ScopedUserDword density(kDesktopKey, L"LogPixels", 192);
         ASSERT_TRUE(density.set());
-        run = RunOnDevice(kHighDensity, L"OnDevice.*:DemoLauncherTest.*");
+        run = RunThisProgramAgain(L"OnDevice.*:DemoLauncherTest.*:MeterSetsTest.*", nullptr, kHighDensity);
     }
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    // Every test of the device ran and passed: one of its own and the demo's two.
-    EXPECT_NE(run.output.find("[  PASSED  ] 3 tests."), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
+    // Every test of the device ran and passed: one of its own, the demo's two
+    // and the meter sets' six.
+    EXPECT_TRUE(run.Passed(9)) << run.output;
     ASSERT_EQ(GetLogPixels(), 96) << "this run keeps its own density";
 }
 
@@ -305,11 +235,9 @@ TEST(OtherDevices, OnAnOlderTodayScreenTheSoftKeysAreCollapsedAndGivenBack) {
     ASSERT_FALSE(existed) << "the test program has Wine settings of its own";
     const wchar_t version[] = L"winxp";
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Version", REG_SZ, version, sizeof(version)), ERROR_SUCCESS);
-    const ToolRun run = RunOnDevice(kOlderShell, L"OnDevice.*");
+    const ChildRun run = RunThisProgramAgain(L"OnDevice.*", nullptr, kOlderShell);
     RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.Passed(1)) << run.output;
 }
 
 // Wine gives a desktop named in HKCU\Software\Wine\Explorer\Desktops the
@@ -321,16 +249,14 @@ TEST(OtherDevices, OnALandscapeScreenTheViewUsesTheLandscapePositions) {
     const wchar_t* desktops = L"Software\\Wine\\Explorer\\Desktops";
     const wchar_t size[] = L"640x480";
     ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, desktops, kLandscapeDesktop, REG_SZ, size, sizeof(size)), ERROR_SUCCESS);
-    const ToolRun run = RunOnDevice(kLandscape, L"OnDevice.*", kLandscapeDesktop);
+    const ChildRun run = RunThisProgramAgain(L"OnDevice.*", kLandscapeDesktop, kLandscape);
     HKEY key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, desktops, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
         RegDeleteValueW(key, kLandscapeDesktop);
         RegCloseKey(key);
     }
     ChangeDisplaySettingsW(nullptr, 0);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
+    EXPECT_TRUE(run.Passed(1)) << run.output;
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width) << "the screen is as it was";
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), height);
 }

@@ -95,6 +95,11 @@ const SetCase kSets[] = {
     {L"Led-64", 64, 96, 16, 36, 10, 36},
 };
 
+// The set drawn for the screen's density: 32 rows at 96 dpi, 64 at 192.
+const SetCase& SetOfThisDensity() {
+    return GetLogPixels() >= 192 ? kSets[1] : kSets[0];
+}
+
 class MeterSetsTest : public ::testing::Test {
   protected:
     // Both sets as the generator writes them into a folder of their own: one
@@ -289,7 +294,7 @@ TEST_F(MeterSetsTest, OnExternalPowerTheLightningLeavesTheLevelAndTheTextReadabl
                 if (!Kept(At(shown, x, y), At(level, x, y)) && wrong++ < 3) ADD_FAILURE() << "bar pixel " << x << "," << y;
             }
         }
-        if (set.height * 96 != 32 * GetLogPixels()) {
+        if (&set != &SetOfThisDensity()) {
             EXPECT_EQ(wrong, 0);
             continue;
         }
@@ -369,17 +374,17 @@ int32_t LastInk(const std::vector<bool>& columns) {
     return -1;
 }
 
-// At this density (96 dpi, the 32-row set) a decimal point must stand
+// In the set drawn for the screen's density a decimal point must stand
 // apart: with only its shadow's pixel between the point and the next
 // figure, "22.9Gb" reads as "22 9Gb". And the longest texts the value gives
 // ("102.3Mb": up to 0.1 of the next unit) fit the text's width, and with
 // their shadow the rows between the band of marks and the bar.
 TEST_F(MeterSetsTest, TheValueTextKeepsItsDecimalPointApartAndFits) {
-    ASSERT_EQ(GetLogPixels(), 96);
     ASSERT_EQ(Written().exitCode, 0) << Written().output;
+    const SetCase& set = SetOfThisDensity();
     for (const wchar_t* file : {L"Memory.mlm", L"Storage.mlm"}) {
         SCOPED_TRACE(Narrow(file));
-        MeterPtr meter(ReadMeter(PathOf(kSets[0], file).c_str()));
+        MeterPtr meter(ReadMeter(PathOf(set, file).c_str()));
         ASSERT_NE(meter, nullptr);
         const int32_t beforePoint = LastInk(InkColumns(ValueText(meter.get(), L"22").get()));
         const int32_t point = LastInk(InkColumns(ValueText(meter.get(), L"22.").get()));
@@ -392,8 +397,8 @@ TEST_F(MeterSetsTest, TheValueTextKeepsItsDecimalPointApartAndFits) {
 
         for (const wchar_t* text : {L"102.3Mb", L"22.9Gb", L"1023Kb"}) {
             const std::pair<int32_t, int32_t> rows = InkRows(ValueText(meter.get(), text).get());
-            EXPECT_GE(rows.first, kSets[0].textTop) << Narrow(text);
-            EXPECT_LT(rows.second, kSets[0].barTop) << Narrow(text);
+            EXPECT_GE(rows.first, set.textTop) << Narrow(text);
+            EXPECT_LT(rows.second, set.barTop) << Narrow(text);
         }
 
         HFONT font = MakeFont(meter->fontSize, meter->fontStyle, meter->fontName);
