@@ -2,7 +2,10 @@
 // of its owner with two keys and, when asked for, the owner's input-panel
 // button between them. A key with a pop-up menu opens it above itself with
 // the owner as the menu's owner, so the commands reach the owner as they
-// would from its own menu; a key without one sends its command.
+// would from its own menu; a key without one sends its command. A key with
+// neither a label, a command nor a menu is no key: its half of the bar stays
+// plain, takes no taps and has no divider beside it, so a bar of one key (a
+// box with only "Ok") shows that key on the left and nothing else.
 #include "aygshell.h"
 
 #include "Handles.h"
@@ -71,8 +74,13 @@ RECT KeyRect(HWND bar, const MenuBar& state, int key) {
     return rect;
 }
 
+bool HasKey(const MenuBar& state, int key) {
+    return !state.text[key].empty() || state.command[key] != 0 || state.menu[key] != nullptr;
+}
+
 int KeyAt(HWND bar, const MenuBar& state, int x, int y) {
     for (int key = SHMB_LEFT_KEY; key <= SHMB_RIGHT_KEY; ++key) {
+        if (!HasKey(state, key)) continue;
         const RECT rect = KeyRect(bar, state, key);
         if (PtInRect(&rect, POINT{x, y})) return key;
     }
@@ -96,7 +104,7 @@ void Paint(HWND bar, const MenuBar& state, HDC dc) {
         if (!IsWindowVisible(state.inputPanel.hwnd())) {
             PaintSoftKeyBackground(dc, InputPanelRect(bar), client.bottom, false);
         }
-    } else {
+    } else if (HasKey(state, SHMB_LEFT_KEY) && HasKey(state, SHMB_RIGHT_KEY)) {
         // A thin line between the keys.
         const int middle = client.right / 2;
         const RECT divider = {middle, client.bottom / 4, middle + 1, client.bottom - client.bottom / 4};

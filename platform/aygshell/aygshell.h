@@ -43,7 +43,9 @@ typedef HBITMAP(WINAPI* SHLoadImageFileProc)(LPCWSTR path);
 // or opens its pop-up menu above itself, whose commands go to the owner
 // (which gets WM_INITMENUPOPUP first, to bring the menu up to date). The
 // device's soft-key buttons work the keys too: WM_KEYDOWN with VK_F1 or
-// VK_F2 sent to the bar acts as a tap on its left or right key.
+// VK_F2 sent to the bar acts as a tap on its left or right key. A key given
+// no label, command or menu is left out: a bar of one key has it on the left
+// and plain bar beside it, with no divider.
 #define SHMB_LEFT_KEY 0
 #define SHMB_RIGHT_KEY 1
 // The bar holds the owner's input-panel button in its middle, between the

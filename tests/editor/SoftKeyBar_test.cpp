@@ -1,7 +1,7 @@
 // The shell library's soft-key bar: made for a window and found again through
 // it, labels, command keys tapped or pressed as the device's buttons, the
-// input-panel button in its middle, the pressed look, a menu key, and the
-// arguments it refuses.
+// input-panel button in its middle, a bar of one key, the pressed look, a menu
+// key, and the arguments it refuses.
 #include "PrefixFacts.h"
 #include "RunAgain.h"
 #include "aygshell.h"
@@ -291,6 +291,73 @@ TEST_F(SoftKeyBarTest, WithoutAnInputPanelButtonTheKeysMeetInTheMiddle) {
     Tap(info.hwndMB, client.right / 2 - 1, client.bottom / 2);
     Tap(info.hwndMB, client.right / 2 + 1, client.bottom / 2);
     EXPECT_EQ(g_commands, (std::vector<UINT>{41, 42}));
+}
+
+// A bar whose right key has no label, command or menu, as a box with only
+// "Ok" makes it, is a bar of one key: the key keeps the left half, and the
+// right half is plain bar, without the divider that two keys have between
+// them, lit by no press and deaf to taps. Keys without labels leave the bar's
+// rows all of one colour but for the divider, so a pixel off its row's colour
+// is the divider or a label's ink.
+TEST_F(SoftKeyBarTest, ABarOfOneKeyShowsThatKeyOnTheLeftAndNothingBeside) {
+    const struct {
+        const char* what;
+        const wchar_t* left;
+        const wchar_t* right;
+        UINT rightCommand;
+        bool twoKeys;
+        // Of taps on the left edge, just right of the middle and on the
+        // right edge, then the device's right soft-key button.
+        std::vector<UINT> commands;
+    } bars[] = {
+        {"two keys without labels", L"", L"", 72, true, {71, 72, 72, 72}},
+        {"one key without a label", L"", L"", 0, false, {71}},
+        {"one key labelled, the right one empty", L"Ok", L"", 0, false, {71}},
+        {"one key labelled, the right one not given", L"Ok", nullptr, 0, false, {71}},
+    };
+    for (const auto& b : bars) {
+        SCOPED_TRACE(b.what);
+        g_commands.clear();
+        SHMENUBARINFO info = Info(b.left, 71, b.right, b.rightCommand);
+        ASSERT_TRUE(SHCreateMenuBar(&info));
+        const HWND bar = info.hwndMB;
+        RECT client;
+        GetClientRect(bar, &client);
+        const int middle = client.right / 2;
+        // Whether a half has a pixel off the colour its rows have at the
+        // bar's edge on that side.
+        const auto marked = [&](const BarPicture& picture, int from, int to, int edge) {
+            for (int y = 0; y < client.bottom; ++y)
+                for (int x = from; x < to; ++x)
+                    if (picture.At(x, y) != picture.At(edge, y)) return true;
+            return false;
+        };
+        {
+            BarPicture picture(bar);
+            EXPECT_EQ(marked(picture, middle, client.right, client.right - 1), b.twoKeys) << "a divider";
+            EXPECT_EQ(marked(picture, 0, middle, 0), b.left[0] != L'\0') << "the left half shows the label";
+        }
+        // A press on the right half lights nothing when there is no key.
+        const POINT low = {client.right - 3, client.bottom - 3};
+        COLORREF released;
+        {
+            BarPicture picture(bar);
+            released = picture.At(low.x, low.y);
+        }
+        SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(low.x, low.y));
+        {
+            BarPicture picture(bar);
+            EXPECT_EQ(picture.At(low.x, low.y) != released, b.twoKeys) << "lit by a press";
+        }
+        SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(low.x, low.y));
+        g_commands.clear();
+        Tap(bar, 3, client.bottom / 2);
+        Tap(bar, middle + 1, client.bottom / 2);
+        Tap(bar, client.right - 3, client.bottom / 2);
+        SendMessageW(bar, WM_KEYDOWN, VK_F2, 0);
+        EXPECT_EQ(g_commands, b.commands);
+        DestroyWindow(bar);
+    }
 }
 
 TEST_F(SoftKeyBarTest, APressedKeyIsLitWhileTheStylusStaysOnIt) {
