@@ -3,6 +3,7 @@
 #include "DialogScale.h"
 #include "Handles.h"
 #include "SquareSection.h"
+#include "aygshell.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -18,6 +19,21 @@ constexpr int kListViewId = 100;
 COLORREF g_customColours[16] = {};
 
 HFONT FontOrDefault(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+// Where the open list of `face` may lie, in screen coordinates: the client
+// area of the dialog the face is in, less its soft-key bar along the bottom,
+// so that the list never hides the keys that close the dialog.
+RECT DropDownRoom(HWND face) {
+    HWND dialog = GetAncestor(face, GA_ROOT);
+    RECT room = {};
+    GetClientRect(dialog, &room);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&room), 2);
+    RECT bar = {};
+    HWND keys = SHFindMenuBar(dialog);
+    if (keys && IsWindowVisible(keys) && GetWindowRect(keys, &bar) && bar.top < room.bottom)
+        room.bottom = std::max(room.top, bar.top);
+    return room;
+}
 
 }  // namespace
 
@@ -197,22 +213,24 @@ void ColourDropDown::Show() {
     const int border = 2 * GetSystemMetrics(SM_CYBORDER);
     int height = rowHeight * count + border;
 
-    // Below the face when it fits, else on the side with more room.
-    RECT work = {};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int below = work.bottom - face.bottom;
-    const int above = face.top - work.top;
+    // Below the face when it fits, else on the side with more room; never
+    // beyond the dialog's room above its soft keys.
+    const RECT room = DropDownRoom(owner_.hwnd());
+    const int below = room.bottom - face.bottom;
+    const int above = face.top - room.top;
     int top = face.bottom;
     if (height > below) {
         if (above > below) {
             height = std::min(height, above);
             top = face.top - height;
-        } else {
+        } else if (below > 0) {
             height = below;
         }
+        // A face outside the room keeps the whole list below it.
     }
-    const int left = std::max(static_cast<int>(work.left), std::min(static_cast<int>(face.left),
-                                                                     static_cast<int>(work.right) - width));
+    width = std::min(width, static_cast<int>(room.right - room.left));
+    const int left = std::max(static_cast<int>(room.left), std::min(static_cast<int>(face.left),
+                                                                     static_cast<int>(room.right) - width));
     SetWindowPos(hwnd_, HWND_TOP, left, top, width, height, SWP_NOACTIVATE);
     RECT client = {};
     GetClientRect(hwnd_, &client);

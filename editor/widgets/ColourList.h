@@ -59,7 +59,9 @@ class ColourList {
     // it, or for "Custom..." asks the colour dialog first. Reports a change.
     void Pick(int index);
 
-    // The open list: shown under (or above) the face; null until first opened.
+    // The open list: shown under the face, or above it when there is more
+    // room there, within the dialog's client area above its soft-key bar;
+    // null until first opened.
     void OpenList();
     void CloseList();
     bool ListOpen() const;

@@ -121,6 +121,62 @@ TEST_F(ColourListTest, OpenListShowsEveryEntryAndMarksTheSelectedOne) {
     EXPECT_EQ(list_.Colour(), 0x008080u);
 }
 
+// The open list lies within the dialog above its soft-key bar: from a face at
+// the dialog's top it opens downwards and ends at the bar at the latest; from
+// a face sitting on the bar it opens upwards. The host is a dialog with soft
+// keys that takes the upper half of the screen, so that a list placed by the
+// screen instead would run over its bar (all entries need more than half of
+// the screen of any of our devices).
+TEST_F(ColourListTest, TheOpenListKeepsWithinTheDialogAboveItsSoftKeys) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_TRUE(SetWindowPos(host_.get(), nullptr, 0, 0, screenWidth, screenHeight / 2, SWP_NOZORDER | SWP_NOACTIVATE));
+    SHMENUBARINFO keys = {};
+    keys.cbSize = sizeof(keys);
+    keys.hwndParent = host_.get();
+    keys.keys[SHMB_LEFT_KEY] = {L"Ok", IDOK, nullptr};
+    keys.keys[SHMB_RIGHT_KEY] = {L"Cancel", IDCANCEL, nullptr};
+    ASSERT_TRUE(SHCreateMenuBar(&keys));
+    RECT bar = {}, room = {};
+    GetWindowRect(keys.hwndMB, &bar);
+    GetClientRect(host_.get(), &room);
+    MapWindowPoints(host_.get(), nullptr, reinterpret_cast<POINT*>(&room), 2);
+    room.bottom = bar.top;
+
+    const int faceWidth = kFace.right - kFace.left, faceHeight = kFace.bottom - kFace.top;
+    const struct {
+        const char* where;
+        int left, top;  // of the face in the host
+        bool downwards;
+    } faces[] = {
+        {"at the top", 0, 0, true},
+        {"on the bar", 10, static_cast<int>(bar.top - room.top) - faceHeight, false},
+        {"on the bar at the right edge", screenWidth - faceWidth, static_cast<int>(bar.top - room.top) - faceHeight,
+         false},
+    };
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.where);
+        MoveWindow(list_.hwnd(), f.left, f.top, faceWidth, faceHeight, TRUE);
+        Tap(list_.hwnd(), 20, 10);
+        Pump();
+        ASSERT_TRUE(list_.ListOpen());
+        RECT face = {}, open = {}, overlap = {};
+        GetWindowRect(list_.hwnd(), &face);
+        GetWindowRect(GetParent(list_.ListView()), &open);
+        if (f.downwards) {
+            EXPECT_EQ(open.top, face.bottom);
+        } else {
+            EXPECT_EQ(open.bottom, face.top);
+        }
+        EXPECT_FALSE(IntersectRect(&overlap, &open, &bar)) << "over the soft keys";
+        EXPECT_GE(open.top, room.top);
+        EXPECT_LE(open.bottom, room.bottom);
+        EXPECT_GE(open.left, room.left);
+        EXPECT_LE(open.right, room.right);
+        EXPECT_GT(open.bottom - open.top, 2 * faceHeight) << "rows to choose from";
+        list_.CloseList();
+    }
+}
+
 TEST_F(ColourListTest, ChoosingInTheOpenListSelectsAndTellsTheParent) {
     struct Case {
         const wchar_t* how;
