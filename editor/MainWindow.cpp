@@ -165,8 +165,6 @@ void MainWindow::StorePanelPlacement(int orientation) {
 
 void MainWindow::OnOrientationChange() {
     SendMessageW(preview_.hwnd(), WM_SETTINGCHANGE, kOrientationChanged, 0);
-    const int o = Orientation();
-    StorePanelPlacement(o ? 0 : 1);
     PlacePanelFromSettings();
     preview_.FreeBackground();
     InvalidateRect(preview_.hwnd(), nullptr, FALSE);
@@ -381,7 +379,10 @@ bool MainWindow::OnApplicationMessage(UINT message, WPARAM wParam, LPARAM lParam
         return false;
     case WM_SETTINGCHANGE:
         if (wParam == kOrientationChanged) {
-            // The device's screen turned: the editor covers it again.
+            // The device's screen turned. The panel's place is kept for the
+            // orientation it was made in before the window takes the new
+            // size, which would push a place that does not fit it inside.
+            StorePanelPlacement(Orientation());
             SetWindowPos(application_, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                          SWP_NOZORDER | SWP_NOACTIVATE);
             OnOrientationChange();

@@ -330,8 +330,9 @@ class TurningScreenTest : public EditorProgramTest {
         ASSERT_EQ(PrefixLogPixels(), 96) << "the places below are worked out for 96 dpi";
         // Below the soft-key bar, 26 high, the form is 640 x 454 in landscape
         // and 480 x 614 in portrait; the panel is about 160 x 50. Each place
-        // fits its own orientation, and the portrait one would be pushed up
-        // in landscape.
+        // fits its own orientation only: the portrait one would be pushed up
+        // in landscape, the landscape one, once dragged, to the left in
+        // portrait.
         CreateDirectoryW((PrefixDocumentsFolder() + L"\\qopLauncher").c_str(), nullptr);
         CreateDirectoryW(place_.folder.c_str(), nullptr);
         WriteUtf16(place_.SettingsFile(), L"[Editor]\r\nToolsX_=300\r\nToolsY_=200\r\nToolsX=20\r\nToolsY=520\r\n");
@@ -351,8 +352,8 @@ class TurningScreenTest : public EditorProgramTest {
         };
 
         expectPlace(300, 200);  // the landscape place
-        DragPanel(panel, -100, -90);
-        expectPlace(200, 110);
+        DragPanel(panel, 80, -90);
+        expectPlace(380, 110);
 
         // The screen turns, and the device tells the programs.
         DEVMODEW portrait = {};
@@ -375,7 +376,7 @@ class TurningScreenTest : public EditorProgramTest {
         PostMessageW(window, WM_CLOSE, 0, 0);
         EXPECT_EQ(Finish(editor), 0);
         const std::wstring settings = Settings();
-        for (const wchar_t* line : {L"\r\nToolsX=50\r\n", L"\r\nToolsY=420\r\n", L"\r\nToolsX_=200\r\n", L"\r\nToolsY_=110\r\n"})
+        for (const wchar_t* line : {L"\r\nToolsX=50\r\n", L"\r\nToolsY=420\r\n", L"\r\nToolsX_=380\r\n", L"\r\nToolsY_=110\r\n"})
             EXPECT_NE(settings.find(line), std::wstring::npos) << line + 2 << " in\n" << settings;
     }
 };
