@@ -1,11 +1,13 @@
 // The icon choice as a real modal dialog on the screen. A driver thread waits
-// for the dialog by its title, looks at it and works it with window messages
-// the way a user's clicks and keys would, while the test thread sits in the
+// for the dialog by its class, looks at it and works it with window messages
+// the way a user's taps and keys would, while the test thread sits in the
 // dialog's modal loop.
 #include "SelectIconDialog.h"
 
 #include "Blend.h"
+#include "Localisation.h"
 #include "PngWriter.h"
+#include "aygshell.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string.h>
 #include <thread>
 #include <vector>
@@ -70,13 +73,54 @@ COLORREF PixelOf(const DIB* dib, int x, int y) {
 }
 
 HWND FindSelectIconDialog() {
-    HWND dialog = FindWindowW(L"#32770", SELECT_ICON_TITLE);
+    HWND dialog = FindWindowW(kSelectIconDialogClass, nullptr);
     return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
 }
 
 HWND ListOf(HWND dialog) {
-    return FindWindowExW(dialog, nullptr, WC_LISTVIEWW, nullptr);
+    return GetDlgItem(dialog, kListIcons);
 }
+
+// A tap on the left (Ok) or right (Cancel) soft key, as the stylus gives it.
+void TapSoftKey(HWND dialog, int key) {
+    HWND bar = SHFindMenuBar(dialog);
+    RECT client = {};
+    GetClientRect(bar, &client);
+    const LPARAM at = MAKELPARAM(key == SHMB_LEFT_KEY ? client.right / 4 : client.right * 3 / 4, client.bottom / 2);
+    SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(bar, WM_LBUTTONUP, 0, at);
+}
+
+std::wstring SoftKeyText(HWND bar, int key) {
+    wchar_t text[64] = {};
+    SHGetSoftKeyText(bar, key, text, 64);
+    return text;
+}
+
+std::wstring TitleOf(HWND window) {
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    return text;
+}
+
+// Interface texts changed for one test, as a language file changes them.
+class ChangedTexts {
+  public:
+    ChangedTexts(std::initializer_list<std::pair<int, const wchar_t*>> texts) {
+        for (const auto& text : texts) {
+            kept_.push_back({text.first, Locale().texts.text[text.first]});
+            Locale().texts.text[text.first] = text.second;
+        }
+    }
+    ~ChangedTexts() {
+        for (const auto& text : kept_) Locale().texts.text[text.first] = text.second;
+    }
+    ChangedTexts(const ChangedTexts&) = delete;
+    ChangedTexts& operator=(const ChangedTexts&) = delete;
+
+  private:
+    std::vector<std::pair<int, std::wstring>> kept_;
+};
 
 void SelectItem(HWND list, int index) {
     ListView_SetItemState(list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -183,8 +227,9 @@ struct Seen {
     int iconWidth = 0, iconHeight = 0;
     DWORD viewKind = 0;
     bool usesSharedList = false;
-    RECT client = {}, list = {}, ok = {}, cancel = {};
-    RECT window = {}, workArea = {};
+    RECT client = {}, list = {}, bar = {};
+    RECT window = {}, screen = {};
+    std::wstring title, leftKey, rightKey;
     bool ownerDisabled = false;
     COLORREF background = 0;
     // Per image: a pixel inside the disc and one in the transparent corner.
@@ -208,10 +253,16 @@ Seen Look(HWND dialog) {
     if (seen.background == CLR_NONE) seen.background = GetSysColor(COLOR_WINDOW);
     GetClientRect(dialog, &seen.client);
     seen.list = ChildRect(dialog, list);
-    seen.ok = ChildRect(dialog, GetDlgItem(dialog, IDOK));
-    seen.cancel = ChildRect(dialog, GetDlgItem(dialog, IDCANCEL));
+    HWND bar = SHFindMenuBar(dialog);
+    if (bar) seen.bar = ChildRect(dialog, bar);
+    seen.leftKey = SoftKeyText(bar, SHMB_LEFT_KEY);
+    seen.rightKey = SoftKeyText(bar, SHMB_RIGHT_KEY);
+    seen.title = TitleOf(dialog);
     GetWindowRect(dialog, &seen.window);
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &seen.workArea, 0);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    seen.screen = monitor.rcMonitor;
     seen.ownerDisabled = GetWindow(dialog, GW_OWNER) && !IsWindowEnabled(GetWindow(dialog, GW_OWNER));
 
     HIMAGELIST images = ListView_GetImageList(list, LVSIL_NORMAL);
@@ -235,13 +286,15 @@ TEST_F(SelectIconDialogTest, ShowsEveryCandidateOverTheListBackground) {
     HWND owner = CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"owner", WS_POPUP, 0, 0, 50, 50, nullptr,
                                  nullptr, nullptr, nullptr);
     ASSERT_NE(owner, nullptr);
+    // The title and the soft keys are the language's texts 30, 0 and 1.
+    const ChangedTexts texts = {{30, L"Bild aus der Liste"}, {0, L"Gut"}, {1, L"Lieber nicht"}};
     Seen seen;
     bool screenshot = false;
     const DialogRun run = RunDialog(owner, candidates_, kIconSize, [&](HWND dialog) {
         seen = Look(dialog);
         SelectItem(ListOf(dialog), 1);
         screenshot = SaveScreenshot(dialog, kScreenshotPath);
-        SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        TapSoftKey(dialog, SHMB_RIGHT_KEY);
     });
     EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is enabled again";
     DestroyWindow(owner);
@@ -264,21 +317,20 @@ TEST_F(SelectIconDialogTest, ShowsEveryCandidateOverTheListBackground) {
         EXPECT_EQ(seen.corners[i], seen.background) << "image " << i;
     }
 
-    // The dialog takes the work area; the list fills its width and all of
-    // its height above the buttons.
-    EXPECT_TRUE(EqualRect(&seen.window, &seen.workArea));
+    // The dialog covers the whole screen, with the soft keys along its
+    // bottom; the list fills its width and all of its height above them.
+    EXPECT_TRUE(EqualRect(&seen.window, &seen.screen));
+    EXPECT_EQ(seen.title, L"Bild aus der Liste");
+    EXPECT_EQ(seen.leftKey, L"Gut");
+    EXPECT_EQ(seen.rightKey, L"Lieber nicht");
+    EXPECT_EQ(seen.bar.left, 0);
+    EXPECT_EQ(seen.bar.right, seen.client.right);
+    EXPECT_EQ(seen.bar.bottom, seen.client.bottom);
+    EXPECT_GT(seen.bar.bottom - seen.bar.top, 0);
     EXPECT_EQ(seen.list.left, 0);
     EXPECT_EQ(seen.list.top, 0);
     EXPECT_EQ(seen.list.right, seen.client.right);
-    EXPECT_LE(seen.list.bottom, seen.ok.top);
-    EXPECT_GT(seen.list.bottom - seen.list.top, seen.client.bottom / 2);
-    for (const RECT& button : {seen.ok, seen.cancel}) {
-        EXPECT_GT(button.right - button.left, 0);
-        EXPECT_GT(button.bottom - button.top, 0);
-        EXPECT_LE(button.bottom, seen.client.bottom);
-        EXPECT_LE(button.right, seen.client.right);
-    }
-    EXPECT_LE(seen.ok.right, seen.cancel.left) << "buttons side by side";
+    EXPECT_EQ(seen.list.bottom, seen.bar.top);
 }
 
 TEST_F(SelectIconDialogTest, ReturnsWhatTheUserChose) {
@@ -287,12 +339,11 @@ TEST_F(SelectIconDialogTest, ReturnsWhatTheUserChose) {
         std::function<void(HWND dialog, HWND list)> act;
         int expected;
     } cases[] = {
-        {"OK with nothing selected",
-         [](HWND dialog, HWND) { SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); }, -1},
+        {"Ok with nothing selected", [](HWND dialog, HWND) { TapSoftKey(dialog, SHMB_LEFT_KEY); }, -1},
         {"item 2 selected, Cancel",
          [](HWND dialog, HWND list) {
              SelectItem(list, 2);
-             SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+             TapSoftKey(dialog, SHMB_RIGHT_KEY);
          },
          -1},
         {"item 0 selected, window closed",
@@ -307,6 +358,12 @@ TEST_F(SelectIconDialogTest, ReturnsWhatTheUserChose) {
              PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1234, 0), 0);
          },
          -1},
+        {"item 1 selected, the confirm command",
+         [](HWND dialog, HWND list) {
+             SelectItem(list, 1);
+             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1, 0), 0);
+         },
+         1},
         {"item 2 selected, double click on it",
          [](HWND, HWND list) {
              SelectItem(list, 2);
@@ -325,11 +382,11 @@ TEST_F(SelectIconDialogTest, ReturnsWhatTheUserChose) {
              PressKey(list, VK_ESCAPE);
          },
          -1},
-        {"selection moved from 0 to 4, OK",
+        {"selection moved from 0 to 4, Ok",
          [](HWND dialog, HWND list) {
              SelectItem(list, 0);
              SelectItem(list, 4);
-             SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+             TapSoftKey(dialog, SHMB_LEFT_KEY);
          },
          4},
     };
