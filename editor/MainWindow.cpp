@@ -53,6 +53,8 @@ MainWindow::MainWindow(EditorSession& session, PluginRegistration registration)
     : session_(session), registration_(std::move(registration)) {}
 
 MainWindow::~MainWindow() {
+    // Closed while a menu was still open, the window may not hear it end.
+    if (todayForwardDue_) BringTodayForward();
     trayIcon_.Remove();
     if (g_form == this) g_form = nullptr;
     if (hwnd_) DestroyWindow(hwnd_);
@@ -211,11 +213,21 @@ void MainWindow::Save() {
         Report(LocaleText(kTextSaveFailed));
 }
 
+// A command can come while one of the soft-key menus is still open. The
+// Today screen the user asked to see then comes forward once the menu has
+// ended, so that nothing of the menu's ending comes after it.
+void MainWindow::BringTodayForwardAfterMenu() {
+    if (menuOpen_)
+        todayForwardDue_ = true;
+    else
+        BringTodayForward();
+}
+
 void MainWindow::Apply() {
     EditedLauncher edited;
     edited.save = [this] { return SaveLauncher(); };
     edited.modified = modified_;
-    const ApplyResult result = ApplyToToday(registration_, edited);
+    const ApplyResult result = ApplyToToday(registration_, edited, [this] { BringTodayForwardAfterMenu(); });
     modified_ = edited.modified;
     if (result == ApplyResult::SaveFailed) Report(LocaleText(kTextSaveFailed));
 }
@@ -227,7 +239,7 @@ void MainWindow::Install() {
         EditedLauncher edited;
         edited.save = [this] { return SaveLauncher(); };
         edited.modified = modified_;
-        const bool installed = InstallPlugin(registration_, edited);
+        const bool installed = InstallPlugin(registration_, edited, [this] { BringTodayForwardAfterMenu(); });
         modified_ = edited.modified;
         if (!installed) Report(LocaleText(48));
     }
@@ -376,6 +388,16 @@ bool MainWindow::OnApplicationMessage(UINT message, WPARAM wParam, LPARAM lParam
         return false;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) RefreshChecks();
+        return false;
+    case WM_ENTERMENULOOP:
+        menuOpen_ = true;
+        return false;
+    case WM_EXITMENULOOP:
+        menuOpen_ = false;
+        if (todayForwardDue_) {
+            todayForwardDue_ = false;
+            BringTodayForward();
+        }
         return false;
     case WM_SETTINGCHANGE:
         if (wParam == kOrientationChanged) {

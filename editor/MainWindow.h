@@ -80,6 +80,7 @@ class MainWindow {
     void Save();
     void Install();
     void Apply();
+    void BringTodayForwardAfterMenu();
     void ToggleTabFlag(UINT command, uint8_t bit);
     void ToggleFloatPanel();
     void Options();
@@ -106,4 +107,6 @@ class MainWindow {
     double scale_ = 1.0;
     bool modified_ = false;
     bool closing_ = false;
+    bool menuOpen_ = false;         // between the soft-key menus' loop start and end
+    bool todayForwardDue_ = false;  // the Today screen comes forward when the menu ends
 };

@@ -22,10 +22,6 @@ HWND FindTodayDesktop() {
     return FindWindowW(L"DesktopExplorerWindow", L"Desktop");
 }
 
-void BringTodayForward() {
-    if (HWND desktop = FindTodayDesktop()) SetForegroundWindow(desktop);
-}
-
 // Shows the wait cursor for its lifetime.
 class WaitCursor {
   public:
@@ -103,12 +99,16 @@ bool IsRegistered(const PluginRegistration& registration) {
     return type == REG_DWORD && size == sizeof(value) && value != 0;
 }
 
+void BringTodayForward() {
+    if (HWND desktop = FindTodayDesktop()) SetForegroundWindow(desktop);
+}
+
 HWND FindPluginWindow() {
     HWND desktop = FindTodayDesktop();
     return desktop ? FindClassBelow(desktop, L"qopLauncherTd", 0) : nullptr;
 }
 
-bool InstallPlugin(const PluginRegistration& registration, EditedLauncher& launcher) {
+bool InstallPlugin(const PluginRegistration& registration, EditedLauncher& launcher, const TodayForward& forward) {
     bool result = false;
     {
         WaitCursor wait;
@@ -117,11 +117,12 @@ bool InstallPlugin(const PluginRegistration& registration, EditedLauncher& launc
             result = RegisterPlugin(registration);
         }
     }
-    BringTodayForward();
+    forward();
     return result;
 }
 
-ApplyResult ApplyToToday(const PluginRegistration& registration, EditedLauncher& launcher) {
+ApplyResult ApplyToToday(const PluginRegistration& registration, EditedLauncher& launcher,
+                         const TodayForward& forward) {
     WaitCursor wait;
     if (HWND plugin = FindPluginWindow()) {
         // The plug-in reads the file when told, so it must be complete first.
@@ -130,12 +131,12 @@ ApplyResult ApplyToToday(const PluginRegistration& registration, EditedLauncher&
             launcher.modified = false;
         }
         PostMessageW(plugin, WM_LAUNCHER_RELOAD, 0, 0);
-        BringTodayForward();
+        forward();
         return ApplyResult::Reloaded;
     }
     if (!IsRegistered(registration)) return ApplyResult::NotInstalled;
     UnregisterPlugin(registration);
-    const bool installed = InstallPlugin(registration, launcher);
-    BringTodayForward();
+    const bool installed = InstallPlugin(registration, launcher, forward);
+    forward();
     return installed ? ApplyResult::Reinstalled : ApplyResult::ReinstallFailed;
 }

@@ -55,6 +55,14 @@ bool IsRegistered(const PluginRegistration& registration);
 // null when there is none.
 HWND FindPluginWindow();
 
+// Brings the Today screen's desktop window to the foreground, when there is
+// one.
+void BringTodayForward();
+
+// How installing and applying bring the Today screen forward: at once, or
+// later when the caller must first finish what it is in the middle of.
+using TodayForward = std::function<void()>;
+
 // What installing and applying need of the launcher being edited: saving it
 // to the launcher file (false when the file could not be written) and the
 // flag that says it changed since it was last saved.
@@ -65,8 +73,9 @@ struct EditedLauncher {
 
 // The "Install" command: saves the launcher and registers the plug-in.
 // A failed save is reported as false before anything is registered, and the
-// launcher stays modified. Brings the Today screen forward.
-bool InstallPlugin(const PluginRegistration& registration, EditedLauncher& launcher);
+// launcher stays modified. Brings the Today screen forward through `forward`.
+bool InstallPlugin(const PluginRegistration& registration, EditedLauncher& launcher,
+                   const TodayForward& forward = BringTodayForward);
 
 enum class ApplyResult {
     NotInstalled,  // no plug-in window and no registration: nothing done
@@ -78,5 +87,7 @@ enum class ApplyResult {
 
 // The "Apply" command: a modified launcher is saved and the running plug-in
 // reloads it; a registered plug-in that the Today screen has not loaded is
-// registered anew.
-ApplyResult ApplyToToday(const PluginRegistration& registration, EditedLauncher& launcher);
+// registered anew. Either brings the Today screen forward through `forward`,
+// after the plug-in was told.
+ApplyResult ApplyToToday(const PluginRegistration& registration, EditedLauncher& launcher,
+                         const TodayForward& forward = BringTodayForward);

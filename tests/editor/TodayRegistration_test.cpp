@@ -400,6 +400,53 @@ TEST_F(ApplyTest, ARegisteredPluginTheTodayScreenHasNotLoadedIsRegisteredAnew) {
     EXPECT_EQ(StoredValues(place_.registration()).size(), 6u);
 }
 
+// The Today screen comes forward last: once the plug-in was told to reload
+// the saved launcher, or once the plug-in was registered anew.
+TEST_F(ApplyTest, TheTodayScreenComesForwardOnceThePluginWasToldOrRegistered) {
+    struct Seen {
+        int saves;
+        int reloads;
+        bool registered;
+    };
+    std::vector<Seen> seen;
+    HWND plugin = nullptr;
+    const TodayForward forward = [&] {
+        seen.push_back({saves_, plugin ? Reloads(plugin) : 0, IsRegistered(place_.registration())});
+    };
+    launcher_.modified = true;
+
+    // Installing: forward once, after the save and the registration.
+    EXPECT_TRUE(InstallPlugin(place_.registration(), launcher_, forward));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].saves, 1);
+    EXPECT_TRUE(seen[0].registered);
+
+    // A registration the Today screen has not loaded: the fresh one comes
+    // before the Today screen does.
+    seen.clear();
+    launcher_.modified = true;
+    EXPECT_EQ(ApplyToToday(place_.registration(), launcher_, forward), ApplyResult::Reinstalled);
+    ASSERT_FALSE(seen.empty());
+    for (const Seen& s : seen) EXPECT_TRUE(s.registered);
+
+    // A running plug-in: forward once, with the reload already posted.
+    plugin = AddPluginWindow();
+    seen.clear();
+    launcher_.modified = true;
+    EXPECT_EQ(ApplyToToday(place_.registration(), launcher_, forward), ApplyResult::Reloaded);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].reloads, 1);
+    EXPECT_EQ(seen[0].saves, 3);
+
+    // Nothing installed, nothing applied: the Today screen stays where it is.
+    DestroyWindow(plugin);
+    plugin = nullptr;
+    UnregisterPlugin(place_.registration());
+    seen.clear();
+    EXPECT_EQ(ApplyToToday(place_.registration(), launcher_, forward), ApplyResult::NotInstalled);
+    EXPECT_TRUE(seen.empty());
+}
+
 TEST_F(ApplyTest, InstallingSavesThenRegisters) {
     launcher_.modified = true;
     EXPECT_TRUE(InstallPlugin(place_.registration(), launcher_));
