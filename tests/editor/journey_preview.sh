@@ -8,9 +8,9 @@
 # for this (portrait) screen, the old one for landscape screens, and the
 # second shortcut at the end of the next tab.
 #
-# The default launcher's places are known from its description: shortcuts in
-# cells 48 wide from 4 x 4 on the page, under a tab strip whose tabs share
-# the width. Clicks aim at the middle of those cells.
+# Clicks aim at the middle of the tab and the shortcuts where the editor's
+# preview shows them: the probe lays the launcher out with the launcher
+# library, as the editor does, and places it where the real preview lies.
 # Usage: journey_preview.sh BUILD_DIR
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -20,10 +20,11 @@ work="$build/journey-preview"
 
 source "$root/tests/journey/device.sh"
 journey_device journey_preview PreviewJourney wineprefix-journey-preview
-places() { wine "$bin/qop_preview_journey_probe.exe" "$pld" </dev/null 2>/dev/null | tr -d '\r'; }
+preview_probe() { wine "$bin/qop_preview_journey_probe_qopLauncher.exe" "$@" </dev/null 2>>"$work/probe.log" | tr -d '\r'; }
+places() { preview_probe places "$pld"; }
 
 journey_install
-before="$(places)"
+before="$(places)" || fail "the launcher file's places could not be read"
 grep -q '^Programs|Notepad|4 4|4 4$' <<<"$before" || fail "the default launcher's first shortcut is not where expected:
 $before"
 grep -q '^Programs|Files|60 4|60 4$' <<<"$before" || fail "the default launcher's second shortcut is not where expected:
@@ -40,6 +41,7 @@ drag() {
   xdotool mouseup 1
 }
 step "starting the Today screen"
+settled_shot "$work/screen-empty.png" "$screen_area"
 wine "$bin/qopToday.exe" </dev/null >"$work/today.log" 2>&1 &
 wait_window Desktop
 view="$(probe find Desktop qopLauncherTd)" || fail "the Today screen shows no launcher"
@@ -47,32 +49,36 @@ read -r view_left view_top view_right view_bottom <<<"$view"
 step "the launcher's window: $view"
 # The first row of shortcuts, below the strip and above the meters.
 row="$view_left $((view_top + 40)) $view_right $((view_top + 100))"
-settled_shot "$work/today-before.png" "$row"
+settled_shot "$work/today-before.png" "$row" "$row" "$work/screen-empty.png"
 
 step "starting the editor"
 wine "$program_dir/qopLauncher.exe" </dev/null >"$work/editor.log" 2>&1 &
 wait_window qopLauncher
-preview="$(probe find qopLauncher qopPreview)" || fail "the editor shows no preview"
-read -r left top right bottom <<<"$preview"
-# The page starts below the strip (about 52 pixels at 96 dpi); the cells'
-# middles lie 28 pixels into them.
-notepad_x=$((left + 4 + 24))
-files_x=$((left + 60 + 24))
-cells_y=$((top + 80))
-tab_width=$(((right - left - 8) / 3))
-next_tab_x=$((left + 4 + tab_width + tab_width / 2))
-strip_y=$((top + 28))
+probe find qopLauncher qopPreview >/dev/null || fail "the editor shows no preview"
+layout="$(preview_probe layout "$(windows_path "$program_dir")")" ||
+  fail "the editor's preview could not be laid out: $(tail -n 1 "$work/probe.log")"
+# The middle of the rectangle of the layout's line KIND|CAPTION|RECT, as "x y".
+middle_of() {
+  awk -F'|' -v kind="$1" -v caption="$2" '$1 == kind && $2 == caption { print $3; exit }' <<<"$layout" | centre
+}
+read -r notepad_x notepad_y <<<"$(middle_of item Notepad)"
+read -r files_x files_y <<<"$(middle_of item Files)"
+read -r system_x system_y <<<"$(middle_of tab System)"
+[ -n "$notepad_y" ] && [ -n "$files_y" ] && [ -n "$system_y" ] ||
+  fail "the preview shows no Notepad, Files or \"System\" tab where expected:
+$layout"
 
+step "the preview shows Notepad at $notepad_x $notepad_y, Files at $files_x $files_y, \"System\" at $system_x $system_y"
 step "dragging Notepad 120 across and 100 down"
-drag "$notepad_x" "$cells_y" $((notepad_x + 120)) $((cells_y + 100))
+drag "$notepad_x" "$notepad_y" $((notepad_x + 120)) $((notepad_y + 100))
 step "dragging Files onto the \"System\" tab"
-drag "$files_x" "$cells_y" "$next_tab_x" "$strip_y"
+drag "$files_x" "$files_y" "$system_x" "$system_y"
 
 step "File > Save"
 saved_before="$(file_stamp "$pld_file")"
-menu_item left 3 1 1
+menu_item left "1 2 1 1" 3 1
 wait_file_change "$pld_file" "$saved_before" || fail "Save did not write the launcher file"
-after="$(places)"
+after="$(places)" || fail "the saved launcher file's places could not be read"
 grep -q '^Programs|Notepad|4 4|124 104$' <<<"$after" ||
   fail "Notepad is not at 124 104 for portrait screens and 4 4 for landscape ones:
 $after"

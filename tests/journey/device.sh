@@ -30,6 +30,7 @@ journey_device() {
   # A screen of its own, which no other program draws on or takes clicks from.
   unset DISPLAY
   wine_env_display 240x320 || fail "no screen"
+  screen_area="0 0 240 320"
   wine_env_create_prefix
   journey_registry 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 96 \
     'HKCU\Software\Wine\AppDefaults\qopToday.exe' Version REG_SZ winxp ||
@@ -96,7 +97,8 @@ journey_install() {
   pld="$(windows_path "$pld_file")"
 }
 
-probe() { wine "$bin/qop_journey_probe.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+# What the probe says went wrong goes to probe.log, which failures name.
+probe() { wine "$bin/qop_journey_probe.exe" "$@" </dev/null 2>>"$work/probe.log" | tr -d '\r'; }
 
 # xdotool's own wait for the pointer to move would wait in vain when it is
 # already there; the X server takes the move and the press in order anyway.
@@ -117,10 +119,21 @@ differ() {
 # Waits until a visible top-level window has this title.
 wait_window() { wine_env_wait_window "$1" 60 || fail "no window \"$1\" appeared"; }
 
-# A picture of the screen once two in a row agree on the rectangle given.
+# A picture of the screen once a change has come and ended: once the change
+# area differs from each earlier picture given, the first of two pictures
+# in a row that agree on the area. Without earlier pictures, simply the first
+# of two that agree.
+# Usage: settled_shot FILE.png AREA [CHANGE_AREA EARLIER.png...]
 settled_shot() {
+  local file="$1" area="$2" change_area="" earlier=() picture
+  if [ $# -gt 2 ]; then
+    change_area="$3"
+    shift 3
+    for picture in "$@"; do earlier+=("$(windows_path "$picture")"); done
+  fi
   # shellcheck disable=SC2086
-  probe shot "$(windows_path "$1")" $2 || fail "the screen kept changing in $2, or no picture could be saved"
+  probe shot "$(windows_path "$file")" $area $change_area "${earlier[@]}" ||
+    fail "no settled picture of $area after a change in ${change_area:-it}: $(tail -n 1 "$work/probe.log")"
 }
 
 # A file's identity, size and time, which saving it anew changes.
@@ -141,18 +154,23 @@ close_programs() {
   probe close qopLauncher Desktop || fail "the editor and the Today screen did not end when closed"
 }
 
-# A soft key's menu: the soft-key bar's left or right half opens it; the
-# item is the n-th of k in the menu's g-th group between separators.
+# A soft key's menu: the soft-key bar's left or right half opens it. The
+# menu's shape is the number of items in each of its groups between
+# separators ("1 2 1 1"); the item is the n-th of the g-th group. The screen
+# as the open menu showed it is kept as $work/menu-open.png.
+# Usage: menu_item left|right SHAPE GROUP N
 menu_item() {
-  local key="$1" group="$2" n="$3" k="$4" groups left top right bottom x
+  local key="$1" group="$3" n="$4" counts groups k left top right bottom x
+  read -ra counts <<<"$2"
+  k="${counts[$((group - 1))]}"
   # The bar stays where it is while the editor runs.
   [ -n "${menu_bar:-}" ] || menu_bar="$(probe find qopLauncher qopMenuBar)" || fail "the editor shows no soft-key bar"
   read -r left top right bottom <<<"$menu_bar"
   if [ "$key" = left ]; then x=$((left + (right - left) / 4)); else x=$((right - (right - left) / 4)); fi
   click "$x" $(((top + bottom) / 2))
-  groups="$(probe menu)" || fail "the $key soft key opened no menu"
+  groups="$(probe menu ${#counts[@]} "$(windows_path "$work/menu-open.png")")" ||
+    fail "the $key soft key opened no menu of ${#counts[@]} groups: $(tail -n 1 "$work/probe.log")"
   read -r left top right bottom <<<"$(sed -n "${group}p" <<<"$groups")"
-  [ -n "$bottom" ] || fail "the $key soft key's menu has no group $group: $groups"
   click $(((left + right) / 2)) $((top + (bottom - top) * (2 * n - 1) / (2 * k)))
 }
 
@@ -165,10 +183,13 @@ apply_and_compare() {
   local changed_area="$1" unchanged="$2" same_area="$3" changed differing
   step "Plugin > Apply"
   # Plugin: Soft-keys | Install, Apply | Float panel, Shortcuts, Tabs
-  menu_item right 2 2 2
+  menu_item right "1 2 3" 2 2
   # Apply reloads the launcher and brings the Today screen forward.
-  probe foreground Desktop || fail "Apply did not bring the Today screen forward"
-  settled_shot "$work/today-after.png" "$view"
+  probe foreground Desktop || fail "Apply did not bring the Today screen in front"
+  # The picture once the reloaded launcher is drawn: the changed area shows
+  # neither what the Today screen showed before nor the editor with its menu.
+  settled_shot "$work/today-after.png" "$view" "$changed_area" "$work/today-before.png" "$work/menu-open.png"
+  probe foreground Desktop || fail "the Today screen did not stay in front after Apply"
   changed="$(differ "$work/today-before.png" "$work/today-after.png" "$changed_area")"
   [ "$changed" != 0 ] || fail "the Today screen's $unchanged did not change after Apply"
   close_programs

@@ -43,13 +43,14 @@ tab Meters|shown|4
 tab Hidden|hidden|1"
 
 step "starting the Today screen"
+settled_shot "$work/screen-empty.png" "$screen_area"
 wine "$bin/qopToday.exe" </dev/null >"$work/today.log" 2>&1 &
 wait_window Desktop
 view="$(probe find Desktop qopLauncherTd)" || fail "the Today screen shows no launcher"
 read -r view_left view_top view_right view_bottom <<<"$view"
 # The tab strip; the page below it shows meters, whose values move.
 strip="$view_left $view_top $view_right $((view_top + 40))"
-settled_shot "$work/today-before.png" "$strip"
+settled_shot "$work/today-before.png" "$strip" "$strip" "$work/screen-empty.png"
 
 step "starting the editor"
 wine "$program_dir/qopLauncher.exe" </dev/null >"$work/editor.log" 2>&1 &
@@ -74,7 +75,7 @@ answer_yes "A current tab are contain items? Continue to delete?"
 step "File > Save"
 saved_before="$(file_stamp "$pld_file")"
 # File: Exit | About, Options | Save | Meters editor
-menu_item left 3 1 1
+menu_item left "1 2 1 1" 3 1
 wait_file_change "$pld_file" "$saved_before" || fail "Save did not write the launcher file"
 expect_launcher "after Save" "tab System|shown|2
 tab Meters|shown|4
