@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Pictures of every screen made so far, at 240x320 / 96 dpi and at
 # 480x640 / 192 dpi: the Today screen, the editor, the editor with a
-# shortcut selected and its drag outline on the grid, the options dialog and
-# the About box; then the editor's widgets in English and German: the file
-# dialog opening a folder in each of its four views and saving in the detail
-# view, the font dialog with its second colour list, and a fill row's colour
-# list opened. The real programs run in a device prefix of this script's
-# own, installed with qopInstall.exe, on a screen of their own, and are
-# driven with xdotool as a person would: taps and the menu keys.
+# shortcut selected and its drag outline on the grid, the options dialog,
+# the About box and the picture import's icon choice (the picture tool
+# reading a system library of many icons); then the editor's widgets in
+# English and German: the file dialog opening a folder in each of its four
+# views and saving in the detail view, the font dialog with its second
+# colour list, and a fill row's colour list opened. The real programs run in
+# a device prefix of this script's own, installed with qopInstall.exe, on a
+# screen of their own, and are driven with xdotool as a person would: taps
+# and the menu keys.
 # Usage: scripts/shots.sh [FOLDER]   (default: shots in the build folder)
 #   (BUILD_DIR in the environment picks another build folder; default: build)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 case "${1:-}" in
-  -h | --help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   -*) echo "shots: unknown option $1" >&2; exit 2 ;;
 esac
 say() { echo "shots: $*" >&2; }
@@ -23,7 +25,8 @@ say() { echo "shots: $*" >&2; }
 # alone afterwards.
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake --build "$build" --parallel "$(nproc)" --target qopLauncher qopLauncherTd qopExec qopSetup qopInstall \
-    qopToday qopScreenshot aygshell ctlpnl qop_languages qopFileDialogDemo qopColourFontShow >"$build/shots-build.log" 2>&1 || {
+    qopToday qopScreenshot aygshell ctlpnl qop_languages qopFileDialogDemo qopColourFontShow qopPicture \
+    >"$build/shots-build.log" 2>&1 || {
     say "building failed; the end of $build/shots-build.log:"
     tail -n 40 "$build/shots-build.log" >&2
     exit 1
@@ -187,6 +190,16 @@ for device in 240x320:96 480x640:192; do
   # Ok: the left soft key.
   tap "$((4 * s))" "$((height - 6 * s))"
   wait_count 1
+
+  # A library of many icons makes the picture import ask which one to take;
+  # Cancel, the right soft key, leaves the tool without a picture.
+  (cd "$bin" && exec wine qopPicture.exe 'C:\windows\system32\shell32.dll' "$((48 * s))" "$((48 * s))" \
+    'C:\qop-shots-icon.png' </dev/null >/dev/null 2>&1) &
+  picture=$!
+  wait_window "Take icon from list"
+  shot 1200 "iconchoice-$dpi.png"
+  tap "$((width - 4 * s))" "$((height - 6 * s))"
+  wait "$picture" || true  # no picture: the choice was cancelled
 
   files="$(make_file_folder)"
   for language in Default:en Deutsch.1031:de; do

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The room between two candidates, in 96-dpi pixels.
+constexpr int kIconGap = 12;
+
 // The image list ends with the dialog; the list view only borrows it
 // (LVS_SHAREIMAGELISTS), so that it is destroyed exactly once.
 class ImageListHandle {
@@ -91,6 +94,11 @@ class SelectIconDialog : public ModalDialog {
             return false;
         UseFont(list_);
         ListView_SetImageList(list_, images_.get(), LVSIL_NORMAL);
+        // The candidates have no captions: a small gap around each picture
+        // instead of the system's room for a label, so that a row of the
+        // small screen holds several.
+        const int gap = ScaleX(scale(), kIconGap);
+        ListView_SetIconSpacing(list_, width_ + gap, height_ + gap);
         AddItems();
         FillContentArea();
         FocusWhenShown(list_);
