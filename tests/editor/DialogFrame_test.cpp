@@ -3,18 +3,22 @@
 // soft-key bar is the only one that shows; the editor takes no input while
 // it is up; after Ok and after Cancel the editor is enabled (already before
 // the dialog's window goes) and in front again. Opened from a dialog, the
-// font and file dialogs give back to that dialog, not to the editor.
+// font and file dialogs and the icon choice give back to that dialog, not to
+// the editor.
 #include "MainWindowFixture.h"
 
 #include "FileDialog.h"
 #include "FontButton.h"
 #include "FontDialog.h"
 #include "MainCommands.h"
+#include "SelectIconDialog.h"
 #include "TempFolder.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/OptionsDialog.h"
 
 #include "aygshell.h"
+
+#include <commctrl.h>
 
 #include <functional>
 #include <map>
@@ -36,7 +40,7 @@ std::wstring ClassOf(HWND window) {
 bool IsFrame(HWND window) {
     const std::wstring name = ClassOf(window);
     return name == kOptionsDialogClass || name == kAboutBoxClass || name == FileDialogIds::kClassName ||
-           name == FontDialog::kClassName;
+           name == FontDialog::kClassName || name == kSelectIconDialogClass;
 }
 
 // The visible top-level window of this thread with the class.
@@ -103,6 +107,29 @@ RECT ScreenOf(HWND window) {
 }
 
 bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+// Two candidates for the icon choice, as the picture loader hands them over.
+class IconCandidates {
+  public:
+    IconCandidates() {
+        for (int i = 0; i < 2; ++i) pictures_.push_back(NewDIB(32, 32, 32));
+    }
+    ~IconCandidates() {
+        for (DIB* picture : pictures_) FreeDIB(picture);
+    }
+    IconCandidates(const IconCandidates&) = delete;
+    IconCandidates& operator=(const IconCandidates&) = delete;
+    const std::vector<DIB*>& get() const { return pictures_; }
+
+  private:
+    std::vector<DIB*> pictures_;
+};
+
+// The icon choice with its second candidate selected, so that Ok chooses it.
+void SelectSecondIcon(HWND dialog) {
+    ListView_SetItemState(GetDlgItem(dialog, kListIcons), 1, LVIS_SELECTED | LVIS_FOCUSED,
+                          LVIS_SELECTED | LVIS_FOCUSED);
+}
 
 // A tap on the left or right soft key of a dialog, as the stylus gives it.
 void TapSoftKey(HWND dialog, int key) {
@@ -288,7 +315,9 @@ TEST_F(DialogFrameTest, EachDialogCoversTheScreenWithOneSoftKeyBarAndGivesTheEdi
         {"About", kAboutBoxClass, -1},  // its only key is Ok
         {"file dialog", FileDialogIds::kClassName, SHMB_RIGHT_KEY},
         {"font dialog", FontDialog::kClassName, SHMB_RIGHT_KEY},
+        {"icon choice", kSelectIconDialogClass, SHMB_RIGHT_KEY},
     };
+    const IconCandidates icons;
     for (const DialogCase& c : cases) {
         for (bool ok : {true, false}) {
             SCOPED_TRACE(testing::Message() << c.name << (ok ? ", Ok" : ", Cancel"));
@@ -300,18 +329,22 @@ TEST_F(DialogFrameTest, EachDialogCoversTheScreenWithOneSoftKeyBarAndGivesTheEdi
                 Steps steps({{c.className, [&](HWND d) {
                                   dialog = d;
                                   seen = LookAt(d, application_, application_);
+                                  if (c.className == kSelectIconDialogClass) SelectSecondIcon(d);
                                   if (ok) TapSoftKey(d, SHMB_LEFT_KEY);
                                   else if (c.cancelKey >= 0) TapSoftKey(d, c.cancelKey);
                                   else PostMessageW(d, WM_KEYDOWN, VK_ESCAPE, 1);
                               }}});
                 std::wstring picked;
                 bool fontChosen = false;
+                int icon = -2;
                 if (c.className == kOptionsDialogClass) {
                     Command(kCmdOptions);
                 } else if (c.className == kAboutBoxClass) {
                     Command(kCmdAbout);
                 } else if (c.className == FileDialogIds::kClassName) {
                     picked = PickOver(application_);
+                } else if (c.className == kSelectIconDialogClass) {
+                    icon = SelectIcon(application_, icons.get(), 32, 32);
                 } else {
                     FontDialog fontDialog(true, 35);
                     FontChoice font;
@@ -323,6 +356,9 @@ TEST_F(DialogFrameTest, EachDialogCoversTheScreenWithOneSoftKeyBarAndGivesTheEdi
                 }
                 if (c.className == FontDialog::kClassName) {
                     EXPECT_EQ(fontChosen, ok);
+                }
+                if (c.className == kSelectIconDialogClass) {
+                    EXPECT_EQ(icon, ok ? 1 : -1);
                 }
             }
             ExpectOneFrame(seen, "over the editor");
@@ -350,7 +386,9 @@ TEST_F(DialogFrameTest, TheFocusStartsWhereTheUserStarts) {
         {"options: the first grid step", kOptionsDialogClass, kEditGridW, true},
         {"file dialog: the name box", FileDialogIds::kClassName, FileDialogIds::kEditFileName, false},
         {"font dialog: the families", FontDialog::kClassName, FontDialog::kListFace, false},
+        {"icon choice: the candidates", kSelectIconDialogClass, kListIcons, false},
     };
+    const IconCandidates icons;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HWND expected = nullptr, focus = nullptr;
@@ -367,6 +405,8 @@ TEST_F(DialogFrameTest, TheFocusStartsWhereTheUserStarts) {
             Command(kCmdOptions);
         } else if (c.className == FileDialogIds::kClassName) {
             PickOver(application_);
+        } else if (c.className == kSelectIconDialogClass) {
+            SelectIcon(application_, icons.get(), 32, 32);
         } else {
             FontDialog fontDialog(true, 35);
             FontChoice font;
@@ -386,7 +426,8 @@ TEST_F(DialogFrameTest, TheFocusStartsWhereTheUserStarts) {
 // A picker opened from a dialog, as the item and parameter dialogs will
 // open them: over that dialog, the only soft-key bar in sight its own, and
 // afterwards that dialog enabled and in front while the editor stays
-// disabled under it.
+// disabled under it. The icon choice is opened over the active window, as
+// the picture loader opens it.
 TEST_F(DialogFrameTest, PickersOpenedFromADialogGiveBackToThatDialog) {
     Open();
     struct Nesting {
@@ -399,7 +440,9 @@ TEST_F(DialogFrameTest, PickersOpenedFromADialogGiveBackToThatDialog) {
         {"font dialog from the options dialog's font button", kCmdOptions, kOptionsDialogClass,
          FontDialog::kClassName},
         {"file dialog from the About box", kCmdAbout, kAboutBoxClass, FileDialogIds::kClassName},
+        {"icon choice from the options dialog", kCmdOptions, kOptionsDialogClass, kSelectIconDialogClass},
     };
+    const IconCandidates icons;
     for (const Nesting& c : cases) {
         SCOPED_TRACE(c.name);
         struct Back {
@@ -409,11 +452,13 @@ TEST_F(DialogFrameTest, PickersOpenedFromADialogGiveBackToThatDialog) {
         Back back[2];
         std::wstring picked[2];
         bool chosen[2] = {};
+        int icon[2] = {-2, -2};
         OwnerAtDestroy destroyed;
         ASSERT_TRUE(destroyed.hooked());
         int opening = 0;
         auto lookAtInner = [&](HWND d) {
             inner[opening] = LookAt(d, GetWindow(d, GW_OWNER), application_);
+            if (c.innerClass == kSelectIconDialogClass) SelectSecondIcon(d);
             TapSoftKey(d, opening == 0 ? SHMB_LEFT_KEY : SHMB_RIGHT_KEY);
         };
         Steps steps({
@@ -426,6 +471,8 @@ TEST_F(DialogFrameTest, PickersOpenedFromADialogGiveBackToThatDialog) {
                  }
                  for (opening = 0; opening < 2; ++opening) {
                      if (fromButton) chosen[opening] = button.Choose();
+                     else if (c.innerClass == kSelectIconDialogClass)
+                         icon[opening] = SelectIcon(GetActiveWindow(), icons.get(), 32, 32);
                      else picked[opening] = PickOver(outer);
                      back[opening] = {IsWindowEnabled(outer) != FALSE, GetForegroundWindow() == outer,
                                       IsWindowEnabled(application_) != FALSE};
@@ -447,6 +494,9 @@ TEST_F(DialogFrameTest, PickersOpenedFromADialogGiveBackToThatDialog) {
         if (c.innerClass == FontDialog::kClassName) {
             EXPECT_TRUE(chosen[0]);
             EXPECT_FALSE(chosen[1]);
+        } else if (c.innerClass == kSelectIconDialogClass) {
+            EXPECT_EQ(icon[0], 1);
+            EXPECT_EQ(icon[1], -1);
         } else {
             EXPECT_EQ(picked[0], temp_.File(L"a.qa"));
             EXPECT_EQ(picked[1], L"");
