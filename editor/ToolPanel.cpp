@@ -17,11 +17,18 @@ constexpr UINT kRowCommands[2][4] = {
 };
 
 HFONT MakeLabelFont() {
-    // The system font at 65 % of its height.
+    // The system font at 65 % of its height, in the face of the system's
+    // messages: a device's system font is that scalable face, where this
+    // platform's is the raster "System", whose few fixed sizes would draw
+    // the labels of a dense screen at their 96-dpi size.
     LOGFONTW font = {};
     if (!GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(font), &font)) return nullptr;
     font.lfHeight = ScalePixels(font.lfHeight * 0.65);
     font.lfWidth = 0;
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        lstrcpynW(font.lfFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }
 

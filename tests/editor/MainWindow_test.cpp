@@ -78,12 +78,17 @@ int TextWidth(HFONT font, const std::wstring& text) {
     return size.cx;
 }
 
-// The system font at 65 % of its height, made here as the rule says.
+// The system font at 65 % of its height in the face of the system's
+// messages, made here as the rule says.
 HFONT LabelFont() {
     LOGFONTW font = {};
     GetObjectW(GetStockObject(SYSTEM_FONT), sizeof(font), &font);
     font.lfHeight = static_cast<LONG>(std::nearbyint(font.lfHeight * 0.65));
     font.lfWidth = 0;
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    lstrcpynW(font.lfFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }
 
@@ -174,6 +179,19 @@ TEST_F(MainWindowTest, LanguageChangeRelabelsMenusSoftKeysAndPanel) {
     EXPECT_EQ(SoftKey(form()->softKeyBar(), SHMB_RIGHT_KEY), L"Plug-in");
     // The German labels are longer: the labels and the panel grow.
     EXPECT_GT(form()->toolPanel().labelWidth(), englishLabel);
+}
+
+// The labels' font grows with the display: a raster face keeps a few fixed
+// sizes and would draw a dense screen's labels at their 96-dpi size.
+TEST_F(MainWindowTest, ThePanelLabelsAreDrawnInAFaceThatScales) {
+    Open();
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, form()->toolPanel().labelFont());
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_NE(metrics.tmPitchAndFamily & TMPF_TRUETYPE, 0);
 }
 
 TEST_F(MainWindowTest, PanelWidthsFollowTheWiderLabelText) {
