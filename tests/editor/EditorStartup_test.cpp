@@ -392,17 +392,7 @@ const bool kTurningTestRegistered = [] {
 
 TEST(OnATurningScreen, TheEditorKeepsThePanelsPlaceForEachOrientation) {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    const wchar_t* desktops = L"Software\\Wine\\Explorer\\Desktops";
-    const wchar_t size[] = L"640x480";
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, desktops, kTurningDesktop, REG_SZ, size, sizeof(size)), ERROR_SUCCESS);
-    const ChildRun run = RunThisProgramAgain(L"OnTheTurningDesktop.*", kTurningDesktop, kTurningRun);
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, desktops, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-        RegDeleteValueW(key, kTurningDesktop);
-        RegCloseKey(key);
-    }
-    // While that desktop lived every program read its screen size.
-    ChangeDisplaySettingsW(nullptr, 0);
+    const ChildRun run = RunThisProgramAgainOnDesktop(L"OnTheTurningDesktop.*", kTurningDesktop, L"640x480", kTurningRun);
     EXPECT_TRUE(run.Passed(1)) << run.output;
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width) << "the screen is as it was";
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), height);

@@ -104,3 +104,23 @@ inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* d
     run.output.assign(bytes.begin(), bytes.end());
     return run;
 }
+
+// Runs this program again as above on a desktop of Wine's of its own, of
+// `size` ("640x480"): Wine gives a desktop named under
+// HKCU\Software\Wine\Explorer\Desktops the size written there. While that
+// desktop lives every program reads its size as the screen's, so the
+// display is set back afterwards. Empty when the desktop could not be named.
+inline ChildRun RunThisProgramAgainOnDesktop(const std::wstring& filter, const wchar_t* desktop, const wchar_t* size,
+                                             const wchar_t* name) {
+    const wchar_t* desktops = L"Software\\Wine\\Explorer\\Desktops";
+    const DWORD bytes = static_cast<DWORD>((wcslen(size) + 1) * sizeof(wchar_t));
+    if (RegSetKeyValueW(HKEY_CURRENT_USER, desktops, desktop, REG_SZ, size, bytes) != ERROR_SUCCESS) return {};
+    const ChildRun run = RunThisProgramAgain(filter, desktop, name);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, desktops, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+        RegDeleteValueW(key, desktop);
+        RegCloseKey(key);
+    }
+    ChangeDisplaySettingsW(nullptr, 0);
+    return run;
+}

@@ -240,22 +240,12 @@ TEST(OtherDevices, OnAnOlderTodayScreenTheSoftKeysAreCollapsedAndGivenBack) {
     EXPECT_TRUE(run.Passed(1)) << run.output;
 }
 
-// Wine gives a desktop named in HKCU\Software\Wine\Explorer\Desktops the
-// size written there. While that desktop lives the screen size of every
-// program reads as its size, so the display is set back afterwards.
+// A landscape device: this program again on a desktop of 640 x 480; the
+// screen is as it was afterwards.
 TEST(OtherDevices, OnALandscapeScreenTheViewUsesTheLandscapePositions) {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     ASSERT_LT(width, 640);
-    const wchar_t* desktops = L"Software\\Wine\\Explorer\\Desktops";
-    const wchar_t size[] = L"640x480";
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, desktops, kLandscapeDesktop, REG_SZ, size, sizeof(size)), ERROR_SUCCESS);
-    const ChildRun run = RunThisProgramAgain(L"OnDevice.*", kLandscapeDesktop, kLandscape);
-    HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, desktops, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-        RegDeleteValueW(key, kLandscapeDesktop);
-        RegCloseKey(key);
-    }
-    ChangeDisplaySettingsW(nullptr, 0);
+    const ChildRun run = RunThisProgramAgainOnDesktop(L"OnDevice.*", kLandscapeDesktop, L"640x480", kLandscape);
     EXPECT_TRUE(run.Passed(1)) << run.output;
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), width) << "the screen is as it was";
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), height);
