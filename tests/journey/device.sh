@@ -85,12 +85,25 @@ journey_finish() {
 # The package installed as a device installs it; the editor's "/i" ends by
 # registering the plug-in. Sets data (the launcher folder) and pld (the
 # launcher file as Wine names it) and pld_file (its unix path).
+# The command lines of the programs running on this device, one a line: a
+# failure that waited for one of them says whether it was still there.
+journey_programs() {
+  local environ pid
+  for environ in /proc/[0-9]*/environ; do
+    pid="${environ#/proc/}"
+    pid="${pid%/environ}"
+    tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    echo "  $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline")"
+  done
+}
+
 journey_install() {
   step "installing with qopInstall.exe"
   wine "$bin/qopInstall.exe" "$(windows_path "$bin/qopLauncher.pkg")" </dev/null >/dev/null 2>&1 ||
     fail "qopInstall.exe failed"
   probe registered "$today_key" DLL qopLauncherTd.dll ||
-    fail "the editor's \"/i\" did not register the plug-in under $today_key"
+    fail "the editor's \"/i\" did not register the plug-in under $today_key; the device's programs then:
+$(journey_programs)"
   data="$WINEPREFIX/drive_c/users/$(id -un)/Documents/qopLauncher"
   pld_file="$data/qopLData/qopLauncher.pld"
   [ -f "$pld_file" ] || fail "no launcher in $data/qopLData"
