@@ -1,0 +1,49 @@
+// The item editor's action rows: each action of a shortcut's list drawn as a
+// two-line row, its background coloured by the action's type, with the
+// glyphs of the "RUNICONS" strip (program, parameters, wait, delay).
+#pragma once
+
+#include "Dib.h"
+
+#include <windows.h>
+
+#include <string>
+
+// The glyphs of the strip, 16 x 16 each.
+enum ActionGlyph : int { kGlyphProgram = 0, kGlyphParameters = 1, kGlyphWait = 2, kGlyphDelay = 3 };
+constexpr int kGlyphSize = 16;
+
+// The row background of an action text by its first character.
+COLORREF ActionRowColour(const std::wstring& action);
+
+// What a row shows, read from its action text.
+struct ActionRowText {
+    std::wstring title;
+    std::wstring second;    // empty: no second line
+    bool hasSecondLine = false;  // the parameters glyph and line are drawn
+    bool wait = false;
+    int delay = 0;
+    bool supported = true;  // false: the title "Unsupported" only
+};
+ActionRowText DescribeAction(const std::wstring& action);
+
+// Draws rows: owns the glyph strip (decoded from the program's "RUNICONS"
+// resource), the 16 x 16 scratch picture and the row font.
+class ActionRowPainter {
+  public:
+    ActionRowPainter() = default;
+    ActionRowPainter(const ActionRowPainter&) = delete;
+    ActionRowPainter& operator=(const ActionRowPainter&) = delete;
+    ~ActionRowPainter();
+
+    // `listFont` is the list's font, from which the row font (height 16) is
+    // made; false when the strip cannot be loaded.
+    bool Init(HFONT listFont);
+    // One row of an owner-drawn list; `scale` is the integer display scale.
+    void Draw(HDC dc, const RECT& row, const std::wstring& action, bool selected, int scale) const;
+
+  private:
+    DIB* strip_ = nullptr;
+    DIB* scratch_ = nullptr;
+    HFONT font_ = nullptr;
+};

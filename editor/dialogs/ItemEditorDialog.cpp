@@ -1,0 +1,1 @@
+#include "ItemEditorDialog.h"

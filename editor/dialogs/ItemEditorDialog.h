@@ -1,0 +1,41 @@
+// The item editor: one shortcut's picture (from an image file, a program's
+// or library's icon, or a meter file), its picture and shortcut sizes, its
+// caption and its list of actions, changed only when the user confirms.
+#pragma once
+
+#include <windows.h>
+
+struct Item;
+struct Params;
+struct TStatus;
+
+// The dialog's window class, named after its form "ItemEditorForm".
+constexpr const wchar_t* kItemEditorDialogClass = L"qopItemEditorForm";
+
+// Control IDs; each number box's up-down takes the next ID.
+enum ItemEditorControl : int {
+    kItemPreview = 500,
+    kItemTextSizeLabel = 501,
+    kItemEditIconW = 502,
+    kItemTextIconTimes = 504,
+    kItemEditIconH = 505,
+    kItemButtonBrowse = 507,
+    kItemButtonRemove = 508,
+    kItemTextCaptionLabel = 509,
+    kItemEditCaption = 510,
+    kItemTextShortcutLabel = 511,
+    kItemEditBtnW = 512,
+    kItemTextBtnTimes = 514,
+    kItemEditBtnH = 515,
+    kItemListActions = 517,
+    kItemToolBar = 518,
+    kItemUpDownRows = 519,
+};
+// The tool bar's commands.
+enum ItemEditorCommand : int { kItemCmdAdd = 530, kItemCmdDelete = 531, kItemCmdEdit = 532 };
+
+// Edits `item`; `params` gives the item half of the launcher's parameters
+// (only whether captions are shown is used). True and the item updated on
+// Ok; false and the item unchanged on Cancel or for no item. The settings
+// ImageSC, IcoW/IcoH and BtnW/BtnH of `status` change as the dialog is used.
+bool EditItem(HWND owner, TStatus& status, Item* item, const Params& params);

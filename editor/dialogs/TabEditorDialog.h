@@ -1,0 +1,27 @@
+// The tab editor: whether a tab is shown on the Today screen, its caption and
+// its picture, changed only when the user confirms.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+struct Tab;
+struct TStatus;
+
+// The dialog's window class, named after its form "TabEditorForm".
+constexpr const wchar_t* kTabEditorDialogClass = L"qopTabEditorForm";
+
+enum TabEditorControl : int {
+    kTabCheckShow = 400,
+    kTabTextCaptionLabel = 401,
+    kTabEditCaption = 402,
+    kTabPictureBox = 403,
+    kTabButtonBrowse = 404,
+    kTabButtonRemove = 405,
+};
+
+// Edits `tab` with pictures made at pictureWidth x pictureHeight; true and
+// the tab updated on Ok, false and the tab unchanged on Cancel or for no
+// tab. `status.ImageSC` follows the "..." button's choice at once.
+bool EditTab(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight);
