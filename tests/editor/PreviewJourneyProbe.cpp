@@ -8,7 +8,10 @@
 //       prints where the editor's preview shows the tab strip, its tabs and
 //       the active tab's shortcuts, in screen coordinates: "strip||RECT",
 //       "tab|CAPTION|RECT", "item|CAPTION|RECT", each RECT "left top right
-//       bottom".
+//       bottom";
+//   qop_preview_journey_probe layout PROGRAM_FOLDER today ACTIVE_TAB
+//       the same for the launcher on the Today screen with tab ACTIVE_TAB
+//       (0 is the first) chosen.
 //
 // The layout is the launcher library's own: the program's name ends in
 // qopLauncher.exe, so the library of PROGRAM_FOLDER, loaded here, lays the
@@ -81,16 +84,38 @@ void PrintRect(const wchar_t* kind, const wchar_t* caption, const RECT& rect, PO
             rect.right + origin.x, rect.bottom + origin.y);
 }
 
-int Layout(std::wstring folder) {
-    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+// Where the launcher is shown: the window that holds its view and the
+// view itself.
+struct ShownView {
+    HWND parent = nullptr;
+    HWND view = nullptr;
+};
+
+ShownView EditorPreview() {
     HWND editor = FindWindowW(L"App", L"qopLauncher");
     HWND form = editor ? FindChild(editor, L"qopMainForm") : nullptr;
-    HWND preview = form ? FindChild(form, L"qopPreview") : nullptr;
+    return {form, form ? FindChild(form, L"qopPreview") : nullptr};
+}
+
+// The Today screen's launcher: its view is the plug-in's window, whose
+// parent gives it its width.
+ShownView TodayView() {
+    HWND today = FindWindowW(nullptr, L"Desktop");
+    HWND view = today ? FindChild(today, L"qopLauncherTd") : nullptr;
+    return {view ? GetParent(view) : nullptr, view};
+}
+
+int Layout(std::wstring folder, bool today, int activeTab) {
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    const ShownView shownView = today ? TodayView() : EditorPreview();
+    HWND form = shownView.parent;
+    HWND preview = shownView.view;
     RECT formClient = {}, shown = {};
     if (!preview || !GetClientRect(form, &formClient) || !GetWindowRect(preview, &shown)) {
-        fwprintf(stderr, L"the editor shows no preview\n");
+        fwprintf(stderr, today ? L"the Today screen shows no launcher\n" : L"the editor shows no preview\n");
         return 1;
     }
+    if (today) formClient = {0, 0, shown.right - shown.left, shown.bottom - shown.top};
     LauncherLibrary library;
     if (!library.Load(folder)) {
         fwprintf(stderr, L"no launcher library in %ls\n", folder.c_str());
@@ -110,6 +135,7 @@ int Layout(std::wstring folder) {
         return 1;
     }
     l->window = view;
+    if (activeTab >= 0 && activeTab < l->params->tabCount) l->activeTab = static_cast<int16_t>(activeTab);
     library.updateSize(1, 1, 0);
     RECT laidOut = {};
     GetWindowRect(view, &laidOut);
@@ -155,7 +181,8 @@ int Layout(std::wstring folder) {
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"places" && argc == 3) return Places(argv[2]);
-    if (command == L"layout" && argc == 3) return Layout(argv[2]);
-    fwprintf(stderr, L"usage: qop_preview_journey_probe places FILE.pld | layout PROGRAM_FOLDER\n");
+    if (command == L"layout" && argc == 3) return Layout(argv[2], false, -1);
+    if (command == L"layout" && argc == 5 && std::wstring(argv[3]) == L"today") return Layout(argv[2], true, _wtoi(argv[4]));
+    fwprintf(stderr, L"usage: qop_preview_journey_probe places FILE.pld | layout PROGRAM_FOLDER [today ACTIVE_TAB]\n");
     return 2;
 }

@@ -30,11 +30,18 @@
 //   qop_journey_probe shot FILE.png LEFT TOP RIGHT BOTTOM [CHANGE_LEFT CHANGE_TOP CHANGE_RIGHT CHANGE_BOTTOM EARLIER.png...]
 //       waits until the change rectangle differs from each earlier picture,
 //       then takes a picture of the screen every 100 ms until two in a row
-//       agree on the rectangle, and saves the last as FILE.png.
+//       agree on the rectangle, and saves the last as FILE.png;
+//   qop_journey_probe control TOP_CLASS ID | text TOP_CLASS ID
+//       the rectangle (or the text) of the visible control ID inside a
+//       visible top-level window of class TOP_CLASS;
+//   qop_journey_probe row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND
+//       the rectangle of the row showing TEXT in the list view ID of such a
+//       window, or of its tool-bar button of COMMAND.
 //
 // Each of these runs in one process, because every Wine start costs a
 // tenth of a second or more of the machine's time. Waiting ends after 30 s
 // at most with exit code 1.
+#include "JourneyControls.h"
 #include "JourneyPictures.h"
 
 #include "LauncherFile.h"
@@ -269,7 +276,8 @@ RECT RectFrom(wchar_t** numbers) {
 int Usage() {
     fwprintf(stderr, L"usage: qop_journey_probe find TOP_TITLE CLASS [TEXT] | foreground TITLE | menu GROUPS [SCREEN.png] |"
                      L" launcher FILE.pld | differ A.png B.png LEFT TOP RIGHT BOTTOM | question TOP_TITLE TEXT BUTTON |"
-                     L" registered KEY VALUE TEXT | close TITLE... |"
+                     L" registered KEY VALUE TEXT | close TITLE... | control TOP_CLASS ID | text TOP_CLASS ID |"
+                     L" row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND |"
                      L" shot FILE.png LEFT TOP RIGHT BOTTOM [CHANGE_LEFT CHANGE_TOP CHANGE_RIGHT CHANGE_BOTTOM EARLIER.png...]\n");
     return 2;
 }
@@ -294,5 +302,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"registered" && argc == 5) return Registered(argv[2], argv[3], argv[4]);
     if (command == L"close" && argc >= 3) return Close(argv + 2, argc - 2);
     if (command == L"shot" && argc >= 7) return ShotCommand(argc, argv);
+    if (command == L"control" && argc == 4) return ControlRect(argv[2], _wtoi(argv[3]));
+    if (command == L"text" && argc == 4) return ControlText(argv[2], _wtoi(argv[3]));
+    if (command == L"row" && argc == 5) return ListRowRect(argv[2], _wtoi(argv[3]), argv[4]);
+    if (command == L"button" && argc == 4) return ToolButtonRect(argv[2], _wtoi(argv[3]));
     return Usage();
 }
