@@ -120,6 +120,24 @@ int ControlRect(const wchar_t* topClass, int id) {
     return 0;
 }
 
+BOOL CALLBACK VisitShown(HWND window, LPARAM data) {
+    ClassSearch& search = *reinterpret_cast<ClassSearch*>(data);
+    if (!IsWindowVisible(window) || !IsClass(window, search.className)) return TRUE;
+    search.control = window;
+    return FALSE;
+}
+
+int WaitGone(const wchar_t* topClass) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        ClassSearch search = {topClass, 0, 0};
+        EnumWindows(VisitShown, reinterpret_cast<LPARAM>(&search));
+        if (!search.control) return 0;
+        if (GetTickCount() - start > kWaitLimitMs) return 1;
+        Sleep(50);
+    }
+}
+
 int ControlText(const wchar_t* topClass, int id) {
     HWND control = WaitControl(topClass, id);
     if (!control) return 1;

@@ -10,3 +10,5 @@ int ControlRect(const wchar_t* topClass, int id);
 int ListRowRect(const wchar_t* topClass, int id, const wchar_t* text);
 int ToolButtonRect(const wchar_t* topClass, int command);
 int ControlText(const wchar_t* topClass, int id);
+// Waits until no top-level window of class `topClass` is shown.
+int WaitGone(const wchar_t* topClass);

@@ -36,7 +36,9 @@
 //       visible top-level window of class TOP_CLASS;
 //   qop_journey_probe row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND
 //       the rectangle of the row showing TEXT in the list view ID of such a
-//       window, or of its tool-bar button of COMMAND.
+//       window, or of its tool-bar button of COMMAND;
+//   qop_journey_probe gone TOP_CLASS
+//       waits until no top-level window of class TOP_CLASS is shown.
 //
 // Each of these runs in one process, because every Wine start costs a
 // tenth of a second or more of the machine's time. Waiting ends after 30 s
@@ -277,7 +279,7 @@ int Usage() {
     fwprintf(stderr, L"usage: qop_journey_probe find TOP_TITLE CLASS [TEXT] | foreground TITLE | menu GROUPS [SCREEN.png] |"
                      L" launcher FILE.pld | differ A.png B.png LEFT TOP RIGHT BOTTOM | question TOP_TITLE TEXT BUTTON |"
                      L" registered KEY VALUE TEXT | close TITLE... | control TOP_CLASS ID | text TOP_CLASS ID |"
-                     L" row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND |"
+                     L" row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND | gone TOP_CLASS |"
                      L" shot FILE.png LEFT TOP RIGHT BOTTOM [CHANGE_LEFT CHANGE_TOP CHANGE_RIGHT CHANGE_BOTTOM EARLIER.png...]\n");
     return 2;
 }
@@ -305,6 +307,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"control" && argc == 4) return ControlRect(argv[2], _wtoi(argv[3]));
     if (command == L"text" && argc == 4) return ControlText(argv[2], _wtoi(argv[3]));
     if (command == L"row" && argc == 5) return ListRowRect(argv[2], _wtoi(argv[3]), argv[4]);
+    if (command == L"gone" && argc == 3) return WaitGone(argv[2]);
     if (command == L"button" && argc == 4) return ToolButtonRect(argv[2], _wtoi(argv[3]));
     return Usage();
 }
