@@ -3,9 +3,12 @@
 // selected entry and selects the entry of a given path.
 #pragma once
 
+#include "FileTypeCache.h"
+
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 class StartMenuTree {
   public:
@@ -30,8 +33,26 @@ class StartMenuTree {
     HWND hwnd() const { return tree_; }
 
   private:
+    // One entry of the tree; its index is the tree item's parameter.
+    struct Node {
+        std::wstring name;  // the real file name, ".lnk" included
+        size_t parent;      // index of the folder above, or none at the top
+        bool isFolder;
+        bool filled;        // a folder whose entries have been listed
+        HTREEITEM item;
+    };
+
+    void AddChildren(size_t node);
+    std::wstring FullPath(size_t node) const;
+    size_t NodeOf(HTREEITEM item) const;
+    static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR data);
+
     HWND tree_ = nullptr;
+    HWND parent_ = nullptr;
     std::wstring root_;
+    std::vector<Node> nodes_;
+    FileTypeCache types_;
 };
 
 // The device's Start Menu folder (CSIDL_STARTMENU), without a trailing
