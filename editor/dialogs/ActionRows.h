@@ -39,11 +39,24 @@ class ActionRowPainter {
     // `listFont` is the list's font, from which the row font (height 16) is
     // made; false when the strip cannot be loaded.
     bool Init(HFONT listFont);
+    // The same for rows drawn at the integer display scale `scale`: a row
+    // is its 96-dpi layout times the scale, its font 16 x scale pixels high
+    // and each glyph pixel scale x scale, so that text and glyphs keep their
+    // size on a dense screen. The plain Init uses the screen's scale.
+    bool Init(HFONT listFont, int scale);
+    // The height of a row at that scale: two lines with their margins,
+    // (16 + 4) x 2 pixels at 96 dpi.
+    static int RowHeight(int scale) { return (kGlyphSize + 4) * 2 * (scale < 1 ? 1 : scale); }
     // One row of an owner-drawn list; `scale` is the integer display scale.
     void Draw(HDC dc, const RECT& row, const std::wstring& action, bool selected, int scale) const;
 
   private:
+    // Glyph `glyph` of the strip at (x, y) of `dc`, over `background`, each
+    // of its pixels scale x scale pixels.
+    void DrawGlyph(HDC dc, HBRUSH background, int glyph, int x, int y, int scale) const;
+
     DIB* strip_ = nullptr;
     DIB* scratch_ = nullptr;
     HFONT font_ = nullptr;
+    int scale_ = 1;
 };
