@@ -95,8 +95,6 @@ bool CommandAwaitsDialog(UINT command) {
     case kCmdItemAdd:
     case kCmdItemEdit:
     case kCmdItemParameters:
-    case kCmdTabAdd:
-    case kCmdTabEdit:
     case kCmdTabParameters:
         return true;
     default:

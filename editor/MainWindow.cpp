@@ -6,6 +6,7 @@
 #include "MainCommands.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/OptionsDialog.h"
+#include "dialogs/TabEditorDialog.h"
 
 #include "LauncherFile.h"
 #include "View.h"
@@ -120,6 +121,7 @@ bool MainWindow::Create(HWND application) {
     PreviewEvents events;
     events.edited = [this] { modified_ = true; };
     events.released = [this] { UpdateSelectionControls(); };
+    events.editTab = [this](int tab) { EditTabAt(tab); };
     if (!preview_.Create(hwnd_, session_.status, session_.paths.appPath.c_str(), PreviewSizeChanged, events))
         return false;
     toolPanel_.SetOutlineSibling(preview_.hwnd());
@@ -311,6 +313,45 @@ void MainWindow::DeleteActiveTab() {
     modified_ = true;
 }
 
+void MainWindow::AddTab() {
+    Launcher* launcher = preview_.launcher();
+    if (!launcher || !launcher->params) return;
+    Params* params = launcher->params;
+    Tab* tab = NewTab();
+    if (!tab) return;
+    if (!EditTab(application_, session_.status, tab, params->tabIconWidth, params->tabIconHeight)) {
+        FreeTab(tab);
+        return;
+    }
+    WaitCursor wait;
+    const int at = std::max(0, std::min(launcher->activeTab + 1, static_cast<int>(params->tabCount)));
+    const int countBefore = params->tabCount;
+    InsertTab(params, at, tab);
+    if (params->tabCount == countBefore) {
+        // The launcher holds as many tabs as it can: the new one is not kept.
+        FreeTab(tab);
+        return;
+    }
+    // The selection is an item of the active tab, which the new one replaces.
+    launcher->editorSelection = nullptr;
+    UpdateSelectionControls();
+    preview_.Relayout(true, false);
+    Launcher_SetTabActive(static_cast<int16_t>(at));
+    modified_ = true;
+}
+
+void MainWindow::EditTabAt(int index) {
+    Launcher* launcher = preview_.launcher();
+    if (!launcher || !launcher->params || index < 0 || index >= launcher->params->tabCount) return;
+    const Params* params = launcher->params;
+    if (!EditTab(application_, session_.status, params->tabs[index], params->tabIconWidth, params->tabIconHeight))
+        return;
+    preview_.FreeBackground();
+    Launcher_UpdateSize(1, 0, 0);
+    InvalidateRect(preview_.hwnd(), nullptr, FALSE);
+    modified_ = true;
+}
+
 bool MainWindow::CloseSequence() {
     StorePanelPlacement(Orientation());
     if (modified_) {
@@ -365,6 +406,12 @@ void MainWindow::OnCommand(UINT command) {
         break;
     case kCmdTabDelete:
         DeleteActiveTab();
+        break;
+    case kCmdTabAdd:
+        AddTab();
+        break;
+    case kCmdTabEdit:
+        if (const Launcher* launcher = preview_.launcher()) EditTabAt(launcher->activeTab);
         break;
     }
 }

@@ -86,6 +86,8 @@ class MainWindow {
     void Options();
     void DeleteSelectedItem();
     void DeleteActiveTab();
+    void AddTab();
+    void EditTabAt(int index);
 
     void PlacePanelFromSettings();
     void StorePanelPlacement(int orientation);

@@ -1,1 +1,231 @@
 #include "TabEditorDialog.h"
+
+#include "FileDialog.h"
+#include "Localisation.h"
+#include "ModalDialog.h"
+#include "PictureFile.h"
+#include "Settings.h"
+
+#include "Blend.h"
+#include "Dib.h"
+#include "Handles.h"
+#include "Records.h"
+#include "Strings.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Rows and gaps in 96-dpi units.
+constexpr int kMargin = 4;
+constexpr int kRowHeight = 19;
+constexpr int kRowGap = 4;
+constexpr int kButtonWidth = 35;
+// The picture box is this much wider and higher than the picture, in 96-dpi
+// units scaled to whole pixels.
+constexpr int kPictureBorder = 20;
+// Pictures are at most 255 pixels each way; a caller's bigger number is a
+// damaged setting, not a reason for a box wider than any screen.
+constexpr int kPictureLimit = 255;
+
+const wchar_t kApplicationTitle[] = L"qopLauncher";
+const wchar_t kPictureFilters[] =
+    L"|*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico\tTGA|*.tga;\tPNG|*.png\tICO|*.ico\tBMP|*.bmp\tGIF|*.gif\tJPEG|*.jpg;*.jpeg";
+
+// The folder of `path` with its trailing separator; empty without one.
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+std::wstring WindowText(HWND control) {
+    const int length = GetWindowTextLengthW(control);
+    if (length <= 0) return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(control, &text[0], length + 1);
+    text.resize(static_cast<size_t>(std::max(0, std::min(got, length))));
+    return text;
+}
+
+class TabEditorDialog : public ModalDialog {
+  public:
+    TabEditorDialog() : ModalDialog(FrameStyle{kTabEditorDialogClass}) {}
+    ~TabEditorDialog() override { FreeWorking(); }
+
+    // One opening: true when the user chose Ok and the tab took the edits.
+    bool Edit(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight) {
+        // A second opening while this one is shown would take its state.
+        if (hwnd()) return false;
+        status_ = &status;
+        tab_ = tab;
+        pictureWidth_ = std::max(0, std::min(pictureWidth, kPictureLimit));
+        pictureHeight_ = std::max(0, std::min(pictureHeight, kPictureLimit));
+        FreeWorking();
+        DupDIB(tab->image, &working_);
+        const INT_PTR result = Run(owner, kApplicationTitle);
+        // The working picture lives only while the dialog is open; on Ok it
+        // went to the tab.
+        FreeWorking();
+        status_ = nullptr;
+        tab_ = nullptr;
+        return result == IDOK;
+    }
+
+  private:
+    bool OnInit() override {
+        // The texts are set at each opening, so a language change shows.
+        show_ = Control(L"BUTTON", LocaleText(28).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, kTabCheckShow, kMargin,
+                        kMargin, 100, kRowHeight);
+        const std::wstring label = LocaleText(29) + L": ";
+        labelUnits_ = TextUnits(label);
+        captionLabel_ = Control(L"STATIC", label.c_str(), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
+                                kTabTextCaptionLabel, kMargin, CaptionTop(), labelUnits_, kRowHeight);
+        caption_ = Control(L"EDIT", tab_->caption ? tab_->caption : L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
+                           kTabEditCaption, kMargin + labelUnits_, CaptionTop(), 100, kRowHeight);
+        picture_ = Control(L"STATIC", L"", SS_OWNERDRAW, kTabPictureBox, kMargin, PictureTop(), 1, 1);
+        browse_ = Control(L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP, kTabButtonBrowse, 0, PictureTop(),
+                          kButtonWidth, kRowHeight);
+        remove_ = Control(L"BUTTON", L"X", BS_PUSHBUTTON | WS_TABSTOP, kTabButtonRemove, 0, PictureTop(),
+                          kButtonWidth, kRowHeight);
+        if (!show_ || !captionLabel_ || !caption_ || !picture_ || !browse_ || !remove_) return false;
+        SendMessageW(show_, BM_SETCHECK, (tab_->flags & 1) ? BST_CHECKED : BST_UNCHECKED, 0);
+        Arrange();
+        return MakeSoftKeys(LocaleText(0), LocaleText(1));
+    }
+
+    bool OnOk() override {
+        tab_->flags = static_cast<uint8_t>((tab_->flags & ~1u) |
+                                           (SendMessageW(show_, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1u : 0u));
+        SetStr(&tab_->caption, WindowText(caption_).c_str());
+        FreeDIB(tab_->image);
+        tab_->image = working_;
+        working_ = nullptr;
+        return true;
+    }
+
+    void OnSize() override { Arrange(); }
+
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        switch (message) {
+        case WM_COMMAND:
+            if (HIWORD(wParam) != BN_CLICKED) return false;
+            if (LOWORD(wParam) == kTabButtonBrowse) {
+                Browse();
+                return true;
+            }
+            if (LOWORD(wParam) == kTabButtonRemove) {
+                FreeWorking();
+                InvalidateRect(picture_, nullptr, FALSE);
+                return true;
+            }
+            return false;
+        case WM_DRAWITEM: {
+            const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (wParam != kTabPictureBox || !draw) return false;
+            PaintPicture(draw->hDC, draw->rcItem);
+            result = TRUE;
+            return true;
+        }
+        }
+        return false;
+    }
+
+    int CaptionTop() const { return kMargin + kRowHeight + kRowGap; }
+    int PictureTop() const { return CaptionTop() + kRowHeight + kRowGap; }
+
+    // Places the rows for the window's width: the check box and the caption
+    // box reach the right margin; the picture box has the picture's size in
+    // pixels plus the border, with the two buttons side by side to its right.
+    void Arrange() {
+        const RECT content = ContentArea();
+        const int margin = ScaleX(scale(), kMargin);
+        const int right = std::max<int>(margin, content.right - margin);
+        const RECT showRect = layout().Rect(kMargin, kMargin, 0, kRowHeight);
+        SetWindowPos(show_, nullptr, showRect.left, showRect.top, std::max<int>(0, right - showRect.left),
+                     showRect.bottom - showRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const RECT editRect = layout().Rect(kMargin + labelUnits_, CaptionTop(), 0, kRowHeight);
+        SetWindowPos(caption_, nullptr, editRect.left, editRect.top, std::max<int>(0, right - editRect.left),
+                     editRect.bottom - editRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+
+        const RECT pictureAt = layout().Rect(kMargin, PictureTop(), 0, 0);
+        const int border = ScaleX(scale(), kPictureBorder);
+        const int borderDown = ScaleY(scale(), kPictureBorder);
+        const int boxWidth = pictureWidth_ + border, boxHeight = pictureHeight_ + borderDown;
+        SetWindowPos(picture_, nullptr, pictureAt.left, pictureAt.top, boxWidth, boxHeight,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        const int gap = ScaleX(scale(), kRowGap);
+        const int buttonWidth = ScaleX(scale(), kButtonWidth);
+        const int buttonHeight = ScaleY(scale(), kRowHeight);
+        int x = pictureAt.left + boxWidth + gap;
+        SetWindowPos(browse_, nullptr, x, pictureAt.top, buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        x += buttonWidth + gap;
+        SetWindowPos(remove_, nullptr, x, pictureAt.top, buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(hwnd(), nullptr, TRUE);
+    }
+
+    void Browse() {
+        const std::wstring chosen =
+            PickFile(hwnd(), FileDialogMode::Open, status_->ImageSC, LocaleText(54) + kPictureFilters, L"");
+        if (chosen.empty()) return;
+        // The folder is remembered at once, also when the dialog is cancelled.
+        const std::wstring folder = FolderOf(chosen);
+        if (!folder.empty()) status_->ImageSC = folder;
+        DIB* loaded = LoadPictureFile(chosen.c_str(), pictureWidth_, pictureHeight_);
+        if (loaded) {
+            FreeWorking();
+            working_ = loaded;
+        }
+        InvalidateRect(picture_, nullptr, FALSE);
+    }
+
+    // A black one-pixel frame, white inside, and the picture over white with
+    // its transparency, placed as if it had the configured size.
+    void PaintPicture(HDC dc, const RECT& box) {
+        FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        if (!working_ || !working_->bits || working_->width <= 0 || working_->height <= 0) return;
+        DIB* white = NewDIB(working_->width, working_->height, 24);
+        if (!white) return;
+        if (white->bits && white->dc) {
+            PatBlt(white->dc, 0, 0, white->width, white->height, WHITENESS);
+            DrawMasked(white, working_, 0, 0);
+            const int x = box.left + (box.right - box.left - pictureWidth_) / 2;
+            const int y = box.top + (box.bottom - box.top - pictureHeight_) / 2;
+            DrawDIB(dc, x, y, white);
+        }
+        FreeDIB(white);
+    }
+
+    void FreeWorking() {
+        FreeDIB(working_);
+        working_ = nullptr;
+    }
+
+    TStatus* status_ = nullptr;
+    Tab* tab_ = nullptr;
+    int pictureWidth_ = 0;
+    int pictureHeight_ = 0;
+    DIB* working_ = nullptr;
+    int labelUnits_ = 0;
+    HWND show_ = nullptr;
+    HWND captionLabel_ = nullptr;
+    HWND caption_ = nullptr;
+    HWND picture_ = nullptr;
+    HWND browse_ = nullptr;
+    HWND remove_ = nullptr;
+};
+
+// Made on first use and kept for the run, as the form is.
+TabEditorDialog& Dialog() {
+    static std::unique_ptr<TabEditorDialog> dialog(new TabEditorDialog());
+    return *dialog;
+}
+
+}  // namespace
+
+bool EditTab(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight) {
+    if (!tab) return false;
+    return Dialog().Edit(owner, status, tab, pictureWidth, pictureHeight);
+}

@@ -311,8 +311,8 @@ TEST_F(MainWindowTest, CommandsWithoutTheirDialogsAreGreyed) {
         {&MainMenus::softKeys, kCmdPatch, true},      {&MainMenus::plugin, kCmdInstall, true},
         {&MainMenus::plugin, kCmdFloatPanel, true},   {&MainMenus::shortcuts, kCmdItemAdd, false},
         {&MainMenus::shortcuts, kCmdItemDelete, false}, {&MainMenus::shortcuts, kCmdItemEdit, false},
-        {&MainMenus::shortcuts, kCmdItemParameters, false}, {&MainMenus::tabs, kCmdTabAdd, false},
-        {&MainMenus::tabs, kCmdTabDelete, true},      {&MainMenus::tabs, kCmdTabEdit, false},
+        {&MainMenus::shortcuts, kCmdItemParameters, false}, {&MainMenus::tabs, kCmdTabAdd, true},
+        {&MainMenus::tabs, kCmdTabDelete, true},      {&MainMenus::tabs, kCmdTabEdit, true},
         {&MainMenus::tabs, kCmdTabParameters, false},
     };
     for (const Case& c : cases) {
@@ -323,7 +323,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirDialogsAreGreyed) {
         bool enabled;
     } buttons[] = {
         {kCmdItemAdd, false},   {kCmdItemDelete, false}, {kCmdItemEdit, false}, {kCmdItemParameters, false},
-        {kCmdTabAdd, false},    {kCmdTabDelete, true},   {kCmdTabEdit, false},  {kCmdTabParameters, false},
+        {kCmdTabAdd, true},     {kCmdTabDelete, true},   {kCmdTabEdit, true},   {kCmdTabParameters, false},
     };
     for (const ButtonCase& b : buttons) {
         EXPECT_EQ(form()->toolPanel().ButtonEnabled(b.command), b.enabled) << b.command;

@@ -1,0 +1,240 @@
+// Drives the editor's dialogs from a second thread of the test, as a user
+// would: it waits for a visible window of a given class in this process,
+// runs the user's steps on it, and presses a soft key. Steps may open a
+// nested dialog (the file dialog of a "..." button) and drive that too.
+//
+// The dialog runs its modal loop on the test's thread, so every call here
+// either posts (a click, a key) or sends a message that the loop answers.
+#pragma once
+
+#include "FileDialog.h"
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace dialog_drive {
+
+// A visible top-level window of class `className` in this process that
+// holds a control with ID `controlId` (any window of the class for 0).
+inline HWND FindDialog(const wchar_t* className, int controlId = 0) {
+    struct Search {
+        const wchar_t* className;
+        int controlId;
+        HWND found;
+    } search{className, controlId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (process == GetCurrentProcessId() && IsWindowVisible(window) && lstrcmpW(name, s->className) == 0 &&
+                (s->controlId == 0 || GetDlgItem(window, s->controlId))) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Waits up to `milliseconds` for that window; null when it never shows.
+inline HWND WaitForDialog(const wchar_t* className, int controlId = 0, DWORD milliseconds = 20000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (HWND found = FindDialog(className, controlId)) return found;
+        if (GetTickCount() - start > milliseconds) return nullptr;
+        Sleep(10);
+    }
+}
+
+// Waits until `window` is gone or hidden; false when it stays.
+inline bool WaitGone(HWND window, DWORD milliseconds = 20000) {
+    const DWORD start = GetTickCount();
+    while (IsWindow(window) && IsWindowVisible(window)) {
+        if (GetTickCount() - start > milliseconds) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+// Returns once the dialog's thread has handled what was posted and sent to
+// it before (its loop answers this message after them).
+inline void Settle(HWND dialog) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+}
+
+inline std::wstring ControlText(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) return std::wstring();
+    const int length = static_cast<int>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+inline std::wstring WindowTitle(HWND window) {
+    wchar_t title[256] = {};
+    // Not GetWindowTextW, which would wait on the dialog's thread for no gain.
+    InternalGetWindowText(window, title, 256);
+    return title;
+}
+
+inline void SetControlText(HWND dialog, int id, const std::wstring& text) {
+    SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+inline bool Checked(HWND dialog, int id) {
+    return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+inline void SetChecked(HWND dialog, int id, bool checked) {
+    SendMessageW(GetDlgItem(dialog, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// A press of button `id`, as its click reports it. Posted: a button that
+// opens a nested dialog does not return before that dialog ends.
+inline void Click(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// The left (IDOK) or right (IDCANCEL) soft key.
+inline void PressKey(HWND dialog, int key) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(key, 0), 0); }
+
+// A control's rectangle in its dialog's client coordinates.
+inline RECT ControlRect(HWND dialog, int id) {
+    RECT rect = {};
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) return rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// What a window draws of itself, 0x00RRGGBB per pixel, top row first;
+// empty when it cannot be drawn.
+struct WindowPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFFFFu;
+        return pixels[static_cast<size_t>(y) * width + x];
+    }
+};
+
+inline WindowPicture PictureOf(HWND window) {
+    WindowPicture picture;
+    RECT client = {};
+    if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return picture;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;  // top row first, for reading only
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!section || !bits) {
+        if (section) DeleteObject(section);
+        return picture;
+    }
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, section);
+    // Filled with a colour no test draws, so that a window that drew
+    // nothing does not pass for white or black.
+    HBRUSH probe = CreateSolidBrush(RGB(1, 2, 3));
+    FillRect(memory, &client, probe);
+    DeleteObject(probe);
+    const BOOL drawn = PrintWindow(window, memory, PW_CLIENTONLY);
+    GdiFlush();
+    if (drawn) {
+        picture.width = client.right;
+        picture.height = client.bottom;
+        const uint32_t* p = static_cast<const uint32_t*>(bits);
+        picture.pixels.assign(p, p + static_cast<size_t>(client.right) * client.bottom);
+        for (uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(section);
+    return picture;
+}
+
+// What the file dialog showed when it opened.
+struct FileDialogSeen {
+    bool opened = false;
+    std::wstring folder;  // its folder line
+    std::wstring filter;  // its type filter line
+};
+
+// Waits for the editor's file dialog, types `path` into its name box and
+// presses Ok (or Cancel for an empty path), then waits until it is gone
+// and its owner `dialog` has handled the choice.
+inline FileDialogSeen PickInFileDialog(HWND dialog, const std::wstring& path) {
+    FileDialogSeen seen;
+    HWND files = WaitForDialog(FileDialogIds::kClassName, FileDialogIds::kEditFileName);
+    if (!files) return seen;
+    seen.opened = true;
+    Settle(files);
+    seen.folder = ControlText(files, FileDialogIds::kTextFolder);
+    seen.filter = ControlText(files, FileDialogIds::kTextFilter);
+    if (path.empty()) {
+        PressKey(files, IDCANCEL);
+    } else {
+        SetControlText(files, FileDialogIds::kEditFileName, path);
+        PressKey(files, IDOK);
+    }
+    WaitGone(files);
+    if (dialog) Settle(dialog);
+    return seen;
+}
+
+// Runs `steps` on a second thread on the first visible window of class
+// `className` (holding control `controlId`, when not 0), then presses
+// `key` (IDOK, IDCANCEL, or 0 for none).
+class DialogDriver {
+  public:
+    DialogDriver(const wchar_t* className, std::function<void(HWND)> steps, int key, int controlId = 0)
+        : className_(className), controlId_(controlId), steps_(std::move(steps)), key_(key) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~DialogDriver() { Join(); }
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
+
+    void Join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    bool found() const { return found_; }
+
+  private:
+    void Run() {
+        HWND dialog = WaitForDialog(className_.c_str(), controlId_);
+        if (!dialog) return;
+        found_ = true;
+        Settle(dialog);
+        if (steps_) steps_(dialog);
+        if (key_) PressKey(dialog, key_);
+    }
+
+    std::wstring className_;
+    int controlId_;
+    std::function<void(HWND)> steps_;
+    int key_;
+    std::atomic<bool> found_{false};
+    std::thread thread_;
+};
+
+}  // namespace dialog_drive
