@@ -24,7 +24,7 @@ say() { echo "shots: $*" >&2; }
 # The programs the pictures need: the whole build the first time, those
 # alone afterwards.
 if [ -f "$build/CMakeCache.txt" ]; then
-  cmake --build "$build" --parallel "$(nproc)" --target qopLauncher qopLauncherTd qopExec qopSetup qopInstall \
+  cmake --build "$build" --parallel "$(nproc)" --target qopLauncher qopApplets qopLauncherTd qopExec qopSetup qopInstall \
     qopToday qopScreenshot aygshell ctlpnl qop_languages qopFileDialogDemo qopColourFontShow qopPicture \
     >"$build/shots-build.log" 2>&1 || {
     say "building failed; the end of $build/shots-build.log:"

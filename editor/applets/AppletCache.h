@@ -35,4 +35,23 @@ const AppletEntry* Find(const std::wstring& file, int number);
 // Frees the pictures and forgets the entries (at the end of the run).
 void Free();
 
+// How the last Fill went, for the tests and the benchmark.
+struct FillReport {
+    int helperStarts = 0;    // times the helper program was started
+    int filesLost = 0;       // files whose helper crashed, hung or sent damage
+    DWORD milliseconds = 0;  // the whole fill
+};
+const FillReport& LastFill();
+
+// For tests and benchmarks only; the product never calls these. The next
+// Fill reads `folders` in this order instead of the Windows and system
+// folders, allows `fileTimeLimitMs` per file instead of the product's limit
+// (0 keeps it) and starts `readerPath` instead of the qopApplets.exe beside
+// the program (empty keeps it). Forgets what was read, so Fill reads again.
+void Configure(const std::vector<std::wstring>& folders, DWORD fileTimeLimitMs, const std::wstring& readerPath);
+// Back to the product's folders, limit and helper, with nothing read.
+void ResetConfiguration();
+// The time one applet file may take before its helper is ended.
+DWORD DefaultFileTimeLimit();
+
 }  // namespace AppletCache
