@@ -7,16 +7,34 @@
 #include "Blend.h"
 #include "Dib.h"
 #include "Handles.h"
+#include "Mutations.h"
 #include "PictureFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+struct DibDeleter {
+    void operator()(DIB* dib) const { FreeDIB(dib); }
+};
+using DibPtr = std::unique_ptr<DIB, DibDeleter>;
+
+struct Bgr {
+    int b, g, r;
+};
+
+Bgr PixelAt(const DIB* dib, int x, int y) {
+    const int bytes = dib->info->bmiHeader.biBitCount / 8;
+    const uint8_t* p = ScanLine(dib, y, ScanLineSize(dib)) + x * bytes;
+    return {p[0], p[1], p[2]};
+}
+int AlphaAt(const DIB* dib, int x, int y) { return ScanLine(dib, y, ScanLineSize(dib))[x * 4 + 3]; }
 
 // ---------------------------------------------------------------- texts
 
@@ -86,6 +104,33 @@ TEST(DescribeAction, EveryKind) {
     }
 }
 
+// Action texts come from launcher files: damaged ones give a row, whatever
+// they hold, and the painter draws it.
+TEST(DescribeAction, DamagedTextsGiveARow) {
+    ActionRowPainter painter;
+    painter.Init((HFONT)GetStockObject(DEFAULT_GUI_FONT), 1);
+    DibPtr picture(NewDIB(kGlyphSize * 12, ActionRowPainter::RowHeight(1), 24));
+    const RECT row = {0, 0, picture->width, picture->height};
+    Mutator mutator(7);
+    int cases = 0;
+    for (int round = 0; round < 100; round++) {
+        for (const DescribeCase& c : kDescribeCases) {
+            const std::wstring valid = A(c.action);
+            std::vector<uint8_t> bytes(valid.size() * sizeof(wchar_t));
+            memcpy(bytes.data(), valid.data(), bytes.size());
+            const std::vector<uint8_t> damaged = mutator.Mutant(bytes, 16);
+            std::wstring action(damaged.size() / sizeof(wchar_t), L'\0');
+            memcpy(&action[0], damaged.data(), action.size() * sizeof(wchar_t));
+            const ActionRowText text = DescribeAction(action);
+            if (!text.supported) ASSERT_EQ(text.title, L"Unsupported");
+            ASSERT_EQ(text.hasSecondLine, !text.second.empty());
+            painter.Draw(picture->dc, row, action, (round & 1) != 0, 1);
+            cases++;
+        }
+    }
+    EXPECT_GT(cases, 3000);
+}
+
 TEST(ActionRowColour, ByType) {
     const struct {
         const wchar_t* action;
@@ -103,22 +148,6 @@ TEST(ActionRowColour, ByType) {
 }
 
 // ---------------------------------------------------------------- strip
-
-struct DibDeleter {
-    void operator()(DIB* dib) const { FreeDIB(dib); }
-};
-using DibPtr = std::unique_ptr<DIB, DibDeleter>;
-
-struct Bgr {
-    int b, g, r;
-};
-
-Bgr PixelAt(const DIB* dib, int x, int y) {
-    const int bytes = dib->info->bmiHeader.biBitCount / 8;
-    const uint8_t* p = ScanLine(dib, y, ScanLineSize(dib)) + x * bytes;
-    return {p[0], p[1], p[2]};
-}
-int AlphaAt(const DIB* dib, int x, int y) { return ScanLine(dib, y, ScanLineSize(dib))[x * 4 + 3]; }
 
 TEST(RunIcons, TheProgramCarriesFourGlyphsWithOpacity) {
     DibPtr strip(LoadPngResource(L"RUNICONS"));
