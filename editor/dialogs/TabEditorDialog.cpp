@@ -84,13 +84,16 @@ class TabEditorDialog : public ModalDialog {
                                 kTabTextCaptionLabel, kMargin, CaptionTop(), labelUnits_, kRowHeight);
         caption_ = Control(L"EDIT", tab_->caption ? tab_->caption : L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
                            kTabEditCaption, kMargin + labelUnits_, CaptionTop(), 100, kRowHeight);
-        picture_ = Control(L"STATIC", L"", SS_OWNERDRAW, kTabPictureBox, kMargin, PictureTop(), 1, 1);
+        picture_ = Control(L"STATIC", L"", SS_OWNERDRAW | WS_CLIPSIBLINGS, kTabPictureBox, kMargin, PictureTop(), 1, 1);
         browse_ = Control(L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP, kTabButtonBrowse, 0, PictureTop(),
                           kButtonWidth, kRowHeight);
         remove_ = Control(L"BUTTON", L"X", BS_PUSHBUTTON | WS_TABSTOP, kTabButtonRemove, 0, PictureTop(),
                           kButtonWidth, kRowHeight);
         if (!show_ || !captionLabel_ || !caption_ || !picture_ || !browse_ || !remove_) return false;
         SendMessageW(show_, BM_SETCHECK, (tab_->flags & 1) ? BST_CHECKED : BST_UNCHECKED, 0);
+        // The user starts at the caption, whose text typing replaces.
+        SendMessageW(caption_, EM_SETSEL, 0, -1);
+        FocusWhenShown(caption_);
         Arrange();
         return MakeSoftKeys(LocaleText(0), LocaleText(1));
     }
@@ -158,10 +161,13 @@ class TabEditorDialog : public ModalDialog {
         const int gap = ScaleX(scale(), kRowGap);
         const int buttonWidth = ScaleX(scale(), kButtonWidth);
         const int buttonHeight = ScaleY(scale(), kRowHeight);
-        int x = pictureAt.left + boxWidth + gap;
-        SetWindowPos(browse_, nullptr, x, pictureAt.top, buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        // A picture nearly as wide as the screen leaves no room beside it:
+        // the buttons then keep to the screen, over the box's corner.
+        int x = std::max<int>(pictureAt.left, std::min<int>(pictureAt.left + boxWidth + gap,
+                                                        right - 2 * buttonWidth - gap));
+        SetWindowPos(browse_, HWND_TOP, x, pictureAt.top, buttonWidth, buttonHeight, SWP_NOACTIVATE);
         x += buttonWidth + gap;
-        SetWindowPos(remove_, nullptr, x, pictureAt.top, buttonWidth, buttonHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(remove_, HWND_TOP, x, pictureAt.top, buttonWidth, buttonHeight, SWP_NOACTIVATE);
         InvalidateRect(hwnd(), nullptr, TRUE);
     }
 

@@ -21,6 +21,8 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -418,6 +420,28 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
     ASSERT_GT(seen.barRect.bottom, seen.barRect.top);
     EXPECT_EQ(seen.barRect.bottom, seen.client.bottom);
     EXPECT_LE(seen.box.bottom, seen.barRect.top);
+}
+
+// A picture about as wide as the screen leaves no room beside its box: the
+// buttons stay on the screen, side by side at the top of the row.
+TEST_F(TabEditorTest, ButtonsStayOnTheScreenBesideAWidePicture) {
+    const int wide = std::min(255, GetSystemMetrics(SM_CXSCREEN) - 10);
+    RECT client{}, box{}, browse{}, remove{};
+    ASSERT_TRUE(Run(
+        [&](HWND dialog) {
+            GetClientRect(dialog, &client);
+            box = dialog_drive::ControlRect(dialog, kTabPictureBox);
+            browse = dialog_drive::ControlRect(dialog, kTabButtonBrowse);
+            remove = dialog_drive::ControlRect(dialog, kTabButtonRemove);
+        },
+        IDCANCEL, wide, 32));
+    EXPECT_EQ(box.right - box.left, wide + RoundHalfEven(20 * ScreenScale().x));
+    for (const RECT& button : {browse, remove}) {
+        EXPECT_GE(button.left, 0);
+        EXPECT_LE(button.right, client.right);
+        EXPECT_EQ(button.top, box.top);
+    }
+    EXPECT_GE(remove.left, browse.right);
 }
 
 // The main window's Tabs commands and the preview's double tap.
