@@ -203,11 +203,14 @@ inline FileDialogSeen PickInFileDialog(HWND dialog, const std::wstring& path) {
 
 // Runs `steps` on a second thread on the first visible window of class
 // `className` (holding control `controlId`, when not 0), then presses
-// `key` (IDOK, IDCANCEL, or 0 for none).
+// `key` (IDOK, IDCANCEL, or 0 for none). It waits `milliseconds` for the
+// window to show; a test that expects none waits briefly.
 class DialogDriver {
   public:
-    DialogDriver(const wchar_t* className, std::function<void(HWND)> steps, int key, int controlId = 0)
-        : className_(className), controlId_(controlId), steps_(std::move(steps)), key_(key) {
+    DialogDriver(const wchar_t* className, std::function<void(HWND)> steps, int key, int controlId = 0,
+                 DWORD milliseconds = 20000)
+        : className_(className), controlId_(controlId), steps_(std::move(steps)), key_(key),
+          milliseconds_(milliseconds) {
         thread_ = std::thread([this] { Run(); });
     }
     ~DialogDriver() { Join(); }
@@ -221,7 +224,7 @@ class DialogDriver {
 
   private:
     void Run() {
-        HWND dialog = WaitForDialog(className_.c_str(), controlId_);
+        HWND dialog = WaitForDialog(className_.c_str(), controlId_, milliseconds_);
         if (!dialog) return;
         found_ = true;
         Settle(dialog);
@@ -233,6 +236,7 @@ class DialogDriver {
     int controlId_;
     std::function<void(HWND)> steps_;
     int key_;
+    DWORD milliseconds_;
     std::atomic<bool> found_{false};
     std::thread thread_;
 };

@@ -450,14 +450,15 @@ class TabCommandsTest : public preview_test::PreviewTest {
     // Runs `open` while a user sets the caption box to `caption` (when not
     // empty) and presses `key`; false when the tab editor never showed. The
     // picture box's size is kept.
-    bool WithEditor(const std::function<void()>& open, const std::wstring& caption, int key) {
+    bool WithEditor(const std::function<void()>& open, const std::wstring& caption, int key,
+                    DWORD milliseconds = 20000) {
         DialogDriver driver(
             kTabEditorDialogClass,
             [&](HWND dialog) {
                 if (!caption.empty()) dialog_drive::SetControlText(dialog, kTabEditCaption, caption);
                 box_ = dialog_drive::ControlRect(dialog, kTabPictureBox);
             },
-            key, kTabPictureBox);
+            key, kTabPictureBox, milliseconds);
         open();
         driver.Join();
         mainwindow_test::Pump();
@@ -547,6 +548,39 @@ TEST_F(TabCommandsTest, EditChangesTheActiveTab) {
     EXPECT_STREQ(l->params->tabs[2]->caption, L"T2");
     EXPECT_EQ(l->activeTab, 1);
     EXPECT_TRUE(form()->modified());
+}
+
+TEST_F(TabCommandsTest, EditWithoutAValidActiveTabOpensNothing) {
+    Open();
+    MakeNamedTabs(2);
+    Launcher* l = launcher();
+    for (int16_t active : {int16_t(-1), int16_t(2), int16_t(200)}) {
+        SCOPED_TRACE(active);
+        l->activeTab = active;
+        // Had it opened, the driver would cancel it and report it.
+        EXPECT_FALSE(WithEditor([&] { Command(kCmdTabEdit); }, L"Never", IDCANCEL, 1500));
+        EXPECT_STREQ(l->params->tabs[0]->caption, L"T0");
+        EXPECT_STREQ(l->params->tabs[1]->caption, L"T1");
+    }
+    l->activeTab = 0;
+    EXPECT_FALSE(form()->modified());
+}
+
+// A launcher holds at most 255 tabs: Add on a full one keeps it as it was
+// and frees the tab it made.
+TEST_F(TabCommandsTest, AddOnAFullLauncherKeepsItAsItWas) {
+    Open();
+    MakeNamedTabs(255);
+    Launcher* l = launcher();
+    ASSERT_EQ(l->params->tabCount, 255);
+    Launcher_SetTabActive(3);
+    const Tab* last = l->params->tabs[254];
+    EXPECT_TRUE(WithEditor([&] { Command(kCmdTabAdd); }, L"Too many", IDOK));
+    EXPECT_EQ(l->params->tabCount, 255);
+    EXPECT_EQ(l->params->tabs[254], last);
+    for (int i = 0; i < l->params->tabCount; ++i) EXPECT_STRNE(l->params->tabs[i]->caption, L"Too many") << i;
+    EXPECT_EQ(l->activeTab, 3);
+    EXPECT_FALSE(form()->modified());
 }
 
 TEST_F(TabCommandsTest, DoubleTapOnATabEditsThatTab) {
