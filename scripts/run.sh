@@ -104,6 +104,9 @@ fi
 # The device's own parts, which the package does not bring: the shell
 # library and the Control Panel host.
 cp "$bin/aygshell.dll" "$bin/ctlpnl.exe" "$WINEPREFIX/drive_c/windows/system32/"
+# A Start Menu to choose from in the action dialog: shortcuts to the
+# prefix's own programs, some in sub-folders, written again on every run.
+wine "$bin/qopMakeLinks.exe" </dev/null >/dev/null 2>&1 || say "the Start Menu's shortcuts could not be made"
 
 # The Today registration is the editor's: qopInstall.exe copies the package
 # and calls the setup library, which starts the editor with "/i"; that

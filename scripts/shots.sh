@@ -90,6 +90,8 @@ install_device() {
   reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BatteryLifePercent /t REG_DWORD /d 80
   reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BackupBatteryLifePercent /t REG_DWORD /d 100
   cp "$bin/aygshell.dll" "$bin/ctlpnl.exe" "$WINEPREFIX/drive_c/windows/system32/"
+  # The device's Start Menu: shortcuts to the prefix's programs.
+  wine "$bin/qopMakeLinks.exe" </dev/null >/dev/null 2>&1 || say "the Start Menu's shortcuts could not be made"
   local key='HKLM\Software\Microsoft\Today\Items\"qopLauncher"'
   wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
   wine "$bin/qopInstall.exe" "$(winepath -w "$bin/qopLauncher.pkg")" </dev/null >/dev/null 2>&1 || {

@@ -46,6 +46,9 @@ journey_device() {
   rm -rf "$program_dir" "$WINEPREFIX"/drive_c/users/*/Documents/qopLauncher "$work"
   mkdir -p "$work"
   cp "$bin/aygshell.dll" "$bin/ctlpnl.exe" "$WINEPREFIX/drive_c/windows/system32/"
+  # The device's Start Menu: shortcuts to the prefix's programs, some in
+  # sub-folders, for the action dialog's tree.
+  wine "$bin/qopMakeLinks.exe" </dev/null >/dev/null 2>&1 || fail "the device's Start Menu could not be made"
 }
 
 # Registry values of the device, written only when they differ from what was

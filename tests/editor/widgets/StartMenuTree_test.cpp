@@ -7,7 +7,10 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -471,6 +474,83 @@ TEST_F(StartMenuTreeTest, OutlivesItsParentWindow) {
     EXPECT_EQ(tree_.SelectedPath(), L"");
     EXPECT_FALSE(tree_.SelectPath(temp_.File(L"a.lnk")));
     tree_.Fill(temp_.path());
+}
+
+// The program that gives the devices under Wine their Start Menu, run on a
+// folder of the test's own: the tree shows its shortcuts, and each leads to
+// a program that is there.
+std::wstring LinkTarget(const std::wstring& linkPath) {
+    std::wstring target;
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return target;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        wchar_t path[MAX_PATH] = {};
+        if (SUCCEEDED(file->Load(linkPath.c_str(), STGM_READ)) &&
+            SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0)))
+            target = path;
+        file->Release();
+    }
+    link->Release();
+    return target;
+}
+
+TEST_F(StartMenuTreeTest, ShowsTheShortcutsTheDevicesStartMenuIsMadeWith) {
+    wchar_t self[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring tool(self, length);
+    tool = tool.substr(0, tool.find_last_of(L'\\')) + L"\\qopMakeLinks.exe";
+    std::wstring commandLine = L"\"" + tool + L"\" \"" + temp_.path() + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                               nullptr, &startup, &info))
+        << GetLastError();
+    ASSERT_EQ(WaitForSingleObject(info.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+    EXPECT_EQ(code, 0u);
+
+    tree_.Fill(temp_.path());
+    const std::vector<std::wstring> top = Shown();
+    ASSERT_FALSE(top.empty());
+    EXPECT_NE(std::find(top.begin(), top.end(), L"Notepad"), top.end());
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    ASSERT_TRUE(tree_.SelectPath(temp_.File(L"Notepad.lnk")));
+    const std::wstring notepad = LinkTarget(tree_.SelectedPath());
+    EXPECT_EQ(CompareStringOrdinal(notepad.c_str(), -1, (std::wstring(system) + L"\\notepad.exe").c_str(), -1, TRUE),
+              CSTR_EQUAL)
+        << notepad;
+    // Every shortcut, in the sub-folders too, leads to a program.
+    size_t links = 0, folders = 0;
+    std::vector<HTREEITEM> open = {TreeView_GetRoot(view())};
+    while (!open.empty()) {
+        HTREEITEM item = open.back();
+        open.pop_back();
+        for (; item; item = TreeView_GetNextSibling(view(), item)) {
+            Open(item);
+            if (HTREEITEM child = TreeView_GetChild(view(), item)) {
+                ++folders;
+                open.push_back(child);
+                continue;
+            }
+            TreeView_SelectItem(view(), item);
+            const std::wstring path = tree_.SelectedPath();
+            const std::wstring target = LinkTarget(path);
+            ++links;
+            EXPECT_TRUE(FileIsThere(target)) << path << " -> " << target;
+        }
+    }
+    CoUninitialize();
+    EXPECT_GE(folders, 1u);
+    EXPECT_GT(links, top.size() - folders);
 }
 
 TEST(StartMenuFolderTest, IsTheUsersStartMenuFolderWithoutATrailingSeparator) {
