@@ -550,6 +550,42 @@ TEST_F(TabCommandsTest, EditChangesTheActiveTab) {
     EXPECT_TRUE(form()->modified());
 }
 
+// A picture picked for the active tab shows in the preview's tab strip at
+// once: the strip is laid out and drawn again.
+TEST_F(TabCommandsTest, PictureChosenInEditShowsInThePreview) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    TempFolder folder;
+    const std::wstring png = folder.File(L"green.png");
+    ASSERT_TRUE(WriteWicFile(png.c_str(), GUID_ContainerFormatPng, 8, 8, std::vector<uint32_t>(64, kOpaqueGreen),
+                             WicPixels::Bgra32));
+    Open();
+    MakeNamedTabs(2);
+    Launcher_SetTabActive(1);
+    mainwindow_test::Pump();
+    const auto greenPixels = [this] {
+        const std::vector<uint8_t> pixels = Pixels();
+        int count = 0;
+        for (size_t i = 0; i + 2 < pixels.size(); i += 3)
+            count += pixels[i] == 0x00 && pixels[i + 1] == 0xC0 && pixels[i + 2] == 0x00;
+        return count;
+    };
+    ASSERT_EQ(greenPixels(), 0);
+    DialogDriver driver(
+        kTabEditorDialogClass,
+        [&](HWND dialog) {
+            dialog_drive::Click(dialog, kTabButtonBrowse);
+            dialog_drive::PickInFileDialog(dialog, png);
+        },
+        IDOK, kTabPictureBox);
+    Command(kCmdTabEdit);
+    driver.Join();
+    mainwindow_test::Pump(100);
+    ASSERT_NE(launcher()->params->tabs[1]->image, nullptr);
+    EXPECT_GT(greenPixels(), launcher()->params->tabIconWidth * launcher()->params->tabIconHeight / 2);
+    EXPECT_TRUE(form()->modified());
+    CoUninitialize();
+}
+
 TEST_F(TabCommandsTest, EditWithoutAValidActiveTabOpensNothing) {
     Open();
     MakeNamedTabs(2);
