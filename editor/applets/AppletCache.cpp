@@ -126,17 +126,36 @@ bool Session::Start() {
     event_.handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!event_.handle) return false;
 
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul.handle;
-    startup.hStdOutput = client.handle;
-    startup.hStdError = nul.handle;
+    STARTUPINFOEXW startup = {};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = nul.handle;
+    startup.StartupInfo.hStdOutput = client.handle;
+    startup.StartupInfo.hStdError = nul.handle;
+    // The helper inherits these two handles only, not whatever else of the
+    // editor's happens to be inheritable.
+    HANDLE inherited[2] = {client.handle, nul.handle};
+    const DWORD inheritedCount = nul.handle ? 2 : 1;
+    SIZE_T attributeBytes = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &attributeBytes);
+    std::vector<uint8_t> attributes(attributeBytes ? attributeBytes : 1);
+    auto* list = (LPPROC_THREAD_ATTRIBUTE_LIST)attributes.data();
+    DWORD flags = CREATE_DEFAULT_ERROR_MODE;
+    if (attributeBytes && InitializeProcThreadAttributeList(list, 1, 0, &attributeBytes)) {
+        if (UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                      inheritedCount * sizeof(HANDLE), nullptr, nullptr)) {
+            startup.lpAttributeList = list;
+            flags |= EXTENDED_STARTUPINFO_PRESENT;
+        } else {
+            DeleteProcThreadAttributeList(list);
+        }
+    }
     std::wstring line = AppletReaderCommandLine(reader_, job_);
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(reader_.c_str(), &line[0], nullptr, nullptr, TRUE, CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr,
-                        &startup, &started))
-        return false;
+    const BOOL ok = CreateProcessW(reader_.c_str(), &line[0], nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                                   &startup.StartupInfo, &started);
+    if (startup.lpAttributeList) DeleteProcThreadAttributeList(list);
+    if (!ok) return false;
     CloseHandle(started.hThread);
     process_.handle = started.hProcess;
     // Our copy of the writing end goes with `client`: when the helper ends,

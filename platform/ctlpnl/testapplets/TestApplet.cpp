@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <cpl.h>
 
+#include <stdio.h>
 #include <string.h>
 
 #ifndef QOP_TEST_APPLET
@@ -22,6 +23,7 @@
 #define HANG_IN_INQUIRY 7  // never returns from the new inquiry
 #define OLD_INQUIRY 8      // answers CPL_INQUIRE only, with resource numbers, returning 1
 #define NO_ENTRY 9         // has no CPlApplet at all
+#define WRITES_OUTPUT 10   // writes to the standard output in CPL_INIT, then answers well
 
 static HINSTANCE g_module;
 
@@ -53,6 +55,17 @@ extern "C" __declspec(dllexport) LONG WINAPI CPlApplet(HWND, UINT message, LPARA
 #elif QOP_TEST_APPLET == CRASH_IN_INIT
         *(volatile int*)(ULONG_PTR)lParam1 = 1;  // lParam1 is 0 here
         return 1;
+#elif QOP_TEST_APPLET == WRITES_OUTPUT
+        {
+            // Through the system's handle and through the C runtime's.
+            static const char noise[] = "A\xff\xff\xff\xff\xff\xffnoise from an applet\n";
+            DWORD wrote = 0;
+            WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), noise, sizeof(noise) - 1, &wrote, nullptr);
+            WriteFile(GetStdHandle(STD_ERROR_HANDLE), noise, sizeof(noise) - 1, &wrote, nullptr);
+            fputs(noise, stdout);
+            fflush(stdout);
+        }
+        return 1;
 #else
         return 1;
 #endif
@@ -69,6 +82,9 @@ extern "C" __declspec(dllexport) LONG WINAPI CPlApplet(HWND, UINT message, LPARA
 #if QOP_TEST_APPLET == TWO_APPLETS
         FillNew(info, lParam1 == 0 ? L"Red Applet" : L"Blue Applet", lParam1 == 0 ? IDI_TEST_RED : IDI_TEST_BLUE,
                 100 + lParam1);
+        return 0;
+#elif QOP_TEST_APPLET == WRITES_OUTPUT
+        FillNew(info, L"Noisy Applet", IDI_TEST_RED, 0);
         return 0;
 #elif QOP_TEST_APPLET == WRONG_SIZE
         FillNew(info, L"Wrong Size", IDI_TEST_RED, 0);

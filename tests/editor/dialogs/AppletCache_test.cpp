@@ -173,6 +173,17 @@ TEST_F(AppletCacheTest, AnAppletHangingInItsInquiryCostsItsFileAndAboutTheTimeLi
     EXPECT_LT(with, without + limit + 1400) << "without " << without << " ms";
 }
 
+// What an applet writes to the standard output must not reach the records.
+TEST_F(AppletCacheTest, AnAppletWritingToTheStandardOutputIsReadLikeAnyOther) {
+    AppletFolder noisy, after;
+    noisy.Add(L"qnoisy.cpl");
+    after.Add(L"qoldinquiry.cpl", L"after.cpl");
+    FillFrom({&noisy, &after});
+    EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"qnoisy.cpl:0:Noisy Applet", L"after.cpl:0:Green Inquiry"}));
+    EXPECT_EQ(AppletCache::LastFill().helperStarts, 1);
+    EXPECT_EQ(AppletCache::LastFill().filesLost, 0);
+}
+
 TEST_F(AppletCacheTest, FindMatchesFileAndNumberExactlyAndCaseSensitively) {
     EXPECT_FALSE(AppletCache::Filled());
     EXPECT_EQ(AppletCache::Find(L"qtwo.cpl", 0), nullptr);  // never filled
