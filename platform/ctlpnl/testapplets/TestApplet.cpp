@@ -24,8 +24,10 @@
 #define OLD_INQUIRY 8      // answers CPL_INQUIRE only, with resource numbers, returning 1
 #define NO_ENTRY 9         // has no CPlApplet at all
 #define WRITES_OUTPUT 10   // writes to the standard output in CPL_INIT, then answers well
+#define ASKS_OWNER 11      // sends its owner window a message in CPL_INIT and names itself by the answer
 
 static HINSTANCE g_module;
+[[maybe_unused]] static LRESULT g_ownerAnswer;
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     if (reason == DLL_PROCESS_ATTACH) g_module = module;
@@ -46,7 +48,8 @@ extern "C" __declspec(dllexport) LONG WINAPI NotAnApplet(void) { return 0; }
     lstrcpynW(info->szInfo, L"A test applet", 64);
 }
 
-extern "C" __declspec(dllexport) LONG WINAPI CPlApplet(HWND, UINT message, LPARAM lParam1, LPARAM lParam2) {
+extern "C" __declspec(dllexport) LONG WINAPI CPlApplet(HWND owner, UINT message, LPARAM lParam1, LPARAM lParam2) {
+    (void)owner;
     (void)lParam1;
     switch (message) {
     case CPL_INIT:
@@ -65,6 +68,10 @@ extern "C" __declspec(dllexport) LONG WINAPI CPlApplet(HWND, UINT message, LPARA
             fputs(noise, stdout);
             fflush(stdout);
         }
+        return 1;
+#elif QOP_TEST_APPLET == ASKS_OWNER
+        // The owner lives in another process: this waits for its answer.
+        g_ownerAnswer = owner ? SendMessageW(owner, WM_GETTEXTLENGTH, 0, 0) : -1;
         return 1;
 #else
         return 1;
@@ -85,6 +92,13 @@ extern "C" __declspec(dllexport) LONG WINAPI CPlApplet(HWND, UINT message, LPARA
         return 0;
 #elif QOP_TEST_APPLET == WRITES_OUTPUT
         FillNew(info, L"Noisy Applet", IDI_TEST_RED, 0);
+        return 0;
+#elif QOP_TEST_APPLET == ASKS_OWNER
+        {
+            wchar_t name[32];
+            wsprintfW(name, L"Owner Said %d", (int)g_ownerAnswer);
+            FillNew(info, name, IDI_TEST_BLUE, 0);
+        }
         return 0;
 #elif QOP_TEST_APPLET == WRONG_SIZE
         FillNew(info, L"Wrong Size", IDI_TEST_RED, 0);

@@ -184,6 +184,20 @@ TEST_F(AppletCacheTest, AnAppletWritingToTheStandardOutputIsReadLikeAnyOther) {
     EXPECT_EQ(AppletCache::LastFill().filesLost, 0);
 }
 
+// The applets get the owner given to Fill as their parent, and a message an
+// applet sends it is answered while the cache waits for the helper.
+TEST_F(AppletCacheTest, AnAppletAskingItsOwnerWindowGetsItsAnswer) {
+    HWND owner = CreateWindowW(L"STATIC", L"Owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(owner, nullptr);
+    AppletFolder folder;
+    folder.Add(L"qasksowner.cpl");
+    AppletCache::Configure({folder.path()}, 3000, ProgramFolder() + L"qopApplets.exe");
+    AppletCache::Fill(owner);
+    DestroyWindow(owner);
+    EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"qasksowner.cpl:0:Owner Said 5"}));
+    EXPECT_EQ(AppletCache::LastFill().filesLost, 0);
+}
+
 TEST_F(AppletCacheTest, FindMatchesFileAndNumberExactlyAndCaseSensitively) {
     EXPECT_FALSE(AppletCache::Filled());
     EXPECT_EQ(AppletCache::Find(L"qtwo.cpl", 0), nullptr);  // never filled
