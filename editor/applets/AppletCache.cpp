@@ -22,9 +22,6 @@ constexpr DWORD kFileTimeLimitMs = 3000;
 // a program under a busy system can take a second or more, and a helper
 // that never talks is rare.
 constexpr DWORD kStartTimeLimitMs = 10000;
-// A helper that dies goes on after the bad file; this many times at most,
-// so that a folder of bad applets costs a bounded wait.
-constexpr int kMaxRestarts = 8;
 // No listing needs more entries; every one holds a picture.
 constexpr size_t kMaxEntries = 2048;
 

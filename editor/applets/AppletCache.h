@@ -35,6 +35,11 @@ const AppletEntry* Find(const std::wstring& file, int number);
 // Frees the pictures and forgets the entries (at the end of the run).
 void Free();
 
+// A helper that crashes, hangs or sends damage is started again after the
+// file it was reading, this many times at most in one Fill, so that a folder
+// of bad applets costs a bounded wait.
+constexpr int kMaxRestarts = 8;
+
 // How the last Fill went, for the tests and the benchmark.
 struct FillReport {
     int helperStarts = 0;    // times the helper program was started

@@ -153,6 +153,16 @@ TEST_F(AppletCacheTest, AnAppletCrashingInItsInitCostsOnlyItsOwnFile) {
     EXPECT_EQ(AppletCache::LastFill().filesLost, 1);
 }
 
+TEST_F(AppletCacheTest, AFolderOfCrashingAppletsIsGivenUpAfterABoundedNumberOfStarts) {
+    AppletFolder before, bad;
+    before.Add(L"qtwo.cpl");
+    for (int i = 0; i < AppletCache::kMaxRestarts + 4; i++) bad.Add(L"qcrash.cpl", L"crash" + std::to_wstring(i) + L".cpl");
+    FillFrom({&before, &bad});
+    EXPECT_EQ(AppletCache::LastFill().helperStarts, 1 + AppletCache::kMaxRestarts);
+    EXPECT_EQ(AppletCache::LastFill().filesLost, 1 + AppletCache::kMaxRestarts);
+    EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"qtwo.cpl:0:Red Applet", L"qtwo.cpl:1:Blue Applet"}));
+}
+
 TEST_F(AppletCacheTest, AnAppletHangingInItsInquiryCostsItsFileAndAboutTheTimeLimit) {
     const DWORD limit = 1500;
     AppletFolder before, bad, after, empty;
