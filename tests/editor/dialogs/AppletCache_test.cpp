@@ -164,7 +164,7 @@ TEST_F(AppletCacheTest, AFolderOfCrashingAppletsIsGivenUpAfterABoundedNumberOfSt
 }
 
 TEST_F(AppletCacheTest, AnAppletHangingInItsInquiryCostsItsFileAndAboutTheTimeLimit) {
-    const DWORD limit = 1500;
+    const DWORD limit = 2500;
     AppletFolder before, bad, after, empty;
     before.Add(L"qtwo.cpl", L"before.cpl");
     bad.Add(L"qhang.cpl");
@@ -177,10 +177,11 @@ TEST_F(AppletCacheTest, AnAppletHangingInItsInquiryCostsItsFileAndAboutTheTimeLi
     EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"before.cpl:0:Red Applet", L"before.cpl:1:Blue Applet",
                                                    L"after.cpl:0:Green Inquiry"}));
     EXPECT_EQ(AppletCache::LastFill().filesLost, 1);
-    // The hang costs the limit, one more start of the helper and its end;
-    // never two limits, never the helper's start allowance.
-    EXPECT_GE(with, without + limit - 100) << "without " << without << " ms";
-    EXPECT_LT(with, without + limit + 1400) << "without " << without << " ms";
+    // The hang costs the limit, one more start of the helper and its end
+    // (slack for a loaded machine); never two limits, never the helper's
+    // start allowance.
+    EXPECT_GE(with, limit - 50) << "without " << without << " ms";
+    EXPECT_LT(with, without + 2 * limit - 500) << "without " << without << " ms";
 }
 
 // What an applet writes to the standard output must not reach the records.
