@@ -224,6 +224,11 @@ Outcome Session::Run() {
     bool processEnded = false;
     while (healthy && !done_) {
         DWORD got = 0;
+        // Checked before every read, so that no stream of empty or endless
+        // writes keeps a file past its time.
+        const DWORD now = GetTickCount();
+        const DWORD remaining = (LONG)(deadline_ - now) > 0 ? deadline_ - now : 0;
+        if (remaining == 0) break;  // the time of this file (or of the start) is up
         if (!pending) {
             ResetEvent(event_.handle);
             overlapped = {};
@@ -236,9 +241,6 @@ Outcome Session::Run() {
             if (GetLastError() != ERROR_IO_PENDING) break;  // the helper has gone
             pending = true;
         }
-        const DWORD now = GetTickCount();
-        const DWORD remaining = (LONG)(deadline_ - now) > 0 ? deadline_ - now : 0;
-        if (remaining == 0) break;  // the time of this file (or of the start) is up
         HANDLE waits[2] = {event_.handle, process_.handle};
         const DWORD count = processEnded ? 1 : 2;
         // Only sent messages are handled while waiting: an applet may send
