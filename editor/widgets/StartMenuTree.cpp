@@ -256,7 +256,10 @@ LRESULT CALLBACK StartMenuTree::ParentProc(HWND window, UINT message, WPARAM wPa
     switch (message) {
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header && header->hwndFrom == self->tree_ && header->code == TVN_ITEMEXPANDINGW) {
+        // A parent that asked for narrow notifications gets the narrow code;
+        // the record's action and item handle lie at the same places.
+        if (header && header->hwndFrom == self->tree_ &&
+            (header->code == TVN_ITEMEXPANDINGW || header->code == TVN_ITEMEXPANDINGA)) {
             const NMTREEVIEWW* change = reinterpret_cast<const NMTREEVIEWW*>(lParam);
             if (change->action & TVE_EXPAND) {
                 const size_t node = self->NodeOf(change->itemNew.hItem);

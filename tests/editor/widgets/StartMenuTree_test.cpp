@@ -553,6 +553,31 @@ TEST_F(StartMenuTreeTest, ShowsTheShortcutsTheDevicesStartMenuIsMadeWith) {
     EXPECT_GT(links, top.size() - folders);
 }
 
+// A parent of narrow characters gets the tree's notifications in their
+// narrow form; opening a folder lists it all the same.
+TEST(StartMenuTreeNarrowParentTest, OpeningAFolderListsIt) {
+    TempFolder temp;
+    CreateDirectoryW(temp.File(L"Games").c_str(), nullptr);
+    MakeFile(temp.File(L"Games\\Mines.lnk"));
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 240, 300, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_FALSE(IsWindowUnicode(parent));
+    {
+        StartMenuTree tree;
+        ASSERT_TRUE(tree.Create(parent, kTreeId, RECT{0, 0, 240, 300}));
+        tree.Fill(temp.path());
+        HTREEITEM games = TreeView_GetRoot(tree.hwnd());
+        ASSERT_NE(games, nullptr);
+        TreeView_Expand(tree.hwnd(), games, TVE_EXPAND);
+        HTREEITEM mines = TreeView_GetChild(tree.hwnd(), games);
+        ASSERT_NE(mines, nullptr);
+        TreeView_SelectItem(tree.hwnd(), mines);
+        EXPECT_EQ(tree.SelectedPath(), temp.File(L"Games\\Mines.lnk"));
+    }
+    DestroyWindow(parent);
+}
+
 TEST(StartMenuFolderTest, IsTheUsersStartMenuFolderWithoutATrailingSeparator) {
     const std::wstring folder = StartMenuFolder();
     ASSERT_FALSE(folder.empty());
