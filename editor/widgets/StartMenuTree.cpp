@@ -20,6 +20,13 @@ constexpr size_t kNoNode = static_cast<size_t>(-1);
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// A path with "/" written as "\\", as the system reads both; the long form
+// "\\?\" takes names as they are and is left so.
+std::wstring WithBackslashes(std::wstring path) {
+    if (path.compare(0, 4, L"\\\\?\\") != 0) std::replace(path.begin(), path.end(), L'/', L'\\');
+    return path;
+}
+
 // Equal names as the file system sees them: letter case ignored, no
 // language rules.
 bool SameName(const wchar_t* a, size_t aLength, const wchar_t* b, size_t bLength) {
@@ -116,7 +123,7 @@ bool StartMenuTree::Create(HWND parent, int id, const RECT& place) {
 }
 
 void StartMenuTree::Fill(const std::wstring& folder) {
-    root_ = folder;
+    root_ = WithBackslashes(folder);
     // "C:\" keeps its separator as "C:" + "\" + name; other trailing
     // separators go.
     while (!root_.empty() && IsSeparator(root_.back())) root_.pop_back();
@@ -201,7 +208,7 @@ bool StartMenuTree::SelectPath(const std::wstring& path) {
     if (!tree_) return false;
     TreeView_SelectItem(tree_, nullptr);
     if (root_.empty()) return false;
-    std::wstring wanted = path;
+    std::wstring wanted = WithBackslashes(path);
     if (wanted.compare(0, 4, L"\\\\?\\") == 0 && root_.compare(0, 4, L"\\\\?\\") != 0) {
         if (wanted.compare(4, 4, L"UNC\\") == 0) {
             wanted = L"\\\\" + wanted.substr(8);

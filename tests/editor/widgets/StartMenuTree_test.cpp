@@ -261,6 +261,11 @@ TEST_F(StartMenuTreeTest, SelectsAPathGivenInAnotherCaseAndOpensTheFoldersAbove)
     EXPECT_EQ(tree_.SelectedPath(), temp_.File(L"Programs\\Accessories"));
     ASSERT_TRUE(tree_.SelectPath(temp_.File(L"top.lnk")));
     EXPECT_EQ(tree_.SelectedPath(), temp_.File(L"Top.lnk"));
+    // Forward slashes and doubled separators name the same entry.
+    std::wstring slashes = temp_.File(L"Programs//Accessories/Notepad.lnk");
+    std::replace(slashes.begin(), slashes.end(), L'\\', L'/');
+    ASSERT_TRUE(tree_.SelectPath(slashes)) << slashes;
+    EXPECT_EQ(tree_.SelectedPath(), temp_.File(L"Programs\\Accessories\\Notepad.lnk"));
 }
 
 TEST_F(StartMenuTreeTest, APathTheTreeDoesNotHoldSelectsNothing) {
