@@ -68,6 +68,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     AppletStream::PutHeader(bytes);
     Send(bytes);
     const std::vector<AppletFile> files = ListAppletFiles(job.folders);
+    // Applets link the common system libraries that the editor's process
+    // holds anyway; held here for the helper's life, they are loaded once
+    // instead of with and after every file (measured: a tenth of the fill).
+    if (job.start < files.size()) {
+        for (const wchar_t* name : {L"comctl32.dll", L"comdlg32.dll", L"shlwapi.dll", L"ole32.dll"}) LoadLibraryW(name);
+    }
     for (size_t index = job.start; index < files.size() && index <= AppletStream::kMaxFileIndex; index++) {
         const AppletFile& file = files[index];
         bytes.clear();
