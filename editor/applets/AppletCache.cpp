@@ -3,6 +3,7 @@
 #include "AppletReader.h"
 #include "AppletStream.h"
 #include "DialogScale.h"
+#include "Handles.h"
 
 #include <shlobj.h>
 
@@ -58,17 +59,6 @@ std::vector<std::wstring> ProductFolders(HWND owner) {
     return folders;
 }
 
-// A handle closed when it goes.
-struct Owned {
-    HANDLE handle = nullptr;
-    explicit Owned(HANDLE h = nullptr) : handle(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~Owned() {
-        if (handle) CloseHandle(handle);
-    }
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-};
-
 enum class Outcome { Done, Failed };
 
 // One run of the helper from file `start` on. Adds what it sends to the
@@ -94,9 +84,9 @@ class Session {
     DWORD fileLimit_;
     std::vector<AppletEntry>* entries_;
 
-    Owned pipe_;
-    Owned process_;
-    Owned event_;
+    FileHandle pipe_;
+    FileHandle process_;
+    FileHandle event_;
     AppletStream::Decoder decoder_;
     bool header_ = false;
     bool done_ = false;
@@ -110,29 +100,28 @@ bool Session::Start() {
     static LONG counter = 0;
     const std::wstring name = L"\\\\.\\pipe\\qopApplets-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(InterlockedIncrement(&counter));
-    pipe_.handle = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+    pipe_ = FileHandle(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-                                    64 * 1024, 0, nullptr);
-    if (pipe_.handle == INVALID_HANDLE_VALUE) pipe_.handle = nullptr;
-    if (!pipe_.handle) return false;
+                                    64 * 1024, 0, nullptr));
+    if (!pipe_) return false;
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    Owned client(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr));
-    Owned nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+    FileHandle client(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+    FileHandle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                           OPEN_EXISTING, 0, nullptr));
-    if (!client.handle) return false;
-    event_.handle = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!event_.handle) return false;
+    if (!client) return false;
+    event_ = FileHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!event_) return false;
 
     STARTUPINFOEXW startup = {};
     startup.StartupInfo.cb = sizeof(startup);
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    startup.StartupInfo.hStdInput = nul.handle;
-    startup.StartupInfo.hStdOutput = client.handle;
-    startup.StartupInfo.hStdError = nul.handle;
+    startup.StartupInfo.hStdInput = nul.get();
+    startup.StartupInfo.hStdOutput = client.get();
+    startup.StartupInfo.hStdError = nul.get();
     // The helper inherits these two handles only, not whatever else of the
     // editor's happens to be inheritable.
-    HANDLE inherited[2] = {client.handle, nul.handle};
-    const DWORD inheritedCount = nul.handle ? 2 : 1;
+    HANDLE inherited[2] = {client.get(), nul.get()};
+    const DWORD inheritedCount = nul.get() ? 2 : 1;
     SIZE_T attributeBytes = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &attributeBytes);
     std::vector<uint8_t> attributes(attributeBytes ? attributeBytes : 1);
@@ -154,7 +143,7 @@ bool Session::Start() {
     if (startup.lpAttributeList) DeleteProcThreadAttributeList(list);
     if (!ok) return false;
     CloseHandle(started.hThread);
-    process_.handle = started.hProcess;
+    process_ = FileHandle(started.hProcess);
     // Our copy of the writing end goes with `client`: when the helper ends,
     // the pipe breaks and the read returns.
     deadline_ = GetTickCount() + kStartTimeLimitMs;
@@ -230,10 +219,10 @@ Outcome Session::Run() {
         const DWORD remaining = (LONG)(deadline_ - now) > 0 ? deadline_ - now : 0;
         if (remaining == 0) break;  // the time of this file (or of the start) is up
         if (!pending) {
-            ResetEvent(event_.handle);
+            ResetEvent(event_.get());
             overlapped = {};
-            overlapped.hEvent = event_.handle;
-            if (ReadFile(pipe_.handle, buffer.data(), (DWORD)buffer.size(), &got, &overlapped)) {
+            overlapped.hEvent = event_.get();
+            if (ReadFile(pipe_.get(), buffer.data(), (DWORD)buffer.size(), &got, &overlapped)) {
                 decoder_.Feed(buffer.data(), got);
                 healthy = TakeRecords();
                 continue;
@@ -241,14 +230,14 @@ Outcome Session::Run() {
             if (GetLastError() != ERROR_IO_PENDING) break;  // the helper has gone
             pending = true;
         }
-        HANDLE waits[2] = {event_.handle, process_.handle};
+        HANDLE waits[2] = {event_.get(), process_.get()};
         const DWORD count = processEnded ? 1 : 2;
         // Only sent messages are handled while waiting: an applet may send
         // its owner (our window) a message and wait for the answer.
         const DWORD woke = MsgWaitForMultipleObjects(count, waits, FALSE, remaining, QS_SENDMESSAGE);
         if (woke == WAIT_OBJECT_0) {
             pending = false;
-            if (!GetOverlappedResult(pipe_.handle, &overlapped, &got, FALSE)) break;  // broken: it has gone
+            if (!GetOverlappedResult(pipe_.get(), &overlapped, &got, FALSE)) break;  // broken: it has gone
             decoder_.Feed(buffer.data(), got);
             healthy = TakeRecords();
         } else if (woke == WAIT_OBJECT_0 + 1 && !processEnded) {
@@ -268,19 +257,19 @@ Outcome Session::Run() {
         }
     }
     if (pending) {
-        CancelIoEx(pipe_.handle, &overlapped);
+        CancelIoEx(pipe_.get(), &overlapped);
         DWORD ignored = 0;
-        GetOverlappedResult(pipe_.handle, &overlapped, &ignored, TRUE);
+        GetOverlappedResult(pipe_.get(), &overlapped, &ignored, TRUE);
     }
     End();
     return done_ ? Outcome::Done : Outcome::Failed;
 }
 
 void Session::End() {
-    if (!process_.handle) return;
-    if (WaitForSingleObject(process_.handle, done_ ? 2000 : 0) != WAIT_OBJECT_0) {
-        TerminateProcess(process_.handle, 1);
-        WaitForSingleObject(process_.handle, 5000);
+    if (!process_.get()) return;
+    if (WaitForSingleObject(process_.get(), done_ ? 2000 : 0) != WAIT_OBJECT_0) {
+        TerminateProcess(process_.get(), 1);
+        WaitForSingleObject(process_.get(), 5000);
     }
 }
 
