@@ -25,7 +25,7 @@ say() { echo "shots: $*" >&2; }
 # alone afterwards.
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake --build "$build" --parallel "$(nproc)" --target qopLauncher qopApplets qopLauncherTd qopExec qopSetup qopInstall \
-    qopToday qopScreenshot aygshell ctlpnl qop_languages qopFileDialogDemo qopColourFontShow qopPicture \
+    qopToday qopScreenshot aygshell ctlpnl qop_languages qopFileDialogDemo qopColourFontShow qopPicture qopMakeLinks \
     >"$build/shots-build.log" 2>&1 || {
     say "building failed; the end of $build/shots-build.log:"
     tail -n 40 "$build/shots-build.log" >&2
