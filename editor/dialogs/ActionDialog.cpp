@@ -1,14 +1,604 @@
 #include "ActionDialog.h"
 
+#include "Actions.h"
+#include "AppletCache.h"
+#include "Blend.h"
+#include "DropDownList.h"
+#include "FileDialog.h"
 #include "Localisation.h"
+#include "ModalDialog.h"
+#include "NumberBox.h"
+#include "Settings.h"
+#include "StartMenuTree.h"
+
+#include <commctrl.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
 // The built-in actions are texts 63 to 70.
 constexpr int kFirstBuiltinText = 63;
 constexpr int kBuiltinCount = 8;
+constexpr int kKindCount = 4;
+
+// The layout, in 96-dpi units.
+constexpr int kMargin = 4;
+constexpr int kRowHeight = 20;
+constexpr int kRowGap = 4;
+constexpr int kGroupBorder = 4;    // between the group box's frame and its rows
+constexpr int kBrowseWidth = 35;
+constexpr int kDelayBoxWidth = 44; // the digits and the up-down
+constexpr int kCheckMarkRoom = 20; // the check box's square and the gap after it
+constexpr int kFillMinimum = 24;   // the least height of the tree or the list
+constexpr int kDelayLimit = 60;
+
+const wchar_t kApplicationTitle[] = L"qopLauncher";
+
+bool HasParameter(int builtin) { return builtin == INTERNAL_RESET || builtin == INTERNAL_MESSAGE_BOX; }
+
+std::wstring WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int got = GetWindowTextW(window, &text[0], length + 1);
+    text.resize(static_cast<size_t>(std::max(0, std::min(got, length))));
+    return text;
+}
+
+// A string the action parsers handed over (malloc'ed), taken and freed.
+std::wstring Take(wchar_t* text) {
+    std::wstring taken = text ? text : L"";
+    free(text);
+    return taken;
+}
+
+// The folder part of a path, with its trailing separator.
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t last = path.find_last_of(L"\\/");
+    return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
+}
+
+COLORREF ListBackground(HWND list) {
+    const COLORREF colour = ListView_GetBkColor(list);
+    return colour == CLR_NONE ? GetSysColor(COLOR_WINDOW) : colour;
+}
+
+void FillDib(DIB* dib, COLORREF colour) {
+    const int32_t rowSize = ScanLineSize(dib);
+    for (int32_t y = 0; y < dib->height; y++) {
+        uint8_t* pixel = ScanLine(dib, y, rowSize);
+        for (int32_t x = 0; x < dib->width; x++, pixel += 3) {
+            pixel[0] = GetBValue(colour);
+            pixel[1] = GetGValue(colour);
+            pixel[2] = GetRValue(colour);
+        }
+    }
+}
+
+// One row of controls that shows and hides together.
+struct Row {
+    HWND label = nullptr;
+    HWND field = nullptr;
+    HWND button = nullptr;
+    void Show(bool shown) const {
+        for (HWND control : {label, field, button})
+            if (control) ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
+    }
+};
+
+class ActionDialog : public ModalDialog {
+  public:
+    ActionDialog() : ModalDialog(FrameStyle{kActionDialogClass}) {}
+    ~ActionDialog() override {
+        if (images_) ImageList_Destroy(images_);
+    }
+
+    bool Edit(HWND owner, TStatus& status, std::wstring& action) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        // The applets are read at the first opening of the run only.
+        AppletCache::Fill(owner);
+        status_ = &status;
+        input_ = action;
+        const INT_PTR result = Run(owner, kApplicationTitle);
+        status_ = nullptr;
+        if (result != IDOK) return false;
+        action = composed_;
+        return true;
+    }
+
+  private:
+    bool OnInit() override {
+        if (!MakeSoftKeys(LocaleText(0), LocaleText(1))) return false;
+        if (!MakeControls()) return false;
+        FillFrom(input_);
+        ShowKind();
+        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        FocusWhenShown(kind_);
+        return true;
+    }
+
+    bool MakeControls() {
+        const int width = WidthUnits();
+        const int inner = width - 2 * kMargin;
+
+        const std::wstring kindLabel = LocaleText(56) + L": ";
+        kindLabelWidth_ = std::min(TextUnits(kindLabel), inner / 2);
+        kindLabel_ = Label(kindLabel, kActionTextKindLabel);
+        kind_ = DropDownList::Create(hwnd(), kActionComboKind, layout(), 0, 0, 10, kRowHeight, kKindCount);
+        if (!kind_) return false;
+        UseFont(kind_);
+        std::vector<std::wstring> kinds = ListParts(LocaleText(57));
+        kinds.resize(kKindCount);
+        DropDownList::SetChoices(kind_, kinds, kindIndex_);
+
+        const std::wstring caption = L" " + LocaleText(58) + L" ";
+        group_ = Control(L"BUTTON", caption.c_str(), BS_GROUPBOX | WS_CLIPSIBLINGS, kActionGroupParameters, 0, 0, 10,
+                         10);
+        // The caption's text rises above the frame's top edge.
+        groupTop_ = static_cast<int>(std::ceil(TextHeight() / scale().y)) + 2;
+
+        // The rows inside the group share one label width.
+        const std::wstring builtinText = LocaleText(61) + L": ";
+        const std::wstring fileText = LocaleText(2) + L": ";
+        const std::wstring parametersText = LocaleText(58) + L": ";
+        groupLabelWidth_ = std::min({std::max({TextUnits(builtinText), TextUnits(fileText), TextUnits(parametersText)}),
+                                     (inner - 2 * kGroupBorder) / 2});
+
+        builtinRow_.label = Label(builtinText, kActionTextBuiltinLabel);
+        builtinRow_.field = DropDownList::Create(hwnd(), kActionComboBuiltin, layout(), 0, 0, 10, kRowHeight,
+                                                 kBuiltinCount);
+        if (!builtinRow_.field) return false;
+        UseFont(builtinRow_.field);
+        // A damaged action that chose none last time leaves the first one.
+        if (builtinIndex_ < 0) builtinIndex_ = 0;
+        std::vector<std::wstring> builtins;
+        for (int i = 0; i < kBuiltinCount; ++i) builtins.push_back(BuiltinActionName(i));
+        DropDownList::SetChoices(builtinRow_.field, builtins, builtinIndex_);
+
+        fileRow_.label = Label(fileText, kActionTextFileLabel);
+        fileRow_.field = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL, kActionEditFile, 0,
+                                 0, 10, kRowHeight);
+        // No tab stop: the button hands the focus back to the file box.
+        fileRow_.button = Control(L"BUTTON", L"...", BS_PUSHBUTTON, kActionButtonBrowse, 0, 0, kBrowseWidth,
+                                  kRowHeight);
+
+        parametersRow_.label = Label(parametersText, kActionTextParametersLabel);
+        parametersRow_.field = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kActionEditParameters,
+                                       0, 0, 10, kRowHeight);
+        if (!fileRow_.field || !fileRow_.button || !parametersRow_.field) return false;
+
+        if (!MakeAppletList()) return false;
+
+        tree_ = std::make_unique<StartMenuTree>();
+        if (!tree_->Create(hwnd(), kActionTreeStartMenu, RECT{0, 0, 10, 10})) return false;
+        UseFont(tree_->hwnd());
+        tree_->Fill(StartMenuFolder());
+
+        // A text too wide for the screen takes two lines.
+        const std::wstring waitText = LocaleText(59);
+        waitHeight_ = kCheckMarkRoom + TextUnits(waitText) > inner ? 2 * kRowHeight - 4 : kRowHeight;
+        wait_ = Control(L"BUTTON", waitText.c_str(), WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, kActionCheckWait, 0,
+                        0, 10, waitHeight_);
+
+        const std::wstring delayText = LocaleText(60) + L": ";
+        const int delayRoom = inner - kDelayBoxWidth;
+        delayLabelWidth_ = std::min(TextUnits(delayText), delayRoom);
+        const bool twoLines = TextUnits(delayText) > delayRoom;
+        delayHeight_ = twoLines ? 2 * kRowHeight - 4 : kRowHeight;
+        delayLabel_ = Control(L"STATIC", delayText.c_str(), SS_LEFT | SS_NOPREFIX | (twoLines ? 0 : SS_CENTERIMAGE),
+                              kActionTextDelayLabel, 0, 0, 10, delayHeight_);
+        if (!wait_ || !delayLabel_) return false;
+        if (!delay_.Create(hwnd(), kActionEditDelay, layout(), 0, 0, kDelayBoxWidth, kRowHeight, 0, kDelayLimit,
+                           BeyondRange::KeepTyped))
+            return false;
+        UseFont(delay_.edit());
+
+        // Under the rows it frames, which then paint over it; its own paint
+        // leaves them out.
+        SetWindowPos(group_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return true;
+    }
+
+    HWND Label(const std::wstring& text, int id) {
+        return Control(L"STATIC", text.c_str(), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, id, 0, 0, 10, kRowHeight);
+    }
+
+    int TextHeight() const {
+        WindowDC dc(hwnd());
+        SelectedObject selected(dc.get(), font());
+        TEXTMETRICW metrics = {};
+        GetTextMetricsW(dc.get(), &metrics);
+        return metrics.tmHeight;
+    }
+
+    // The report list of the applets, one row each with its picture drawn
+    // over the list's background. The pictures are composed once per run
+    // (and again only for another screen density) and lent to the list of
+    // each opening.
+    bool MakeAppletList() {
+        applets_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER |
+                                       LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+                                   0, 0, 10, 10, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kActionListApplets)),
+                                   GetModuleHandleW(nullptr), nullptr);
+        if (!applets_) return false;
+        UseFont(applets_);
+        LVCOLUMNW column = {};
+        column.mask = LVCF_WIDTH;
+        column.cx = 10;
+        ListView_InsertColumn(applets_, 0, &column);
+
+        const std::vector<AppletEntry>& entries = AppletCache::Entries();
+        const int width = RoundHalfEven(32 * scale().x);
+        const int height = RoundHalfEven(32 * scale().y);
+        const COLORREF background = ListBackground(applets_);
+        if (!images_ || imageWidth_ != width || imageHeight_ != height || imageCount_ != entries.size() ||
+            imageBackground_ != background)
+            ComposeAppletPictures(entries, width, height, background);
+        if (images_) ListView_SetImageList(applets_, images_, LVSIL_SMALL);
+
+        SendMessageW(applets_, WM_SETREDRAW, FALSE, 0);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT | LVIF_PARAM | (images_ ? LVIF_IMAGE : 0);
+            item.iItem = static_cast<int>(i);
+            item.iImage = static_cast<int>(i);
+            item.lParam = static_cast<LPARAM>(i);
+            item.pszText = const_cast<wchar_t*>(entries[i].name.c_str());
+            ListView_InsertItem(applets_, &item);
+        }
+        SendMessageW(applets_, WM_SETREDRAW, TRUE, 0);
+        return true;
+    }
+
+    void ComposeAppletPictures(const std::vector<AppletEntry>& entries, int width, int height, COLORREF background) {
+        if (images_) ImageList_Destroy(images_);
+        images_ = ImageList_Create(width, height, ILC_COLOR24, static_cast<int>(entries.size()), 4);
+        imageWidth_ = width;
+        imageHeight_ = height;
+        imageBackground_ = background;
+        imageCount_ = 0;
+        if (!images_) return;
+        DIB* tile = nullptr;
+        for (const AppletEntry& entry : entries) {
+            // One picture per row, a missing one showing as background, so
+            // that row and picture indices agree.
+            if (!tile) tile = NewDIB(width, height, 24);
+            if (!tile || !tile->bits) break;
+            SelectObject(tile->dc, tile->bitmap);
+            FillDib(tile, background);
+            if (entry.picture)
+                DrawMasked(tile, entry.picture, (width - entry.picture->width) / 2,
+                           (height - entry.picture->height) / 2);
+            // A bitmap may be selected into one device context only; the
+            // image list copies it through a context of its own.
+            GdiFlush();
+            SelectObject(tile->dc, tile->oldBitmap);
+            if (ImageList_Add(images_, tile->bitmap, nullptr) < 0) break;
+            ++imageCount_;
+        }
+        if (tile) {
+            SelectObject(tile->dc, tile->bitmap);
+            FreeDIB(tile);
+        }
+        if (imageCount_ != entries.size()) {
+            ImageList_Destroy(images_);
+            images_ = nullptr;
+        }
+    }
+
+    // The controls as the action text gives them; an empty text or one of
+    // another kind keeps the kind and built-in action of the last use.
+    void FillFrom(const std::wstring& action) {
+        SetWindowTextW(fileRow_.field, L"");
+        SetWindowTextW(parametersRow_.field, L"");
+        SetWindowTextW(delay_.edit(), L"");
+        SendMessageW(wait_, BM_SETCHECK, BST_UNCHECKED, 0);
+        if (action.empty()) return;
+        int32_t delay = 0;
+        switch (action[0]) {
+        case ACTION_KIND_FILE:
+        case ACTION_KIND_START_MENU: {
+            wchar_t* path = nullptr;
+            wchar_t* parameters = nullptr;
+            uint8_t wait = 0;
+            ParseFileAction(action.c_str(), &path, &parameters, &wait, &delay);
+            const std::wstring file = Take(path);
+            SetWindowTextW(fileRow_.field, file.c_str());
+            SetWindowTextW(parametersRow_.field, Take(parameters).c_str());
+            SendMessageW(wait_, BM_SETCHECK, wait ? BST_CHECKED : BST_UNCHECKED, 0);
+            if (action[0] == ACTION_KIND_FILE) {
+                SelectKind(kActionExecFile);
+            } else {
+                SelectKind(kActionStartMenu);
+                tree_->SelectPath(file);
+            }
+            break;
+        }
+        case ACTION_KIND_INTERNAL: {
+            int32_t index = 0;
+            wchar_t* parameter = nullptr;
+            ParseInternalAction(action.c_str(), &index, &parameter, &delay);
+            SetWindowTextW(parametersRow_.field, Take(parameter).c_str());
+            SelectKind(kActionBuiltin);
+            // A number outside the list selects nothing.
+            builtinIndex_ = index >= 0 && index < kBuiltinCount ? index : -1;
+            DropDownList::Select(builtinRow_.field, builtinIndex_);
+            break;
+        }
+        case ACTION_KIND_CONTROL_PANEL: {
+            wchar_t* name = nullptr;
+            wchar_t* file = nullptr;
+            int32_t number = 0;
+            uint8_t wait = 0;
+            ParseCPLAction(action.c_str(), &name, &file, &number, &wait, &delay);
+            Take(name);
+            SelectApplet(AppletCache::Find(Take(file), number));
+            SendMessageW(wait_, BM_SETCHECK, wait ? BST_CHECKED : BST_UNCHECKED, 0);
+            SelectKind(kActionControlPanel);
+            break;
+        }
+        default:
+            return;
+        }
+        SetWindowTextW(delay_.edit(), std::to_wstring(delay).c_str());
+    }
+
+    void SelectKind(int kind) {
+        kindIndex_ = kind;
+        DropDownList::Select(kind_, kind);
+    }
+
+    // The row of a cache entry, or none for no entry.
+    void SelectApplet(const AppletEntry* entry) {
+        ListView_SetItemState(applets_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        if (!entry) return;
+        const std::vector<AppletEntry>& entries = AppletCache::Entries();
+        const int row = static_cast<int>(entry - entries.data());
+        if (row < 0 || row >= ListView_GetItemCount(applets_)) return;
+        ListView_SetItemState(applets_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(applets_, row, FALSE);
+    }
+
+    int SelectedApplet() const {
+        const int row = ListView_GetNextItem(applets_, -1, LVNI_SELECTED);
+        if (row < 0) return -1;
+        LVITEMW item = {};
+        item.mask = LVIF_PARAM;
+        item.iItem = row;
+        if (!ListView_GetItem(applets_, &item)) return -1;
+        const int index = static_cast<int>(item.lParam);
+        return index >= 0 && index < static_cast<int>(AppletCache::Entries().size()) ? index : -1;
+    }
+
+    bool ParametersShown() const {
+        return kindIndex_ == kActionExecFile || (kindIndex_ == kActionBuiltin && HasParameter(builtinIndex_));
+    }
+    bool WaitShown() const { return kindIndex_ != kActionBuiltin; }
+
+    // Shows the rows of the kind and lays them out.
+    void ShowKind() {
+        builtinRow_.Show(kindIndex_ == kActionBuiltin);
+        fileRow_.Show(kindIndex_ == kActionExecFile);
+        parametersRow_.Show(ParametersShown());
+        ShowWindow(applets_, kindIndex_ == kActionControlPanel ? SW_SHOWNA : SW_HIDE);
+        ShowWindow(tree_->hwnd(), kindIndex_ == kActionStartMenu ? SW_SHOWNA : SW_HIDE);
+        ShowWindow(wait_, WaitShown() ? SW_SHOWNA : SW_HIDE);
+        EnableDelay();
+        Arrange();
+        InvalidateRect(hwnd(), nullptr, TRUE);
+    }
+
+    // An action waits for the end or has a delay, not both.
+    void EnableDelay() {
+        const bool enabled = !(WaitShown() && SendMessageW(wait_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+        for (HWND control : {delayLabel_, delay_.edit(), delay_.upDown()}) EnableWindow(control, enabled);
+    }
+
+    int WidthUnits() const {
+        return std::max(2 * kMargin + 40, static_cast<int>(ContentArea().right / scale().x));
+    }
+    int HeightUnits() const { return static_cast<int>(ContentArea().bottom / scale().y); }
+
+    // From the top: the kind row and the group box with the kind's rows;
+    // from the bottom: the delay row and above it the wait box. The group
+    // fits its rows for kinds 0 and 1 and takes the room between for the
+    // tree and the list.
+    void Arrange() {
+        const int width = WidthUnits();
+        const int inner = width - 2 * kMargin;
+        int y = kMargin;
+        layout().Place(kindLabel_, kMargin, y, kindLabelWidth_, kRowHeight);
+        layout().Place(kind_, kMargin + kindLabelWidth_, y, inner - kindLabelWidth_, kRowHeight * (1 + kKindCount));
+        y += kRowHeight + kRowGap;
+
+        int bottom = std::max(y + groupTop_ + 2 * kGroupBorder + kFillMinimum + kRowGap + delayHeight_,
+                              HeightUnits() - kMargin);
+        const int delayY = bottom - delayHeight_;
+        const int delayLeft = kMargin + inner - kDelayBoxWidth;
+        layout().Place(delayLabel_, kMargin, delayY, delayLabelWidth_, delayHeight_);
+        layout().Place(delay_.edit(), delayLeft, delayY + (delayHeight_ - kRowHeight) / 2, kDelayBoxWidth, kRowHeight);
+        // The up-down keeps to its box.
+        SendMessageW(delay_.upDown(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(delay_.edit()), 0);
+        bottom = delayY - kRowGap;
+        if (WaitShown()) {
+            layout().Place(wait_, kMargin, bottom - waitHeight_, inner, waitHeight_);
+            bottom -= waitHeight_ + kRowGap;
+        }
+
+        const int groupY = y;
+        const int rowX = kMargin + kGroupBorder;
+        const int rowWidth = inner - 2 * kGroupBorder;
+        int rowY = groupY + groupTop_ + kGroupBorder;
+        auto placeRow = [&](const Row& row) {
+            const int fieldX = rowX + groupLabelWidth_;
+            int fieldWidth = rowWidth - groupLabelWidth_;
+            layout().Place(row.label, rowX, rowY, groupLabelWidth_, kRowHeight);
+            if (row.button) {
+                fieldWidth -= kBrowseWidth;
+                layout().Place(row.button, fieldX + fieldWidth, rowY, kBrowseWidth, kRowHeight);
+            }
+            // A drop-down's window reaches down over its open list.
+            const bool dropDown = row.field == builtinRow_.field;
+            layout().Place(row.field, fieldX, rowY, fieldWidth, dropDown ? kRowHeight * (1 + kBuiltinCount) : kRowHeight);
+            rowY += kRowHeight + kGroupBorder;
+        };
+        if (kindIndex_ == kActionBuiltin) placeRow(builtinRow_);
+        if (kindIndex_ == kActionExecFile) placeRow(fileRow_);
+        if (ParametersShown()) placeRow(parametersRow_);
+
+        int groupHeight = rowY - groupY + kGroupBorder;
+        HWND fill = kindIndex_ == kActionStartMenu ? tree_->hwnd()
+                    : kindIndex_ == kActionControlPanel ? applets_ : nullptr;
+        if (fill) {
+            groupHeight = std::max(bottom - groupY, groupTop_ + 2 * kGroupBorder + kFillMinimum);
+            layout().Place(fill, rowX, rowY, rowWidth, groupY + groupHeight - kGroupBorder - rowY);
+        }
+        layout().Place(group_, kMargin, groupY, inner, groupHeight);
+        FitAppletColumn();
+    }
+
+    void FitAppletColumn() {
+        RECT client = {};
+        GetClientRect(applets_, &client);
+        ListView_SetColumnWidth(applets_, 0, client.right);
+    }
+
+    void OnSize() override { Arrange(); }
+
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+        if (message == WM_DESTROY) {
+            // The tree's entries go with its window.
+            tree_.reset();
+            return false;
+        }
+        if (message != WM_COMMAND) return false;
+        const int id = LOWORD(wParam);
+        const int code = HIWORD(wParam);
+        if (id == kActionComboKind && code == CBN_SELCHANGE) {
+            const int kind = DropDownList::Selected(kind_);
+            if (kind >= 0) kindIndex_ = kind;
+            ShowKind();
+        } else if (id == kActionComboBuiltin && code == CBN_SELCHANGE) {
+            builtinIndex_ = DropDownList::Selected(builtinRow_.field);
+            ShowKind();
+        } else if (id == kActionCheckWait && code == BN_CLICKED) {
+            EnableDelay();
+        } else if (id == kActionButtonBrowse && code == BN_CLICKED) {
+            Browse();
+        } else {
+            return false;
+        }
+        result = 0;
+        return true;
+    }
+
+    // "...": a program or shortcut from the Run folder, which then follows
+    // the choice.
+    void Browse() {
+        const std::wstring filters = L"EXE; LNK|*.exe;*.lnk\t" + LocaleText(55) + L"|*.*";
+        const std::wstring chosen =
+            PickFile(hwnd(), FileDialogMode::Open, status_->Run, filters, WindowText(fileRow_.field));
+        if (!chosen.empty()) {
+            status_->Run = FolderOf(chosen);
+            SetWindowTextW(fileRow_.field, chosen.c_str());
+        }
+        SetFocus(fileRow_.field);
+    }
+
+    bool OnOk() override {
+        ActionChoice choice;
+        choice.kind = kindIndex_;
+        choice.builtin = builtinIndex_;
+        choice.parametersShown = ParametersShown();
+        choice.parameters = WindowText(parametersRow_.field);
+        choice.wait = WaitShown() && SendMessageW(wait_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        choice.delay = WindowText(delay_.edit());
+        if (kindIndex_ == kActionExecFile) choice.file = WindowText(fileRow_.field);
+        if (kindIndex_ == kActionStartMenu) choice.file = tree_->SelectedPath();
+        const int applet = SelectedApplet();
+        if (applet >= 0) {
+            const AppletEntry& entry = AppletCache::Entries()[static_cast<size_t>(applet)];
+            choice.appletSelected = true;
+            choice.appletName = entry.name;
+            choice.appletFile = entry.file;
+            choice.appletNumber = entry.number;
+        }
+        composed_ = ComposeAction(choice);
+        return true;
+    }
+
+    // One opening.
+    TStatus* status_ = nullptr;
+    std::wstring input_;
+    std::wstring composed_;
+
+    // Kept from one opening to the next.
+    int kindIndex_ = kActionExecFile;
+    int builtinIndex_ = 0;
+    HIMAGELIST images_ = nullptr;
+    int imageWidth_ = 0;
+    int imageHeight_ = 0;
+    size_t imageCount_ = 0;
+    COLORREF imageBackground_ = CLR_NONE;
+
+    // The controls of the window of one opening.
+    HWND kindLabel_ = nullptr;
+    HWND kind_ = nullptr;
+    HWND group_ = nullptr;
+    Row builtinRow_;
+    Row fileRow_;
+    Row parametersRow_;
+    HWND applets_ = nullptr;
+    std::unique_ptr<StartMenuTree> tree_;
+    HWND wait_ = nullptr;
+    HWND delayLabel_ = nullptr;
+    NumberBox delay_;
+    int kindLabelWidth_ = 0;
+    int groupLabelWidth_ = 0;
+    int groupTop_ = 16;
+    int waitHeight_ = kRowHeight;
+    int delayLabelWidth_ = 0;
+    int delayHeight_ = kRowHeight;
+};
 
 }  // namespace
+
+std::wstring ComposeAction(const ActionChoice& choice) {
+    const std::wstring separator(1, ACTION_FIELD_SEPARATOR);
+    const std::wstring wait = choice.wait ? L"1" : L"0";
+    const std::wstring delay = std::to_wstring(ReadDecimal(choice.delay.c_str()));
+    switch (choice.kind) {
+    case kActionExecFile:
+        return std::wstring(1, ACTION_KIND_FILE) + choice.file + separator + choice.parameters + separator + wait +
+               separator + delay;
+    case kActionBuiltin:
+        // No built-in action chosen gives no action, as no applet does.
+        if (choice.builtin < 0 || choice.builtin >= kBuiltinCount) return std::wstring();
+        return std::wstring(1, ACTION_KIND_INTERNAL) + std::to_wstring(choice.builtin + 1) + separator +
+               (choice.parametersShown ? choice.parameters : std::wstring()) + separator + delay;
+    case kActionStartMenu:
+        return std::wstring(1, ACTION_KIND_START_MENU) + choice.file + separator + separator + wait + separator + delay;
+    case kActionControlPanel:
+        if (!choice.appletSelected) return std::wstring();
+        return std::wstring(1, ACTION_KIND_CONTROL_PANEL) + choice.appletName + separator + choice.appletFile +
+               separator + std::to_wstring(choice.appletNumber) + separator + wait + separator + delay;
+    }
+    return std::wstring();
+}
+
+bool EditAction(HWND owner, TStatus& status, std::wstring& action) {
+    // Made at the first opening and kept for the run: it remembers the kind
+    // and built-in action of the last use and the applets' pictures.
+    static std::unique_ptr<ActionDialog> dialog;
+    if (!dialog) dialog = std::make_unique<ActionDialog>();
+    return dialog->Edit(owner, status, action);
+}
 
 std::wstring BuiltinActionName(int index) {
     if (index < 0 || index >= kBuiltinCount) return std::wstring();

@@ -1,0 +1,937 @@
+// The action dialog: the action texts it composes, read back by the model's
+// parsers, and the real dialog driven from a second thread as a user would:
+// the rows each kind shows, the wait box and the delay row, what is kept
+// from one opening to the next, the Start Menu tree, the applet list, the
+// "..." button and its folder, damaged texts, and the layout at both
+// densities.
+#include "DialogDriver.h"
+
+#include "ActionText.h"
+#include "Actions.h"
+#include "AppletCache.h"
+#include "DialogScale.h"
+#include "Localisation.h"
+#include "NumberBox.h"
+#include "ProgramFolder.h"
+#include "RunAgain.h"
+#include "Settings.h"
+#include "StartMenuTree.h"
+#include "TempFolder.h"
+#include "dialogs/ActionDialog.h"
+
+#include "aygshell.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <string>
+#include <vector>
+
+using namespace dialog_drive;
+
+namespace {
+
+// ------------------------------------------------------------------ composing
+
+struct Parsed {
+    std::wstring first, second, third;
+    int number = 0;
+    int wait = 0;
+    int delay = 0;
+    int32_t result = 0;
+};
+
+std::wstring Take(wchar_t* text) {
+    std::wstring taken = text ? text : L"(none)";
+    free(text);
+    return taken;
+}
+
+// The text read back by the parser of its kind.
+Parsed ParseBack(const std::wstring& text, int kind) {
+    Parsed parsed;
+    if (kind == kActionExecFile || kind == kActionStartMenu) {
+        wchar_t *path = nullptr, *parameters = nullptr;
+        uint8_t wait = 0;
+        int32_t delay = 0;
+        parsed.result = ParseFileAction(text.c_str(), &path, &parameters, &wait, &delay);
+        parsed.first = Take(path);
+        parsed.second = Take(parameters);
+        parsed.wait = wait;
+        parsed.delay = delay;
+    } else if (kind == kActionBuiltin) {
+        wchar_t* message = nullptr;
+        int32_t index = 0, delay = 0;
+        parsed.result = ParseInternalAction(text.c_str(), &index, &message, &delay);
+        parsed.number = index;
+        parsed.second = Take(message);
+        parsed.delay = delay;
+    } else {
+        wchar_t *name = nullptr, *file = nullptr;
+        int32_t number = 0, delay = 0;
+        uint8_t wait = 0;
+        parsed.result = ParseCPLAction(text.c_str(), &name, &file, &number, &wait, &delay);
+        parsed.first = Take(name);
+        parsed.third = Take(file);
+        parsed.number = number;
+        parsed.wait = wait;
+        parsed.delay = delay;
+    }
+    return parsed;
+}
+
+ActionChoice FileChoice(const std::wstring& file, const std::wstring& parameters, bool wait, const std::wstring& delay) {
+    ActionChoice choice;
+    choice.kind = kActionExecFile;
+    choice.file = file;
+    choice.parameters = parameters;
+    choice.wait = wait;
+    choice.delay = delay;
+    return choice;
+}
+
+ActionChoice BuiltinChoice(int builtin, const std::wstring& parameters, bool shown, const std::wstring& delay) {
+    ActionChoice choice;
+    choice.kind = kActionBuiltin;
+    choice.builtin = builtin;
+    choice.parameters = parameters;
+    choice.parametersShown = shown;
+    choice.delay = delay;
+    // A wait box left checked from another kind is not part of this one.
+    choice.wait = true;
+    return choice;
+}
+
+ActionChoice StartMenuChoice(const std::wstring& path, bool wait, const std::wstring& delay) {
+    ActionChoice choice;
+    choice.kind = kActionStartMenu;
+    choice.file = path;
+    choice.parameters = L"left over";
+    choice.wait = wait;
+    choice.delay = delay;
+    return choice;
+}
+
+ActionChoice AppletChoice(bool selected, const std::wstring& name, const std::wstring& file, int number, bool wait,
+                          const std::wstring& delay) {
+    ActionChoice choice;
+    choice.kind = kActionControlPanel;
+    choice.appletSelected = selected;
+    choice.appletName = name;
+    choice.appletFile = file;
+    choice.appletNumber = number;
+    choice.wait = wait;
+    choice.delay = delay;
+    choice.file = L"left over";
+    return choice;
+}
+
+struct ComposeCase {
+    const char* what;
+    ActionChoice choice;
+    std::wstring expected;
+};
+
+std::vector<ComposeCase> ComposeCases() {
+    return {
+        {"the program example", FileChoice(L"\\Windows\\pword.exe", L"", true, L"0"),
+         A(L"<1>\\Windows\\pword.exe<1><1>1<1>0")},
+        {"the built-in example", BuiltinChoice(7, L"Hello", true, L"2"), A(L"<3>8<1>Hello<1>2")},
+        {"a program with parameters, no wait", FileChoice(L"\\a b\\c.exe", L"-x \"y\"", false, L"15"),
+         A(L"<1>\\a b\\c.exe<1>-x \"y\"<1>0<1>15")},
+        {"a built-in action without its row", BuiltinChoice(2, L"typed before", false, L"5"), A(L"<3>3<1><1>5")},
+        {"the first built-in action", BuiltinChoice(0, L"", false, L""), A(L"<3>1<1><1>0")},
+        {"a reset question", BuiltinChoice(3, L"Sure?", true, L"1"), A(L"<3>4<1>Sure?<1>1")},
+        {"a Start Menu entry", StartMenuChoice(L"\\Windows\\Start Menu\\Word.lnk", false, L"3"),
+         A(L"<4>\\Windows\\Start Menu\\Word.lnk<1><1>0<1>3")},
+        {"no Start Menu entry", StartMenuChoice(L"", true, L"0"), A(L"<4><1><1>1<1>0")},
+        {"an applet", AppletChoice(true, L"Sound", L"cplmain.cpl", 3, true, L"0"),
+         A(L"<5>Sound<1>cplmain.cpl<1>3<1>1<1>0")},
+        {"no applet", AppletChoice(false, L"Sound", L"cplmain.cpl", 3, true, L"0"), L""},
+        {"an empty delay", FileChoice(L"a", L"", false, L""), A(L"<1>a<1><1>0<1>0")},
+        {"a delay with blanks and letters", FileChoice(L"a", L"", false, L"  12abc"), A(L"<1>a<1><1>0<1>12")},
+        {"a signed delay", FileChoice(L"a", L"", false, L"+7"), A(L"<1>a<1><1>0<1>7")},
+        {"a negative delay", FileChoice(L"a", L"", false, L"-3"), A(L"<1>a<1><1>0<1>-3")},
+        {"a delay beyond the arrows' range", FileChoice(L"a", L"", false, L"0099"), A(L"<1>a<1><1>0<1>99")},
+        {"letters for a delay", FileChoice(L"a", L"", false, L"abc"), A(L"<1>a<1><1>0<1>0")},
+    };
+}
+
+TEST(ComposeAction, EachKindGivesItsFieldsInOrder) {
+    for (const ComposeCase& c : ComposeCases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ComposeAction(c.choice), c.expected);
+    }
+}
+
+TEST(ComposeAction, ThePartsReadBackAsTheyWereChosen) {
+    for (const ComposeCase& c : ComposeCases()) {
+        SCOPED_TRACE(c.what);
+        const std::wstring text = ComposeAction(c.choice);
+        if (text.empty()) continue;
+        const Parsed parsed = ParseBack(text, c.choice.kind);
+        ASSERT_EQ(parsed.result, 1);
+        const int delay = ReadDecimal(c.choice.delay.c_str());
+        EXPECT_EQ(parsed.delay, delay);
+        switch (c.choice.kind) {
+        case kActionExecFile:
+            EXPECT_EQ(parsed.first, c.choice.file);
+            EXPECT_EQ(parsed.second, c.choice.parameters);
+            EXPECT_EQ(parsed.wait, c.choice.wait ? 1 : 0);
+            break;
+        case kActionStartMenu:
+            EXPECT_EQ(parsed.first, c.choice.file);
+            EXPECT_EQ(parsed.second, L"");
+            EXPECT_EQ(parsed.wait, c.choice.wait ? 1 : 0);
+            break;
+        case kActionBuiltin:
+            EXPECT_EQ(parsed.number, c.choice.builtin);
+            EXPECT_EQ(parsed.second, c.choice.parametersShown ? c.choice.parameters : L"");
+            break;
+        case kActionControlPanel:
+            EXPECT_EQ(parsed.first, c.choice.appletName);
+            EXPECT_EQ(parsed.third, c.choice.appletFile);
+            EXPECT_EQ(parsed.number, c.choice.appletNumber);
+            EXPECT_EQ(parsed.wait, c.choice.wait ? 1 : 0);
+            break;
+        }
+    }
+}
+
+TEST(ComposeAction, NoBuiltInActionOrAnUnknownKindGivesNoAction) {
+    EXPECT_EQ(ComposeAction(BuiltinChoice(-1, L"", false, L"0")), L"");
+    EXPECT_EQ(ComposeAction(BuiltinChoice(8, L"", false, L"0")), L"");
+    ActionChoice other = FileChoice(L"a", L"", false, L"0");
+    other.kind = 4;
+    EXPECT_EQ(ComposeAction(other), L"");
+}
+
+TEST(BuiltinActionName, TheEightNamesAndNoneOutside) {
+    const wchar_t* names[] = {L"Power Off",       L"Screen On",      L"Screen Off",     L"Reset",
+                              L"Rotate to right", L"Rotate to left", L"Rotate on 180°", L"Message box"};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(BuiltinActionName(i), names[i]);
+    EXPECT_EQ(BuiltinActionName(-1), L"");
+    EXPECT_EQ(BuiltinActionName(8), L"");
+}
+
+// ------------------------------------------------------------------ the dialog
+
+std::wstring SelectedChoice(HWND dialog, int id) {
+    HWND list = GetDlgItem(dialog, id);
+    const LRESULT index = SendMessageW(list, CB_GETCURSEL, 0, 0);
+    if (index == CB_ERR) return L"(none)";
+    const LRESULT length = SendMessageW(list, CB_GETLBTEXTLEN, index, 0);
+    if (length < 0 || length > 256) return L"(long)";
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(list, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+std::vector<std::wstring> Choices(HWND dialog, int id) {
+    HWND list = GetDlgItem(dialog, id);
+    std::vector<std::wstring> choices;
+    const LRESULT count = SendMessageW(list, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count && i < 64; ++i) {
+        wchar_t text[256] = {};
+        if (SendMessageW(list, CB_GETLBTEXTLEN, i, 0) < 256) SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+        choices.push_back(text);
+    }
+    return choices;
+}
+
+// A choice of a drop-down list as the user makes it: the list reports the
+// change to the dialog. Sent, not posted, so that the dialog has handled it
+// on return: a message sent to the dialog's thread overtakes those posted.
+void Choose(HWND dialog, int id, int index) {
+    HWND list = GetDlgItem(dialog, id);
+    SendMessageW(list, CB_SETCURSEL, index, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+// A click on the wait box: it turns and tells the dialog.
+void ClickWait(HWND dialog, bool checked) {
+    SetChecked(dialog, kActionCheckWait, checked);
+    HWND box = GetDlgItem(dialog, kActionCheckWait);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kActionCheckWait, BN_CLICKED), reinterpret_cast<LPARAM>(box));
+}
+
+bool Shown(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    return control && IsWindowVisible(control);
+}
+
+bool Enabled(HWND dialog, int id) {
+    HWND control = GetDlgItem(dialog, id);
+    return control && IsWindowEnabled(control);
+}
+
+int SelectedApplet(HWND dialog) {
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog, kActionListApplets), LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                         LVNI_SELECTED));
+}
+
+HWND FocusOf(HWND dialog) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+// Gives the focus to control `id` of the dialog from the driver's thread,
+// through the dialog thread's input state.
+void FocusFromOutside(HWND dialog, int id) {
+    const DWORD ui = GetWindowThreadProcessId(dialog, nullptr);
+    AttachThreadInput(GetCurrentThreadId(), ui, TRUE);
+    SetFocus(GetDlgItem(dialog, id));
+    AttachThreadInput(GetCurrentThreadId(), ui, FALSE);
+    Settle(dialog);
+}
+
+// What a drive of the dialog saw.
+struct Opened {
+    bool found = false;
+    bool ok = false;
+    std::wstring action;
+};
+
+class ActionDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override { status_.Run = ProgramFolder(); }
+
+    // Opens the dialog on `action`, runs `steps` in it and presses `key`.
+    Opened Open(const std::wstring& action, std::function<void(HWND)> steps, int key = IDOK) {
+        Opened opened;
+        opened.action = action;
+        DialogDriver driver(kActionDialogClass, std::move(steps), key, kActionComboKind);
+        opened.ok = EditAction(nullptr, status_, opened.action);
+        driver.Join();
+        opened.found = driver.found();
+        EXPECT_TRUE(opened.found) << "the dialog never showed";
+        return opened;
+    }
+
+    TStatus status_;
+};
+
+TEST_F(ActionDialogTest, AProgramActionFillsItsRowsAndOkGivesItBack) {
+    const std::wstring action = A(L"<1>\\Windows\\pword.exe<1>-n x<1>1<1>0");
+    std::wstring kind, file, parameters, delay;
+    bool wait = false, builtinShown = true, fileShown = false, parametersShown = false, waitShown = false;
+    bool treeShown = true, appletsShown = true, delayEnabled = true;
+    const Opened opened = Open(action, [&](HWND dialog) {
+        kind = SelectedChoice(dialog, kActionComboKind);
+        file = ControlText(dialog, kActionEditFile);
+        parameters = ControlText(dialog, kActionEditParameters);
+        delay = ControlText(dialog, kActionEditDelay);
+        wait = Checked(dialog, kActionCheckWait);
+        builtinShown = Shown(dialog, kActionComboBuiltin);
+        fileShown = Shown(dialog, kActionEditFile) && Shown(dialog, kActionButtonBrowse);
+        parametersShown = Shown(dialog, kActionEditParameters);
+        waitShown = Shown(dialog, kActionCheckWait);
+        treeShown = Shown(dialog, kActionTreeStartMenu);
+        appletsShown = Shown(dialog, kActionListApplets);
+        delayEnabled = Enabled(dialog, kActionEditDelay);
+    });
+    EXPECT_EQ(kind, L"Exec file");
+    EXPECT_EQ(file, L"\\Windows\\pword.exe");
+    EXPECT_EQ(parameters, L"-n x");
+    EXPECT_EQ(delay, L"0");
+    EXPECT_TRUE(wait);
+    EXPECT_FALSE(builtinShown);
+    EXPECT_TRUE(fileShown);
+    EXPECT_TRUE(parametersShown);
+    EXPECT_TRUE(waitShown);
+    EXPECT_FALSE(treeShown);
+    EXPECT_FALSE(appletsShown);
+    EXPECT_FALSE(delayEnabled);
+    EXPECT_TRUE(opened.ok);
+    EXPECT_EQ(opened.action, action);
+}
+
+TEST_F(ActionDialogTest, OnlyResetAndMessageBoxShowTheParameterRow) {
+    for (int builtin = 0; builtin < 8; ++builtin) {
+        SCOPED_TRACE(builtin);
+        const bool hasRow = builtin == 3 || builtin == 7;
+        bool rowShown = !hasRow, labelShown = !hasRow, waitShown = true, delayEnabled = false;
+        std::wstring before;
+        const Opened opened = Open(A(L"<3>8<1>Hello<1>2"), [&](HWND dialog) {
+            before = SelectedChoice(dialog, kActionComboBuiltin);
+            Choose(dialog, kActionComboBuiltin, builtin);
+            rowShown = Shown(dialog, kActionEditParameters);
+            labelShown = Shown(dialog, kActionTextParametersLabel);
+            waitShown = Shown(dialog, kActionCheckWait);
+            delayEnabled = Enabled(dialog, kActionEditDelay);
+        });
+        EXPECT_EQ(before, L"Message box");
+        EXPECT_EQ(rowShown, hasRow);
+        EXPECT_EQ(labelShown, hasRow);
+        EXPECT_FALSE(waitShown);
+        EXPECT_TRUE(delayEnabled);
+        EXPECT_TRUE(opened.ok);
+        // The box still holds "Hello"; only a shown row writes it.
+        const std::wstring expected =
+            A(L"<3>") + std::to_wstring(builtin + 1) + A(L"<1>") + (hasRow ? L"Hello" : L"") + A(L"<1>2");
+        EXPECT_EQ(opened.action, expected);
+    }
+}
+
+TEST_F(ActionDialogTest, ScreenOffWritesNoParameterEvenWhenTheBoxHeldText) {
+    const Opened opened = Open(A(L"<3>4<1>Really reset?<1>0"), [&](HWND dialog) {
+        SetControlText(dialog, kActionEditParameters, L"typed");
+        Choose(dialog, kActionComboBuiltin, 2);
+    });
+    EXPECT_EQ(opened.action, A(L"<3>3<1><1>0"));
+}
+
+TEST_F(ActionDialogTest, CheckingWaitDisablesTheDelayRowAndItsValueIsStillWritten) {
+    bool enabledBefore = false, editAfter = true, labelAfter = true, arrowsAfter = true, enabledAgain = false;
+    const Opened opened = Open(A(L"<1>a.exe<1>p<1>0<1>7"), [&](HWND dialog) {
+        enabledBefore = Enabled(dialog, kActionEditDelay);
+        ClickWait(dialog, true);
+        editAfter = Enabled(dialog, kActionEditDelay);
+        labelAfter = Enabled(dialog, kActionTextDelayLabel);
+        arrowsAfter = Enabled(dialog, kActionEditDelay + 1);
+        ClickWait(dialog, false);
+        enabledAgain = Enabled(dialog, kActionEditDelay);
+        ClickWait(dialog, true);
+    });
+    EXPECT_TRUE(enabledBefore);
+    EXPECT_FALSE(editAfter);
+    EXPECT_FALSE(labelAfter);
+    EXPECT_FALSE(arrowsAfter);
+    EXPECT_TRUE(enabledAgain);
+    EXPECT_EQ(opened.action, A(L"<1>a.exe<1>p<1>1<1>7"));
+}
+
+TEST_F(ActionDialogTest, AHiddenWaitBoxNeitherDisablesTheDelayNorWaits) {
+    bool delayEnabled = false;
+    const Opened opened = Open(A(L"<1>a.exe<1><1>1<1>4"), [&](HWND dialog) {
+        Choose(dialog, kActionComboKind, kActionBuiltin);
+        Choose(dialog, kActionComboBuiltin, 1);
+        delayEnabled = Enabled(dialog, kActionEditDelay);
+    });
+    EXPECT_TRUE(delayEnabled);
+    EXPECT_EQ(opened.action, A(L"<3>2<1><1>4"));
+}
+
+TEST_F(ActionDialogTest, TheDelayIsWrittenAsTheBoxReadsIt) {
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* written;
+    } cases[] = {{L"", L"0"}, {L"99", L"99"}, {L"007", L"7"}, {L"60", L"60"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "typed \"" << c.typed << "\"");
+        const Opened opened =
+            Open(A(L"<1>a.exe<1><1>0<1>5"), [&](HWND dialog) { SetControlText(dialog, kActionEditDelay, c.typed); });
+        EXPECT_EQ(opened.action, A(L"<1>a.exe<1><1>0<1>") + c.written);
+    }
+}
+
+TEST_F(ActionDialogTest, AnEmptyActionOrOneOfNoKindKeepsTheKindAndBuiltInUsedLast) {
+    // Kind and built-in action chosen by a text.
+    Open(A(L"<3>6<1><1>0"), nullptr, IDCANCEL);
+    struct Seen {
+        std::wstring kind, builtin, file, delay;
+    };
+    auto look = [this](const std::wstring& action) {
+        Seen seen;
+        Open(action, [&](HWND dialog) {
+            seen.kind = SelectedChoice(dialog, kActionComboKind);
+            seen.builtin = SelectedChoice(dialog, kActionComboBuiltin);
+            seen.file = ControlText(dialog, kActionEditFile);
+            seen.delay = ControlText(dialog, kActionEditDelay);
+        }, IDCANCEL);
+        return seen;
+    };
+    Seen seen = look(L"");
+    EXPECT_EQ(seen.kind, L"Exec action");
+    EXPECT_EQ(seen.builtin, L"Rotate to left");
+    EXPECT_EQ(seen.delay, L"");
+    // Chosen by the user, then cancelled: still what was used last.
+    Open(L"", [&](HWND dialog) { Choose(dialog, kActionComboKind, kActionStartMenu); }, IDCANCEL);
+    seen = look(L"x");
+    EXPECT_EQ(seen.kind, L"Star menu");
+    EXPECT_EQ(seen.builtin, L"Rotate to left");
+    // The boxes start empty whatever the last opening held.
+    Open(A(L"<1>kept.exe<1><1>0<1>9"), nullptr, IDCANCEL);
+    seen = look(A(L"<2>"));
+    EXPECT_EQ(seen.kind, L"Exec file");
+    EXPECT_EQ(seen.file, L"");
+    EXPECT_EQ(seen.delay, L"");
+}
+
+TEST_F(ActionDialogTest, CancelLeavesTheTextAsItWas) {
+    const std::wstring action = A(L"<1>\\Windows\\a.exe<1>b<1>0<1>3");
+    const Opened opened = Open(action, [&](HWND dialog) {
+        SetControlText(dialog, kActionEditFile, L"other.exe");
+        Choose(dialog, kActionComboKind, kActionControlPanel);
+    }, IDCANCEL);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.action, action);
+}
+
+TEST_F(ActionDialogTest, AnAppletMissingFromTheCacheShowsTheKindWithNothingSelected) {
+    std::wstring kind;
+    int selected = 0;
+    bool listShown = false, wait = false;
+    const Opened opened = Open(A(L"<5>Nothing<1>nosuchapplet.cpl<1>9<1>1<1>0"), [&](HWND dialog) {
+        kind = SelectedChoice(dialog, kActionComboKind);
+        selected = SelectedApplet(dialog);
+        listShown = Shown(dialog, kActionListApplets);
+        wait = Checked(dialog, kActionCheckWait);
+    });
+    EXPECT_EQ(kind, L"Control panel");
+    EXPECT_EQ(selected, -1);
+    EXPECT_TRUE(listShown);
+    EXPECT_TRUE(wait);
+    EXPECT_TRUE(opened.ok);
+    EXPECT_EQ(opened.action, L"");
+}
+
+TEST_F(ActionDialogTest, TheAppletListHoldsTheCacheAndAnAppletActionSelectsItsRow) {
+    AppletCache::Fill(nullptr);
+    const std::vector<AppletEntry>& entries = AppletCache::Entries();
+    if (entries.empty()) GTEST_SKIP() << "no Control Panel applet on this machine";
+    const AppletEntry& last = entries.back();
+    const AppletEntry* first = AppletCache::Find(last.file, last.number);
+    ASSERT_NE(first, nullptr);
+    const int row = static_cast<int>(first - entries.data());
+    std::vector<std::wstring> rows;
+    int selected = -1, columnWidth = 0, listWidth = -1;
+    SIZE picture = {};
+    const Opened opened = Open(A(L"<5>old name<1>") + last.file + A(L"<1>") + std::to_wstring(last.number) +
+                                   A(L"<1>0<1>2"),
+                               [&](HWND dialog) {
+                                   HWND list = GetDlgItem(dialog, kActionListApplets);
+                                   const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+                                   for (int i = 0; i < count; ++i) {
+                                       wchar_t text[256] = {};
+                                       LVITEMW item = {};
+                                       item.iSubItem = 0;
+                                       item.pszText = text;
+                                       item.cchTextMax = 256;
+                                       SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+                                       rows.push_back(text);
+                                   }
+                                   selected = SelectedApplet(dialog);
+                                   columnWidth = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+                                   RECT client = {};
+                                   GetClientRect(list, &client);
+                                   listWidth = client.right;
+                                   HIMAGELIST images = reinterpret_cast<HIMAGELIST>(
+                                       SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+                                   int w = 0, h = 0;
+                                   if (images && ImageList_GetIconSize(images, &w, &h)) picture = {w, h};
+                               });
+    ASSERT_EQ(rows.size(), entries.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], entries[i].name) << i;
+    EXPECT_EQ(selected, row);
+    EXPECT_EQ(columnWidth, listWidth);
+    const DisplayScale scale = ScreenScale();
+    EXPECT_EQ(picture.cx, RoundHalfEven(32 * scale.x));
+    EXPECT_EQ(picture.cy, RoundHalfEven(32 * scale.y));
+    EXPECT_EQ(opened.action, A(L"<5>") + first->name + A(L"<1>") + first->file + A(L"<1>") +
+                                 std::to_wstring(first->number) + A(L"<1>0<1>2"));
+}
+
+// Entries of the test's own under the Start Menu folder, removed at the end.
+class StartMenuEntries {
+  public:
+    StartMenuEntries() {
+        root_ = StartMenuFolder();
+        if (root_.empty()) return;
+        folder_ = root_ + L"\\qopActionTest" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(folder_.c_str(), nullptr);
+        shortcut_ = folder_ + L"\\Tool.lnk";
+        HANDLE file = CreateFileW(shortcut_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    ~StartMenuEntries() {
+        DeleteFileW(shortcut_.c_str());
+        RemoveDirectoryW(folder_.c_str());
+    }
+    bool made() const { return !root_.empty() && GetFileAttributesW(shortcut_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    const std::wstring& folder() const { return folder_; }
+    const std::wstring& shortcut() const { return shortcut_; }
+
+  private:
+    std::wstring root_, folder_, shortcut_;
+};
+
+TEST_F(ActionDialogTest, AStartMenuActionSelectsItsEntryInTheTree) {
+    StartMenuEntries entries;
+    ASSERT_TRUE(entries.made());
+    struct Case {
+        std::wstring path;
+        bool selects;
+        std::wstring expected;  // what Ok gives
+    } cases[] = {
+        {entries.shortcut(), true, A(L"<4>") + entries.shortcut() + A(L"<1><1>1<1>0")},
+        {entries.folder(), true, A(L"<4>") + entries.folder() + A(L"<1><1>1<1>0")},
+        {entries.folder() + L"\\NotThere.lnk", false, A(L"<4><1><1>1<1>0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.path.size());
+        std::wstring kind;
+        bool treeShown = false, fileShown = true, waitShown = false;
+        LRESULT selection = 0;
+        const Opened opened = Open(A(L"<4>") + c.path + A(L"<1><1>1<1>0"), [&](HWND dialog) {
+            kind = SelectedChoice(dialog, kActionComboKind);
+            treeShown = Shown(dialog, kActionTreeStartMenu);
+            fileShown = Shown(dialog, kActionEditFile);
+            waitShown = Shown(dialog, kActionCheckWait);
+            selection = SendMessageW(GetDlgItem(dialog, kActionTreeStartMenu), TVM_GETNEXTITEM, TVGN_CARET, 0);
+        });
+        EXPECT_EQ(kind, L"Star menu");
+        EXPECT_TRUE(treeShown);
+        EXPECT_FALSE(fileShown);
+        EXPECT_TRUE(waitShown);
+        EXPECT_EQ(selection != 0, c.selects);
+        EXPECT_EQ(opened.action, c.expected);
+    }
+}
+
+TEST_F(ActionDialogTest, TheBrowseButtonChoosesAProgramAndTheRunFolderFollows) {
+    TempFolder programs;
+    const std::wstring program = programs.File(L"tool.exe");
+    ASSERT_TRUE(WriteBytes(program, {'M', 'Z'}));
+    TempFolder start;
+    status_.Run = start.path() + L"\\";
+    FileDialogSeen seen, cancelled;
+    std::wstring proposed, fileAfter, fileAfterCancel;
+    bool focusBefore = true, focusAfter = false, focusBeforeCancel = true, focusAfterCancel = false;
+    const Opened opened = Open(A(L"<1>old.exe<1><1>0<1>0"), [&](HWND dialog) {
+        focusBefore = FocusOf(dialog) == GetDlgItem(dialog, kActionEditFile);
+        Click(dialog, kActionButtonBrowse);
+        HWND files = WaitForDialog(FileDialogIds::kClassName, FileDialogIds::kEditFileName);
+        if (files) {
+            Settle(files);
+            proposed = ControlText(files, FileDialogIds::kEditFileName);
+        }
+        seen = PickInFileDialog(dialog, program);
+        fileAfter = ControlText(dialog, kActionEditFile);
+        focusAfter = FocusOf(dialog) == GetDlgItem(dialog, kActionEditFile);
+        // The second time the user gives up: nothing changes but the focus,
+        // moved away from the file box first.
+        FocusFromOutside(dialog, kActionComboKind);
+        focusBeforeCancel = FocusOf(dialog) == GetDlgItem(dialog, kActionEditFile);
+        Click(dialog, kActionButtonBrowse);
+        cancelled = PickInFileDialog(dialog, L"");
+        fileAfterCancel = ControlText(dialog, kActionEditFile);
+        focusAfterCancel = FocusOf(dialog) == GetDlgItem(dialog, kActionEditFile);
+    });
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(proposed, L"old.exe");
+    EXPECT_NE(seen.filter.find(L"EXE; LNK"), std::wstring::npos) << seen.filter;
+    EXPECT_NE(seen.folder.find(start.path()), std::wstring::npos) << seen.folder;
+    EXPECT_EQ(fileAfter, program);
+    EXPECT_FALSE(focusBefore);
+    EXPECT_TRUE(focusAfter);
+    EXPECT_FALSE(focusBeforeCancel);
+    ASSERT_TRUE(cancelled.opened);
+    EXPECT_NE(cancelled.folder.find(programs.path()), std::wstring::npos) << cancelled.folder;
+    EXPECT_EQ(fileAfterCancel, program);
+    EXPECT_TRUE(focusAfterCancel);
+    EXPECT_EQ(status_.Run, programs.path() + L"\\");
+    EXPECT_EQ(opened.action, A(L"<1>") + program + A(L"<1><1>0<1>0"));
+}
+
+TEST_F(ActionDialogTest, DamagedAndLongTextsOpenAndCompose) {
+    std::wstring controls;
+    for (wchar_t c = 1; c < 32; ++c) controls += c;
+    const std::wstring longPath = L"\\" + std::wstring(3 * MAX_PATH, L'p') + L".exe";
+    const std::wstring field = L"a" + controls + longPath;
+    const std::wstring separator = A(L"<1>");
+    for (wchar_t kind : {L'\x01', L'\x03', L'\x04', L'\x05', L'\x02', L'\x1f', L'x'}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const std::wstring action = std::wstring(1, kind) + field + separator + field + separator + field + separator +
+                                    field + separator + field;
+        const Opened opened = Open(action, nullptr);
+        EXPECT_TRUE(opened.ok);
+    }
+    // Long fields without damage come back as they were.
+    for (const std::wstring& action :
+         {A(L"<1>") + longPath + A(L"<1>") + longPath + A(L"<1>1<1>0"), A(L"<3>8<1>") + longPath + A(L"<1>3")}) {
+        const Opened opened = Open(action, nullptr);
+        EXPECT_EQ(opened.action, action);
+    }
+}
+
+TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
+    struct Look {
+        std::wstring kindLabel, group, delayLabel, wait, browse;
+        std::vector<std::wstring> kinds, builtins;
+    };
+    auto look = [this] {
+        Look seen;
+        Open(A(L"<3>1<1><1>0"), [&](HWND dialog) {
+            seen.kindLabel = ControlText(dialog, kActionTextKindLabel);
+            seen.group = ControlText(dialog, kActionGroupParameters);
+            seen.delayLabel = ControlText(dialog, kActionTextDelayLabel);
+            seen.wait = ControlText(dialog, kActionCheckWait);
+            seen.browse = ControlText(dialog, kActionButtonBrowse);
+            seen.kinds = Choices(dialog, kActionComboKind);
+            seen.builtins = Choices(dialog, kActionComboBuiltin);
+        }, IDCANCEL);
+        return seen;
+    };
+    const Look english = look();
+    EXPECT_EQ(english.kindLabel, L"Action type: ");
+    EXPECT_EQ(english.group, L" Parameters ");
+    EXPECT_EQ(english.delayLabel, L"Time delay after start (sec.): ");
+    EXPECT_EQ(english.wait, L"Wait the ending of execution");
+    EXPECT_EQ(english.browse, L"...");
+    EXPECT_EQ(english.kinds,
+              (std::vector<std::wstring>{L"Exec file", L"Exec action", L"Star menu", L"Control panel"}));
+    ASSERT_EQ(english.builtins.size(), 8u);
+    EXPECT_EQ(english.builtins[6], L"Rotate on 180°");
+
+    const std::wstring langPath = ProgramFolder() + L"Lang\\";
+    LoadLanguage(Locale(), langPath, L"Deutsch.1031");
+    const Look german = look();
+    LoadLanguage(Locale(), langPath, L"");
+    ASSERT_NE(LocaleText(56), L"") << "English again";
+    LocaleTables tables;
+    LoadLanguage(tables, langPath, L"Deutsch.1031");
+    ASSERT_NE(tables.texts.text[56], L"Action type") << "the language file gives its own texts";
+    EXPECT_EQ(german.kindLabel, tables.texts.text[56] + L": ");
+    EXPECT_EQ(german.group, L" " + tables.texts.text[58] + L" ");
+    EXPECT_EQ(german.delayLabel, tables.texts.text[60] + L": ");
+    EXPECT_EQ(german.wait, tables.texts.text[59]);
+    EXPECT_EQ(german.kinds, ListParts(tables.texts.text[57]));
+    ASSERT_EQ(german.builtins.size(), 8u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(german.builtins[i], tables.texts.text[63 + i]);
+}
+
+// ------------------------------------------------------------------ layout
+
+struct Placed {
+    int id;
+    RECT rect;
+    std::wstring text;
+    int textWidth;  // the text in the control's own font, pixels
+};
+
+// On a desktop of its own that is not the one on the screen Wine takes no
+// window for visible: the style says what the dialog showed.
+bool Styled(HWND window, LONG style) { return (GetWindowLongW(window, GWL_STYLE) & style) == style; }
+
+std::vector<Placed> VisibleControls(HWND dialog) {
+    std::vector<Placed> placed;
+    for (int id = kActionTextKindLabel; id <= kActionEditDelay + 1; ++id) {
+        HWND control = GetDlgItem(dialog, id);
+        if (!control || !Styled(control, WS_VISIBLE)) continue;
+        Placed p{id, ControlRect(dialog, id), ControlText(dialog, id), 0};
+        HDC dc = GetDC(control);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, p.text.c_str(), static_cast<int>(p.text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        p.textWidth = size.cx;
+        placed.push_back(p);
+    }
+    return placed;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+    RECT common;
+    return IntersectRect(&common, &a, &b) != 0;
+}
+
+// Every kind's controls on the screen this run has: inside the dialog above
+// the soft keys, apart from one another, the group's rows inside the group,
+// labels as wide as their texts, the tree and the list reaching down to the
+// wait box.
+void CheckLayout() {
+    TStatus status;
+    status.Run = ProgramFolder();
+    const wchar_t* actions[] = {L"\x01x\x01y\x01" L"0\x01" L"0", L"\x03" L"8\x01m\x01" L"0",
+                                L"\x04\x01\x01" L"0\x01" L"0", L"\x05n\x01" L"f\x01" L"0\x01" L"0\x01" L"0"};
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        std::vector<Placed> placed;
+        RECT client = {}, bar = {};
+        std::atomic<bool> found{false};
+        std::thread driver([&] {
+            for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10)) {
+                HWND dialog = FindWindowW(kActionDialogClass, nullptr);
+                if (!dialog || !Styled(dialog, WS_VISIBLE) || !GetDlgItem(dialog, kActionComboKind)) continue;
+                Settle(dialog);
+                found = true;
+                placed = VisibleControls(dialog);
+                GetClientRect(dialog, &client);
+                if (HWND keys = SHFindMenuBar(dialog)) {
+                    GetWindowRect(keys, &bar);
+                    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bar), 2);
+                }
+                PressKey(dialog, IDCANCEL);
+                return;
+            }
+        });
+        std::wstring action = actions[kind];
+        EditAction(nullptr, status, action);
+        driver.join();
+        ASSERT_TRUE(found);
+        ASSERT_GT(bar.bottom, bar.top) << "the soft-key bar";
+        const RECT content = {0, 0, client.right, bar.top};
+        RECT group = {};
+        RECT wait = {};
+        for (const Placed& p : placed) {
+            if (p.id == kActionGroupParameters) group = p.rect;
+            if (p.id == kActionCheckWait) wait = p.rect;
+        }
+        ASSERT_GT(group.bottom, group.top);
+        for (const Placed& p : placed) {
+            SCOPED_TRACE(p.id);
+            EXPECT_TRUE(Inside(p.rect, content));
+            const bool inGroup = p.id >= kActionTextBuiltinLabel && p.id <= kActionTreeStartMenu;
+            if (inGroup) {
+                EXPECT_TRUE(Inside(p.rect, group));
+            }
+            const bool label = p.id == kActionTextKindLabel || p.id == kActionTextBuiltinLabel ||
+                               p.id == kActionTextFileLabel || p.id == kActionTextParametersLabel;
+            if (label) {
+                EXPECT_GE(p.rect.right - p.rect.left, p.textWidth) << "\"" << p.text.c_str() << "\"";
+            }
+            for (const Placed& q : placed) {
+                if (q.id <= p.id || q.id == kActionGroupParameters || p.id == kActionGroupParameters) continue;
+                // The up-down sits on its number box's edge.
+                if (p.id == kActionEditDelay && q.id == kActionEditDelay + 1) continue;
+                EXPECT_FALSE(Overlap(p.rect, q.rect)) << "with " << q.id;
+            }
+        }
+        if (kind == kActionStartMenu || kind == kActionControlPanel) {
+            // The group takes the room down to the wait box.
+            EXPECT_LE(wait.top - group.bottom, RoundHalfEven(8 * ScreenScale().y));
+            EXPECT_GE(wait.top, group.bottom);
+        }
+    }
+}
+
+TEST(ActionDialogLayout, TheControlsFitThisScreen) { CheckLayout(); }
+
+const wchar_t kSmallScreen[] = L"action-small";
+const wchar_t kDenseScreen[] = L"action-dense";
+const wchar_t kFirstRun[] = L"action-first";
+
+const bool kRegistered = [] {
+    if (RunningAgainAs(kSmallScreen) || RunningAgainAs(kDenseScreen))
+        testing::RegisterTest("ActionDialogOnDevice", "TheControlsFit", nullptr, nullptr, __FILE__, __LINE__,
+                              []() -> ::testing::Test* {
+                                  struct Fit : ::testing::Test {
+                                      void TestBody() override {
+                                          // The device this run stands for.
+                                          const bool dense = RunningAgainAs(kDenseScreen);
+                                          ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), dense ? 480 : 240);
+                                          ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), dense ? 640 : 320);
+                                          ASSERT_EQ(ScreenScale().y, dense ? 2.0 : 1.0);
+                                          CheckLayout();
+                                      }
+                                  };
+                                  return new Fit;
+                              });
+    if (RunningAgainAs(kFirstRun))
+        testing::RegisterTest("ActionDialogOnDevice", "TheFirstOpeningShowsExecFile", nullptr, nullptr, __FILE__,
+                              __LINE__, []() -> ::testing::Test* {
+                                  struct First : ::testing::Test {
+                                      void TestBody() override {
+                                          TStatus status;
+                                          status.Run = ProgramFolder();
+                                          std::wstring kind, builtin;
+                                          DialogDriver driver(kActionDialogClass, [&](HWND dialog) {
+                                              kind = SelectedChoice(dialog, kActionComboKind);
+                                              builtin = SelectedChoice(dialog, kActionComboBuiltin);
+                                          }, IDCANCEL, kActionComboKind);
+                                          std::wstring action;
+                                          EditAction(nullptr, status, action);
+                                          driver.Join();
+                                          EXPECT_EQ(kind, L"Exec file");
+                                          EXPECT_EQ(builtin, L"Power Off");
+                                      }
+                                  };
+                                  return new First;
+                              });
+    return true;
+}();
+
+// This program again inside Wine's desktop of `size` ("240x320"), started
+// through the desktop's own program as a device's screen would be; the
+// child's output goes to a file read afterwards.
+ChildRun RunInDesktop(const std::wstring& filter, const wchar_t* size, const wchar_t* name) {
+    ChildRun run;
+    TempFolder folder;
+    const std::wstring log = folder.File(L"run.log");
+    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+    HANDLE output = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (output == INVALID_HANDLE_VALUE) return run;
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = std::wstring(L"explorer.exe /desktop=") + name + L"," + size + L" \"" + self +
+                               L"\" --gtest_filter=" + filter;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = output;
+    PROCESS_INFORMATION process = {};
+    SetEnvironmentVariableW(kRunAgainVariable, name);
+    const BOOL started =
+        CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableW(kRunAgainVariable, nullptr);
+    CloseHandle(output);
+    if (!started) return run;
+    DWORD code = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    else
+        TerminateProcess(process.hProcess, 1);
+    run.exitCode = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::vector<uint8_t> bytes = ReadBytes(log);
+    run.output.assign(bytes.begin(), bytes.end());
+    ChangeDisplaySettingsW(nullptr, 0);
+    return run;
+}
+
+TEST(ActionDialogRuns, TheFirstOpeningOfARunShowsExecFile) {
+    const ChildRun run = RunThisProgramAgain(L"ActionDialogOnDevice.*", nullptr, kFirstRun);
+    EXPECT_TRUE(run.Passed(1)) << run.output;
+}
+
+TEST(ActionDialogRuns, TheControlsFitTheSmallScreenAt96Dpi) {
+    ChildRun run;
+    {
+        ScopedUserDword density(L"Control Panel\\Desktop", L"LogPixels", 96);
+        ASSERT_TRUE(density.set());
+        run = RunInDesktop(L"ActionDialogOnDevice.*", L"240x320", kSmallScreen);
+    }
+    EXPECT_TRUE(run.Passed(1)) << run.output;
+    EXPECT_NE(run.output.find("TheControlsFit"), std::string::npos);
+}
+
+TEST(ActionDialogRuns, TheControlsFitTheDenseScreenAt192Dpi) {
+    ChildRun run;
+    {
+        ScopedUserDword density(L"Control Panel\\Desktop", L"LogPixels", 192);
+        ASSERT_TRUE(density.set());
+        run = RunInDesktop(L"ActionDialogOnDevice.*", L"480x640", kDenseScreen);
+    }
+    EXPECT_TRUE(run.Passed(1)) << run.output;
+}
+
+}  // namespace
