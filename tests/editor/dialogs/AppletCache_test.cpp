@@ -11,6 +11,7 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <memory>
 #include <string>
@@ -26,6 +27,20 @@ struct Pixel {
 Pixel PixelAt(const DIB* picture, int x, int y) {
     const uint8_t* p = picture->bits + ((size_t)(picture->height - 1 - y) * picture->width + x) * 4;
     return {p[0], p[1], p[2], p[3]};
+}
+
+// The helper programs this process started that are still running.
+int HelpersRunning() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    int running = 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"qopApplets.exe") == 0)
+            running++;
+    CloseHandle(snapshot);
+    return running;
 }
 
 int PictureSide() { return RoundHalfEven(32.0 * ScreenScale().y); }
@@ -177,6 +192,7 @@ TEST_F(AppletCacheTest, AnAppletHangingInItsInquiryCostsItsFileAndAboutTheTimeLi
     EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"before.cpl:0:Red Applet", L"before.cpl:1:Blue Applet",
                                                    L"after.cpl:0:Green Inquiry"}));
     EXPECT_EQ(AppletCache::LastFill().filesLost, 1);
+    EXPECT_EQ(HelpersRunning(), 0) << "the hanging helper was left running";
     // The hang costs the limit, one more start of the helper and its end
     // (slack for a loaded machine); never two limits, never the helper's
     // start allowance.
