@@ -153,8 +153,11 @@ int ListRowRect(const wchar_t* topClass, int id, const wchar_t* text) {
     if (!list) return 1;
     RemoteBuffer buffer(list, 4096);
     if (!buffer.ok() || wcslen(text) > 1000) return 1;
+    // "#N" is the row of index N, for lists of pictures without texts.
+    const bool byIndex = text[0] == L'#';
     for (;;) {
-        const int row = FindRow(list, buffer, text);
+        const int row = byIndex ? (_wtoi(text + 1) < SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) ? _wtoi(text + 1) : -1)
+                                : FindRow(list, buffer, text);
         if (row >= 0) {
             // The row is scrolled into sight before its place is read.
             SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);

@@ -35,8 +35,9 @@
 //       the rectangle (or the text) of the visible control ID inside a
 //       visible top-level window of class TOP_CLASS;
 //   qop_journey_probe row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND
-//       the rectangle of the row showing TEXT in the list view ID of such a
-//       window, or of its tool-bar button of COMMAND;
+//       the rectangle of the row showing TEXT ("#N": the row of index N) in
+//       the list view ID of such a window, or of its tool-bar button of
+//       COMMAND;
 //   qop_journey_probe gone TOP_CLASS
 //       waits until no top-level window of class TOP_CLASS is shown.
 //
