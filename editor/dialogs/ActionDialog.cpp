@@ -139,6 +139,8 @@ class ActionDialog : public ModalDialog {
         const std::wstring caption = L" " + LocaleText(58) + L" ";
         group_ = Control(L"BUTTON", caption.c_str(), BS_GROUPBOX | WS_CLIPSIBLINGS, kActionGroupParameters, 0, 0, 10,
                          10);
+        if (!group_) return false;
+        SetWindowSubclass(group_, GroupProc, 0, 0);
         // The caption's text rises above the frame's top edge.
         groupTop_ = static_cast<int>(std::ceil(TextHeight() / scale().y)) + 2;
 
@@ -202,6 +204,21 @@ class ActionDialog : public ModalDialog {
         // leaves them out.
         SetWindowPos(group_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return true;
+    }
+
+    // The frame clips its children, so nothing paints the group box's
+    // inside but the box itself, and a group box paints only its frame and
+    // caption: it fills the rest with the dialog's colour, around the rows
+    // above it, which its own clipping leaves out.
+    static LRESULT CALLBACK GroupProc(HWND group, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+        if (message == WM_ERASEBKGND) {
+            RECT client = {};
+            GetClientRect(group, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        if (message == WM_NCDESTROY) RemoveWindowSubclass(group, GroupProc, 0);
+        return DefSubclassProc(group, message, wParam, lParam);
     }
 
     HWND Label(const std::wstring& text, int id) {
