@@ -46,19 +46,30 @@ ModalDialog::~ModalDialog() {
 }
 
 INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
-    if (hwnd_ || !style_.className) return -1;
+    if (running_ || (hwnd_ && !style_.keep) || !style_.className) return -1;
     owner_ = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     formerForeground_ = GetForegroundWindow();
     ownerDisabled_ = false;
-    initialised_ = false;
     done_ = false;
     result_ = IDCANCEL;
-    softKeys_ = nullptr;
     focus_ = nullptr;
-    if (!Create(title)) {
-        if (hwnd_) DestroyWindow(hwnd_);
-        return -1;
+    if (hwnd_) {
+        // The kept window, over the screen of this opening's owner.
+        SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
+        SetWindowTextW(hwnd_, title.c_str());
+        const RECT screen = ScreenOf(owner_);
+        SetWindowPos(hwnd_, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!OnReopen()) return -1;
+    } else {
+        initialised_ = false;
+        softKeys_ = nullptr;
+        if (!Create(title)) {
+            if (hwnd_) DestroyWindow(hwnd_);
+            return -1;
+        }
     }
+    running_ = true;
 
     if (owner_ && IsWindowEnabled(owner_)) {
         EnableWindow(owner_, FALSE);
@@ -83,6 +94,7 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
         }
     }
     Finish();
+    running_ = false;
     return result_;
 }
 
@@ -134,12 +146,15 @@ void ModalDialog::GiveBackOwner() {
 
 void ModalDialog::Finish() {
     GiveBackOwner();
-    if (hwnd_) DestroyWindow(hwnd_);
+    if (hwnd_ && style_.keep)
+        ShowWindow(hwnd_, SW_HIDE);
+    else if (hwnd_)
+        DestroyWindow(hwnd_);
     HWND front = owner_ ? owner_ : formerForeground_;
     if (front && IsWindow(front)) SetForegroundWindow(front);
     owner_ = nullptr;
     formerForeground_ = nullptr;
-    softKeys_ = nullptr;
+    if (!hwnd_) softKeys_ = nullptr;
     focus_ = nullptr;
 }
 

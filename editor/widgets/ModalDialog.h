@@ -26,6 +26,9 @@ struct FrameStyle {
     bool caption = true;
     // The system colour behind the controls and their labels.
     int background = COLOR_BTNFACE;
+    // The window is hidden at the end and shown again by the next Run, with
+    // OnReopen instead of OnInit, until its owner takes it along.
+    bool keep = false;
 };
 
 class ModalDialog {
@@ -46,6 +49,9 @@ class ModalDialog {
   protected:
     // Makes the controls and the soft keys; false ends the dialog with -1.
     virtual bool OnInit() = 0;
+    // A kept window shown again: fills its controls anew; false ends the
+    // dialog with -1.
+    virtual bool OnReopen() { return true; }
     // The left soft key or the Enter key: true ends the dialog with IDOK,
     // false keeps it open.
     virtual bool OnOk() { return true; }
@@ -104,6 +110,7 @@ class ModalDialog {
     bool ownerDisabled_ = false;     // by this dialog, to be enabled again
     HWND formerForeground_ = nullptr;  // brought back when there is no owner
     bool initialised_ = false;
+    bool running_ = false;
     bool done_ = false;
     INT_PTR result_ = IDCANCEL;
 };
