@@ -1,5 +1,6 @@
 #include "EditorStartup.h"
 
+#include "AppletCache.h"
 #include "ApplicationWindow.h"
 #include "DataFolders.h"
 #include "TodayRegistration.h"
@@ -81,6 +82,8 @@ int RunEditor(HINSTANCE instance, const wchar_t* commandLine, const AppPaths& pa
             break;
         }
         exitCode = RunApplicationWindow(instance, session);
+        // The applets' pictures were kept for the whole run.
+        AppletCache::Free();
         break;
     }
     session.WriteSettings();

@@ -3,7 +3,11 @@
 # 480x640 / 192 dpi: the Today screen, the editor, the editor with a
 # shortcut selected and its drag outline on the grid, the options dialog,
 # the About box and the picture import's icon choice (the picture tool
-# reading a system library of many icons); then the editor's widgets in
+# reading a system library of many icons); the content dialogs opened by
+# the editor's commands in English and German: the tab editor with a
+# picture, the action dialog for each kind (the Start Menu tree and the
+# applet list filled), the item editor with those four actions and in meter
+# mode; then the editor's widgets in
 # English and German: the file dialog opening a folder in each of its four
 # views and saving in the detail view, the font dialog with its second
 # colour list, and a fill row's colour list opened. The real programs run in
@@ -16,7 +20,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 case "${1:-}" in
-  -h | --help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   -*) echo "shots: unknown option $1" >&2; exit 2 ;;
 esac
 say() { echo "shots: $*" >&2; }
@@ -25,7 +29,7 @@ say() { echo "shots: $*" >&2; }
 # alone afterwards.
 if [ -f "$build/CMakeCache.txt" ]; then
   cmake --build "$build" --parallel "$(nproc)" --target qopLauncher qopApplets qopLauncherTd qopExec qopSetup qopInstall \
-    qopToday qopScreenshot aygshell ctlpnl qop_languages qopFileDialogDemo qopColourFontShow qopPicture qopMakeLinks \
+    qopToday qopScreenshot aygshell ctlpnl qop_languages qopFileDialogDemo qopColourFontShow qopPicture qopMakeLinks qop_journey_probe \
     >"$build/shots-build.log" 2>&1 || {
     say "building failed; the end of $build/shots-build.log:"
     tail -n 40 "$build/shots-build.log" >&2
@@ -47,6 +51,9 @@ if ! cmake --build "$build" --target qop_stage >"$stage_log" 2>&1; then
 fi
 
 source "$root/scripts/wine-env.sh" "$build"
+source "$root/scripts/shots-dialogs.sh"
+# The tab's picture in the content dialogs' pictures.
+tab_picture="$root/../shared/testdata/pngsuite/basn6a08.png"
 export WINEPREFIX="$build/wineprefix-shots"
 # Every picture is made on a screen of exactly the device's size, which
 # is the script's own.
@@ -202,6 +209,17 @@ for device in 240x320:96 480x640:192; do
   shot 1200 "iconchoice-$dpi.png"
   tap "$((width - 4 * s))" "$((height - 6 * s))"
   wait "$picture" || true  # no picture: the choice was cancelled
+
+  # The content dialogs through the editor's commands, in English and in
+  # German (the second entry of the options dialog's language list, after
+  # "Default"); then back to English.
+  meter_set="Led-32"
+  [ "$dpi" -ge 192 ] && meter_set="Led-64"
+  meter='C:\Program Files\qopLauncher\Meters\'"$meter_set"'\Battery.mlm'
+  dialog_shots en "$(winepath -w "$tab_picture")" "$meter"
+  choose_language 1 3
+  dialog_shots de "$(winepath -w "$tab_picture")" "$meter"
+  choose_language 0 3
 
   files="$(make_file_folder)"
   for language in Default:en Deutsch.1031:de; do
