@@ -92,8 +92,6 @@ bool AppendEntry(const MainMenus& menus, HMENU menu, const Entry& entry) {
 bool CommandAwaitsDialog(UINT command) {
     switch (command) {
     case kCmdMetersEditor:
-    case kCmdItemAdd:
-    case kCmdItemEdit:
     case kCmdItemParameters:
     case kCmdTabParameters:
         return true;

@@ -5,6 +5,7 @@
 #include "Localisation.h"
 #include "MainCommands.h"
 #include "dialogs/AboutBox.h"
+#include "dialogs/ItemEditorDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/TabEditorDialog.h"
 
@@ -98,11 +99,13 @@ bool MainWindow::Create(HWND application) {
                                  form.bottom, hwnd_, nullptr, instance, nullptr);
     if (!toolPanel_.Create(hwnd_, scale_)) return false;
     toolPanel_.EnableButton(kCmdItemDelete, false);
+    toolPanel_.EnableButton(kCmdItemEdit, false);
 
     // 2. The menus and the soft-key bar; the keys read "-" until the texts.
     menus_ = CreateMainMenus();
     if (!menus_.file || !menus_.plugin) return false;
     EnableItem(menus_.shortcuts, kCmdItemDelete, false);
+    EnableItem(menus_.shortcuts, kCmdItemEdit, false);
     SHMENUBARINFO bar = {};
     bar.cbSize = sizeof(bar);
     bar.hwndParent = application;
@@ -121,6 +124,7 @@ bool MainWindow::Create(HWND application) {
     PreviewEvents events;
     events.edited = [this] { modified_ = true; };
     events.released = [this] { UpdateSelectionControls(); };
+    events.editItem = [this](Item* item) { EditItemOf(item); };
     events.editTab = [this](int tab) { EditTabAt(tab); };
     if (!preview_.Create(hwnd_, session_.status, session_.paths.appPath.c_str(), PreviewSizeChanged, events))
         return false;
@@ -295,6 +299,37 @@ void MainWindow::DeleteSelectedItem() {
     modified_ = true;
 }
 
+void MainWindow::AddNewItem() {
+    Launcher* launcher = preview_.launcher();
+    if (!launcher || !launcher->params) return;
+    Item* item = NewItem();
+    if (!item) return;
+    item->width = static_cast<uint8_t>(std::max(0, std::min(255, session_.status.BtnW)));
+    item->height = static_cast<uint8_t>(std::max(0, std::min(255, session_.status.BtnH)));
+    if (!EditItem(application_, session_.status, item, *launcher->params)) {
+        FreeItem(item);
+        return;
+    }
+    WaitCursor wait;
+    const RECT& grid = launcher->gridRect;
+    const int o = launcher->portrait ? 1 : 0;
+    item->x[o] = static_cast<int16_t>((grid.right - grid.left - item->width) / 2 + grid.left);
+    item->y[o] = static_cast<int16_t>((grid.bottom - grid.top - item->cellHeight) / 2 + grid.top);
+    AddItem(launcher->params, launcher->activeTab, item);
+    launcher->editorSelection = item;
+    UpdateSelectionControls();
+    preview_.Relayout(true, true);
+    modified_ = true;
+}
+
+void MainWindow::EditItemOf(Item* item) {
+    Launcher* launcher = preview_.launcher();
+    if (!launcher || !launcher->params || !item) return;
+    if (!EditItem(application_, session_.status, item, *launcher->params)) return;
+    preview_.Relayout(false, true);
+    modified_ = true;
+}
+
 void MainWindow::DeleteActiveTab() {
     Launcher* launcher = preview_.launcher();
     if (!launcher || !launcher->params) return;
@@ -401,8 +436,14 @@ void MainWindow::OnCommand(UINT command) {
     case kCmdFloatPanel:
         ToggleFloatPanel();
         break;
+    case kCmdItemAdd:
+        AddNewItem();
+        break;
     case kCmdItemDelete:
         DeleteSelectedItem();
+        break;
+    case kCmdItemEdit:
+        if (const Launcher* launcher = preview_.launcher()) EditItemOf(launcher->editorSelection);
         break;
     case kCmdTabDelete:
         DeleteActiveTab();

@@ -85,6 +85,8 @@ class MainWindow {
     void ToggleFloatPanel();
     void Options();
     void DeleteSelectedItem();
+    void AddNewItem();
+    void EditItemOf(Item* item);
     void DeleteActiveTab();
     void AddTab();
     void EditTabAt(int index);

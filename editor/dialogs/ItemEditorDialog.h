@@ -3,7 +3,11 @@
 // caption and its list of actions, changed only when the user confirms.
 #pragma once
 
+#include "Dib.h"
+
 #include <windows.h>
+
+#include <string>
 
 struct Item;
 struct Params;
@@ -39,3 +43,25 @@ enum ItemEditorCommand : int { kItemCmdAdd = 530, kItemCmdDelete = 531, kItemCmd
 // Ok; false and the item unchanged on Cancel or for no item. The settings
 // ImageSC, IcoW/IcoH and BtnW/BtnH of `status` change as the dialog is used.
 bool EditItem(HWND owner, TStatus& status, Item* item, const Params& params);
+
+// What the item editor holds of the item while it is open, as far as an
+// added or changed action can fill it in.
+struct ItemDraft {
+    DIB* picture = nullptr;     // the dialog's picture, owned by the dialog; none yet
+    std::wstring caption;       // the caption box
+    bool fillCaption = false;   // item captions are shown
+    int pictureWidth = 32;      // the picture size fields as stored
+    int pictureHeight = 32;
+};
+// What an action gives the item it is added to.
+struct ActionEffect {
+    bool accepted = false;      // the action may go into the list
+    DIB* picture = nullptr;     // a new picture for an item without one; the caller owns it
+    bool setCaption = false;    // the caption box becomes `caption`
+    std::wstring caption;
+};
+// Decides whether the action text is accepted for the list and what it
+// fills in: a program's or shortcut's picture from its file, a caption from
+// the file name, the built-in action's name or the applet's name, an
+// applet's picture from the applet cache.
+ActionEffect ApplyActionToItem(const std::wstring& action, const ItemDraft& draft);

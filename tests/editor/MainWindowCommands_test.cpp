@@ -523,8 +523,7 @@ TEST_F(MainWindowTest, GreyedCommandsDoNothingWhenSentAnyway) {
     const int tabs = l->params->tabCount;
     const int items = l->params->tabs[l->activeTab]->itemCount;
     BoxAnswerer answerer({IDOK});
-    for (UINT command : {kCmdMetersEditor, kCmdItemAdd, kCmdItemEdit, kCmdItemParameters,
-                         kCmdTabParameters}) {
+    for (UINT command : {kCmdMetersEditor, kCmdItemParameters, kCmdTabParameters}) {
         Command(command);
     }
     Pump();

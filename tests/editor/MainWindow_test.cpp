@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirDialogsAreGreyed) {
         {&MainMenus::file, kCmdOptions, true},        {&MainMenus::file, kCmdSave, true},
         {&MainMenus::file, kCmdMetersEditor, false},  {&MainMenus::softKeys, kCmdHideSoftKeys, true},
         {&MainMenus::softKeys, kCmdPatch, true},      {&MainMenus::plugin, kCmdInstall, true},
-        {&MainMenus::plugin, kCmdFloatPanel, true},   {&MainMenus::shortcuts, kCmdItemAdd, false},
+        {&MainMenus::plugin, kCmdFloatPanel, true},   {&MainMenus::shortcuts, kCmdItemAdd, true},
         {&MainMenus::shortcuts, kCmdItemDelete, false}, {&MainMenus::shortcuts, kCmdItemEdit, false},
         {&MainMenus::shortcuts, kCmdItemParameters, false}, {&MainMenus::tabs, kCmdTabAdd, true},
         {&MainMenus::tabs, kCmdTabDelete, true},      {&MainMenus::tabs, kCmdTabEdit, true},
@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirDialogsAreGreyed) {
         UINT command;
         bool enabled;
     } buttons[] = {
-        {kCmdItemAdd, false},   {kCmdItemDelete, false}, {kCmdItemEdit, false}, {kCmdItemParameters, false},
+        {kCmdItemAdd, true},    {kCmdItemDelete, false}, {kCmdItemEdit, false}, {kCmdItemParameters, false},
         {kCmdTabAdd, true},     {kCmdTabDelete, true},   {kCmdTabEdit, true},   {kCmdTabParameters, false},
     };
     for (const ButtonCase& b : buttons) {
@@ -339,12 +339,14 @@ TEST_F(MainWindowTest, ItemDeleteFollowsTheSelection) {
     form()->UpdateSelectionControls();
     EXPECT_TRUE(MenuItemEnabled(form()->menus().shortcuts, kCmdItemDelete));
     EXPECT_TRUE(form()->toolPanel().ButtonEnabled(kCmdItemDelete));
-    // Edit waits for the item editor even with a selection.
-    EXPECT_FALSE(MenuItemEnabled(form()->menus().shortcuts, kCmdItemEdit));
+    EXPECT_TRUE(MenuItemEnabled(form()->menus().shortcuts, kCmdItemEdit));
+    EXPECT_TRUE(form()->toolPanel().ButtonEnabled(kCmdItemEdit));
     l->editorSelection = nullptr;
     form()->UpdateSelectionControls();
     EXPECT_FALSE(MenuItemEnabled(form()->menus().shortcuts, kCmdItemDelete));
     EXPECT_FALSE(form()->toolPanel().ButtonEnabled(kCmdItemDelete));
+    EXPECT_FALSE(MenuItemEnabled(form()->menus().shortcuts, kCmdItemEdit));
+    EXPECT_FALSE(form()->toolPanel().ButtonEnabled(kCmdItemEdit));
 }
 
 TEST_F(MainWindowTest, PreviewHostsTheLaunchersView) {

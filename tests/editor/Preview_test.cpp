@@ -4,6 +4,11 @@
 #include "PreviewFixture.h"
 
 #include "MainCommands.h"
+#include "dialogs/ItemEditorDialog.h"
+#include "dialogs/TabEditorDialog.h"
+
+#include <atomic>
+#include <thread>
 
 using namespace preview_test;
 
@@ -251,18 +256,38 @@ TEST_F(PreviewTest, OutlineDrawnTwiceLeavesThePictureAsItWas) {
     EXPECT_FALSE(form()->preview().Dragging());
 }
 
-TEST_F(PreviewTest, DoubleTapOnAnItemOrTabChangesNothingYet) {
+TEST_F(PreviewTest, DoubleTapOnAnItemOrTabOpensItsEditorAndCancelChangesNothing) {
     Open();
     MakeTabs(2);
     Item* item = AddItemAt(0, 0, 0);
     const POINT at = Middle(item);
     Press(at.x, at.y);
     Release(at.x, at.y);
+    // Cancels the editors the double taps open, and counts them.
+    std::atomic<int> itemEditors{0}, tabEditors{0};
+    std::atomic<bool> stop{false};
+    std::thread canceller([&] {
+        while (!stop) {
+            for (const wchar_t* name : {kItemEditorDialogClass, kTabEditorDialogClass}) {
+                HWND dialog = FindWindowW(name, nullptr);
+                if (dialog && IsWindowVisible(dialog)) {
+                    ++(name == kItemEditorDialogClass ? itemEditors : tabEditors);
+                    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+                    for (int i = 0; i < 200 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(10);
+                }
+            }
+            Sleep(10);
+        }
+    });
     DoubleTap(at.x, at.y);
     Release(at.x, at.y);
     const POINT tab = TabMiddle(1);
     DoubleTap(tab.x, tab.y);
     Release(tab.x, tab.y);
+    stop = true;
+    canceller.join();
+    EXPECT_EQ(itemEditors, 1);
+    EXPECT_EQ(tabEditors, 1);
     EXPECT_EQ(TabOf(item), 0);
     EXPECT_FALSE(form()->modified());
 }

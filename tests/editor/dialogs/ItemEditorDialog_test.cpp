@@ -1,0 +1,900 @@
+// The item editor as the user meets it: the fields it opens with, the size
+// rules, pictures and meters chosen through the file dialog, the action rows
+// and their tool bar, what Ok writes and what Cancel keeps; and the main
+// window's Add and Edit of a shortcut and the preview's double tap.
+#include "DialogDriver.h"
+#include "MainWindowFixture.h"
+#include "PreviewFixture.h"
+
+#include "ActionText.h"
+#include "TempFolder.h"
+
+#include "MainCommands.h"
+#include "Settings.h"
+#include "dialogs/ActionDialog.h"
+#include "dialogs/ItemEditorDialog.h"
+#include "widgets/DialogScale.h"
+
+#include "Dib.h"
+#include "Meter.h"
+#include "Records.h"
+#include "Strings.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace dialog_drive;
+
+namespace {
+
+// ---------------------------------------------------------------- fixtures
+
+// A picture of one colour, fully opaque.
+DIB* SolidPicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
+    DIB* dib = NewDIB(width, height, 32);
+    if (!dib) return nullptr;
+    const int32_t rowSize = ScanLineSize(dib);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = ScanLine(dib, y, rowSize);
+        for (int x = 0; x < width; ++x) {
+            row[x * 4] = blue;
+            row[x * 4 + 1] = green;
+            row[x * 4 + 2] = red;
+            row[x * 4 + 3] = 255;
+        }
+    }
+    return dib;
+}
+
+void WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// A meter file of `count` pictures of width x height, the last one red.
+void WriteMeterFile(const std::wstring& path, int width, int height, int count) {
+    Meter* meter = NewMeter();
+    meter->width = static_cast<uint8_t>(width);
+    meter->height = static_cast<uint8_t>(height);
+    std::vector<DIB*> pictures;
+    for (int i = 0; i < count; ++i)
+        pictures.push_back(i == count - 1 ? SolidPicture(width, height, 0, 0, 255)
+                                          : SolidPicture(width, height, 255, 0, 0));
+    ASSERT_TRUE(WriteMeter(path.c_str(), meter));
+    ASSERT_TRUE(WriteMeterImages(path.c_str(), pictures.data(), count));
+    for (DIB* picture : pictures) FreeDIB(picture);
+    FreeMeter(meter);
+}
+
+// Bytes that no reader takes for its format.
+std::vector<uint8_t> Garbage(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    uint32_t seed = 12345;
+    for (uint8_t& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(seed >> 16);
+    }
+    return bytes;
+}
+
+std::wstring Str(const wchar_t* text) { return text ? text : L""; }
+
+// --- what the driver's thread does in the dialog
+
+int RowCount(HWND dialog) {
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog, kItemListActions), LVM_GETITEMCOUNT, 0, 0));
+}
+
+int SelectedRow(HWND dialog) {
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog, kItemListActions), LVM_GETNEXTITEM,
+                                         static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+std::wstring RowText(HWND dialog, int row) {
+    wchar_t text[1024] = {};
+    LVITEMW item = {};
+    item.pszText = text;
+    item.cchTextMax = 1024;
+    SendMessageW(GetDlgItem(dialog, kItemListActions), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+std::vector<std::wstring> Rows(HWND dialog) {
+    std::vector<std::wstring> rows;
+    for (int i = 0, n = RowCount(dialog); i < n; ++i) rows.push_back(RowText(dialog, i));
+    return rows;
+}
+
+// A tap on a row. Sent, not posted: the dialog's thread handles a sent
+// message before any posted one, so a posted tap could come after the
+// steps that follow it.
+void TapRow(HWND dialog, int row) {
+    HWND list = GetDlgItem(dialog, kItemListActions);
+    RECT rect = {};
+    rect.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+bool BarButtonEnabled(HWND dialog, int command) {
+    return SendMessageW(GetDlgItem(dialog, kItemToolBar), TB_ISBUTTONENABLED, command, 0) != 0;
+}
+
+// A tool-bar button pressed; posted, since Add, Delete and Edit open windows.
+void PressBar(HWND dialog, int command) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kItemToolBar)));
+}
+
+// A tap on the upper or lower arrow of the rows' up-down pair.
+void TapArrow(HWND dialog, bool up) {
+    HWND arrows = GetDlgItem(dialog, kItemUpDownRows);
+    RECT client = {};
+    GetClientRect(arrows, &client);
+    const LPARAM at = MAKELPARAM(client.right / 2, up ? client.bottom / 4 : client.bottom * 3 / 4);
+    SendMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(arrows, WM_LBUTTONUP, 0, at);
+}
+
+// The control that has the focus in the dialog's thread.
+HWND FocusOf(HWND dialog) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+// Taps a field, replaces its text by typing `text`, and (when `leave`)
+// moves on to the next control with the Tab key.
+void Type(HWND dialog, int id, const std::wstring& text, bool leave = true) {
+    HWND edit = GetDlgItem(dialog, id);
+    SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+    for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 0);
+    if (leave) {
+        // The Tab key goes through the dialog's own loop: posted, and
+        // waited for until the focus has moved on.
+        PostMessageW(edit, WM_KEYDOWN, VK_TAB, 0);
+        PostMessageW(edit, WM_KEYUP, VK_TAB, 0);
+        for (int i = 0; i < 200 && FocusOf(dialog) == edit; ++i) Sleep(10);
+        EXPECT_NE(FocusOf(dialog), edit);
+    }
+}
+
+// A press of a button that opens no window, handled before this returns.
+void ClickNow(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
+
+RECT Rect(HWND dialog, int id) { return ControlRect(dialog, id); }
+
+int ScreenDpiY() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// The upper panel's height for a picture of the given larger side.
+int PanelHeight(int side) {
+    const double s = ScreenDpiY() / 96.0;
+    return std::max(RoundHalfEven(50 * s), side) + RoundHalfEven(8 * s);
+}
+
+class ItemEditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        item_ = NewItem();
+        params_ = Params{};
+        params_.itemFlags = ITEM_FLAGS_CAPTIONS;
+        status_.IcoW = 32;
+        status_.IcoH = 32;
+        status_.ImageSC = folder_.path() + L"\\";
+    }
+    void TearDown() override { FreeItem(item_); }
+
+    // Opens the editor on the item, runs `steps` in it, then presses `key`.
+    bool Run(std::function<void(HWND)> steps, int key = IDOK) {
+        DialogDriver driver(kItemEditorDialogClass, std::move(steps), key, kItemListActions);
+        const bool ok = EditItem(nullptr, status_, item_, params_);
+        driver.Join();
+        EXPECT_TRUE(driver.found());
+        return ok;
+    }
+
+    void SetActions(const std::wstring& actions) { SetStr(&item_->action, actions.c_str()); }
+
+    Item* item_ = nullptr;
+    Params params_{};
+    TStatus status_;
+    TempFolder folder_;
+};
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(ItemEditorTest, WithoutAnIconThePictureFieldsShowTheLastPictureSize) {
+    status_.IcoW = 40;
+    status_.IcoH = 24;
+    item_->width = 50;
+    item_->height = 60;
+    SetStr(&item_->caption, L"Mail");
+    std::wstring w, h, bw, bh, caption;
+    EXPECT_FALSE(Run(
+        [&](HWND d) {
+            w = ControlText(d, kItemEditIconW);
+            h = ControlText(d, kItemEditIconH);
+            bw = ControlText(d, kItemEditBtnW);
+            bh = ControlText(d, kItemEditBtnH);
+            caption = ControlText(d, kItemEditCaption);
+        },
+        IDCANCEL));
+    EXPECT_EQ(w, L"40");
+    EXPECT_EQ(h, L"24");
+    EXPECT_EQ(bw, L"50");
+    EXPECT_EQ(bh, L"60");
+    EXPECT_EQ(caption, L"Mail");
+}
+
+TEST_F(ItemEditorTest, WithAnIconThePictureFieldsShowItsSize) {
+    item_->icon = SolidPicture(48, 20, 0, 255, 0);
+    std::wstring w, h;
+    Run([&](HWND d) {
+        w = ControlText(d, kItemEditIconW);
+        h = ControlText(d, kItemEditIconH);
+    }, IDCANCEL);
+    EXPECT_EQ(w, L"48");
+    EXPECT_EQ(h, L"20");
+}
+
+TEST_F(ItemEditorTest, NoItemIsNotEdited) { EXPECT_FALSE(EditItem(nullptr, status_, nullptr, params_)); }
+
+// ---------------------------------------------------------------- writing back
+
+TEST_F(ItemEditorTest, TheShortcutIsAtLeastAsLargeAsItsPicture) {
+    struct Case {
+        bool picture;
+        int expectedWidth;
+    };
+    for (const Case& c : {Case{true, 32}, Case{false, 10}}) {
+        SCOPED_TRACE(c.picture ? "with a picture" : "without a picture");
+        if (item_->icon) FreeDIB(item_->icon);
+        item_->icon = c.picture ? SolidPicture(32, 32, 0, 0, 255) : nullptr;
+        item_->width = 10;
+        item_->height = 40;
+        ASSERT_TRUE(Run(nullptr));
+        EXPECT_EQ(item_->width, c.expectedWidth);
+        EXPECT_EQ(item_->height, 40);
+        EXPECT_EQ(item_->icon != nullptr, c.picture);
+        EXPECT_EQ(status_.BtnW, c.expectedWidth);
+        EXPECT_EQ(status_.BtnH, 40);
+    }
+}
+
+TEST_F(ItemEditorTest, OkWritesThePictureAtTheFieldsSizeAndTheSettings) {
+    item_->icon = SolidPicture(32, 32, 0, 0, 255);
+    item_->flags = 0x80;
+    item_->width = 40;
+    item_->height = 40;
+    ASSERT_TRUE(Run([](HWND d) {
+        Type(d, kItemEditIconW, L"20");
+        Type(d, kItemEditIconH, L"16");
+        SetControlText(d, kItemEditCaption, L"Notes");
+    }));
+    ASSERT_NE(item_->icon, nullptr);
+    EXPECT_EQ(item_->icon->width, 20);
+    EXPECT_EQ(item_->icon->height, 16);
+    EXPECT_EQ(item_->icon->info->bmiHeader.biBitCount, 32);
+    // Stretched: still red and opaque.
+    const uint8_t* pixel = ScanLine(item_->icon, 8, ScanLineSize(item_->icon)) + 10 * 4;
+    EXPECT_EQ(pixel[2], 255);
+    EXPECT_EQ(pixel[0], 0);
+    EXPECT_EQ(pixel[3], 255);
+    EXPECT_EQ(item_->flags, 0);
+    EXPECT_EQ(Str(item_->caption), L"Notes");
+    EXPECT_EQ(status_.IcoW, 20);
+    EXPECT_EQ(status_.IcoH, 16);
+    EXPECT_EQ(item_->width, 40);
+}
+
+TEST_F(ItemEditorTest, CancelLeavesTheItemAsItWas) {
+    DIB* icon = SolidPicture(32, 32, 0, 0, 255);
+    item_->icon = icon;
+    item_->width = 40;
+    item_->height = 44;
+    SetStr(&item_->caption, L"Mail");
+    SetActions(A(L"<1>a.exe<1><1>0<1>0<2>"));
+    status_.BtnW = 33;
+    status_.IcoW = 32;
+    EXPECT_FALSE(Run(
+        [](HWND d) {
+            Type(d, kItemEditBtnW, L"90");
+            Type(d, kItemEditIconW, L"64");
+            SetControlText(d, kItemEditCaption, L"Other");
+            ClickNow(d, kItemButtonRemove);
+        },
+        IDCANCEL));
+    EXPECT_EQ(item_->icon, icon);
+    EXPECT_EQ(icon->width, 32);
+    EXPECT_EQ(item_->width, 40);
+    EXPECT_EQ(item_->height, 44);
+    EXPECT_EQ(Str(item_->caption), L"Mail");
+    EXPECT_EQ(Str(item_->action), A(L"<1>a.exe<1><1>0<1>0<2>"));
+    EXPECT_EQ(status_.BtnW, 33);
+    EXPECT_EQ(status_.IcoW, 32);
+}
+
+// ---------------------------------------------------------------- size fields
+
+TEST_F(ItemEditorTest, AShortcutSizeBelowFourBecomesFour) {
+    item_->width = 40;
+    item_->height = 40;
+    std::wstring shown;
+    ASSERT_TRUE(Run([&](HWND d) {
+        Type(d, kItemEditBtnW, L"2");
+        shown = ControlText(d, kItemEditBtnW);
+    }));
+    EXPECT_EQ(shown, L"4");
+    EXPECT_EQ(item_->width, 4);
+}
+
+TEST_F(ItemEditorTest, APictureSizeBelowFourBecomesFourWithoutResizingThePanel) {
+    // A wide, flat picture: its width alone sets the panel's height.
+    item_->icon = SolidPicture(100, 20, 0, 0, 255);
+    RECT before = {}, after = {};
+    std::wstring shown;
+    ASSERT_TRUE(Run([&](HWND d) {
+        before = Rect(d, kItemPreview);
+        Type(d, kItemEditIconW, L"2");
+        shown = ControlText(d, kItemEditIconW);
+        after = Rect(d, kItemPreview);
+    }));
+    EXPECT_EQ(shown, L"4");
+    EXPECT_EQ(before.bottom - before.top, PanelHeight(100) - 2 * RoundHalfEven(ScreenDpiY() / 96.0));
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(status_.IcoW, 4);
+    ASSERT_NE(item_->icon, nullptr);
+    EXPECT_EQ(item_->icon->width, 4);
+}
+
+TEST_F(ItemEditorTest, AValidPictureSizeResizesTheUpperPanel) {
+    const double s = ScreenDpiY() / 96.0;
+    struct Case {
+        const wchar_t* typed;
+        int side;
+    };
+    for (const Case& c : {Case{L"100", 100}, Case{L"20", 32}, Case{L"150", 150}}) {
+        SCOPED_TRACE(c.typed);
+        RECT box = {}, caption = {};
+        ASSERT_TRUE(Run([&](HWND d) {
+            Type(d, kItemEditIconW, c.typed, false);
+            box = Rect(d, kItemPreview);
+            caption = Rect(d, kItemEditCaption);
+        }));
+        const int panel = PanelHeight(c.side);
+        EXPECT_EQ(box.bottom - box.top, panel - 2 * RoundHalfEven(s));
+        EXPECT_EQ(box.right - box.left, RoundHalfEven(panel - 2 * s));
+        // The rows below move with the panel.
+        EXPECT_GE(caption.top, panel);
+        status_.IcoW = 32;
+        status_.IcoH = 32;
+    }
+}
+
+TEST_F(ItemEditorTest, SizesTypedAbove255AreStoredAs255) {
+    item_->icon = SolidPicture(32, 32, 0, 0, 255);
+    std::wstring shown;
+    ASSERT_TRUE(Run([&](HWND d) {
+        // Left: the field shows what it keeps.
+        Type(d, kItemEditBtnH, L"999");
+        shown = ControlText(d, kItemEditBtnH);
+        Type(d, kItemEditIconW, L"300");
+        // Still in the field when Ok comes.
+        Type(d, kItemEditBtnW, L"300", false);
+    }));
+    EXPECT_EQ(shown, L"255");
+    EXPECT_EQ(item_->width, 255);
+    EXPECT_EQ(item_->height, 255);
+    EXPECT_EQ(status_.IcoW, 255);
+    ASSERT_NE(item_->icon, nullptr);
+    EXPECT_EQ(item_->icon->width, 255);
+}
+
+// ---------------------------------------------------------------- action rows
+
+TEST_F(ItemEditorTest, EachActionOfTheListIsARowAndOkWritesThemBackUnchanged) {
+    const std::wstring list = A(L"<1>\\Windows\\calc.exe<1><1>0<1>0<2><3>4<1><1>0<2>");
+    SetActions(list);
+    std::vector<std::wstring> rows;
+    ASSERT_TRUE(Run([&](HWND d) { rows = Rows(d); }));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], A(L"<1>\\Windows\\calc.exe<1><1>0<1>0"));
+    EXPECT_EQ(rows[1], A(L"<3>4<1><1>0"));
+    EXPECT_EQ(Str(item_->action), list);
+}
+
+TEST_F(ItemEditorTest, AnEmptyPieceIsAnEmptyRowAndAnEmptyListStaysEmpty) {
+    SetActions(A(L"<1>a<2><2><3>1<2>"));
+    std::vector<std::wstring> rows;
+    ASSERT_TRUE(Run([&](HWND d) { rows = Rows(d); }));
+    EXPECT_EQ(rows, (std::vector<std::wstring>{A(L"<1>a"), L"", A(L"<3>1")}));
+    EXPECT_EQ(Str(item_->action), A(L"<1>a<2><2><3>1<2>"));
+
+    SetActions(L"");
+    ASSERT_TRUE(Run([&](HWND d) { rows = Rows(d); }));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(Str(item_->action), L"");
+}
+
+TEST_F(ItemEditorTest, DeleteAndEditNeedASelectedRow) {
+    SetActions(A(L"<1>a<2><1>b<2>"));
+    bool deleteBefore = true, editBefore = true, deleteAfter = false, editAfter = false;
+    Run([&](HWND d) {
+        deleteBefore = BarButtonEnabled(d, kItemCmdDelete);
+        editBefore = BarButtonEnabled(d, kItemCmdEdit);
+        TapRow(d, 1);
+        deleteAfter = BarButtonEnabled(d, kItemCmdDelete);
+        editAfter = BarButtonEnabled(d, kItemCmdEdit);
+    }, IDCANCEL);
+    EXPECT_FALSE(deleteBefore);
+    EXPECT_FALSE(editBefore);
+    EXPECT_TRUE(deleteAfter);
+    EXPECT_TRUE(editAfter);
+}
+
+TEST_F(ItemEditorTest, TheArrowsMoveTheSelectedRowButNotBeyondTheEnds) {
+    SetActions(A(L"<1>a<2><1>b<2><1>c<2>"));
+    std::vector<std::wstring> firstUp, lastDown, secondUp, secondDown;
+    int selectedAfterUp = -1, selectedAfterDown = -1;
+    ASSERT_TRUE(Run([&](HWND d) {
+        TapRow(d, 0);
+        TapArrow(d, true);
+        firstUp = Rows(d);
+        TapRow(d, 2);
+        TapArrow(d, false);
+        lastDown = Rows(d);
+        TapRow(d, 1);
+        TapArrow(d, true);
+        secondUp = Rows(d);
+        selectedAfterUp = SelectedRow(d);
+        TapArrow(d, false);
+        TapArrow(d, false);
+        secondDown = Rows(d);
+        selectedAfterDown = SelectedRow(d);
+    }));
+    const std::wstring a = A(L"<1>a"), b = A(L"<1>b"), c = A(L"<1>c");
+    EXPECT_EQ(firstUp, (std::vector<std::wstring>{a, b, c}));
+    EXPECT_EQ(lastDown, (std::vector<std::wstring>{a, b, c}));
+    EXPECT_EQ(secondUp, (std::vector<std::wstring>{b, a, c}));
+    EXPECT_EQ(selectedAfterUp, 0);
+    EXPECT_EQ(secondDown, (std::vector<std::wstring>{a, c, b}));
+    EXPECT_EQ(selectedAfterDown, 2);
+    EXPECT_EQ(Str(item_->action), A(L"<1>a<2><1>c<2><1>b<2>"));
+}
+
+TEST_F(ItemEditorTest, DeleteAsksAndRemovesTheSelectedRow) {
+    SetActions(A(L"<1>a<2><1>b<2><1>c<2>"));
+    std::vector<std::wstring> afterNo, afterYes, afterLast;
+    int selectedAfterYes = -1, selectedAfterLast = -1;
+    std::vector<std::wstring> questions;
+    ASSERT_TRUE(Run([&](HWND d) {
+        mainwindow_test::BoxAnswerer answers({IDNO, IDYES, IDYES});
+        // Presses Delete and waits until the question was answered and the
+        // dialog's loop runs again.
+        auto pressDelete = [&](size_t asked) {
+            PressBar(d, kItemCmdDelete);
+            for (int i = 0; i < 500 && answers.texts().size() < asked; ++i) Sleep(10);
+            for (int i = 0; i < 500 && FindDialog(L"#32770"); ++i) Sleep(10);
+            Settle(d);
+        };
+        TapRow(d, 1);
+        pressDelete(1);
+        afterNo = Rows(d);
+        pressDelete(2);
+        afterYes = Rows(d);
+        selectedAfterYes = SelectedRow(d);
+        // The last row goes: the row before it is selected.
+        pressDelete(3);
+        afterLast = Rows(d);
+        selectedAfterLast = SelectedRow(d);
+        questions = answers.texts();
+    }));
+    const std::wstring a = A(L"<1>a"), b = A(L"<1>b"), c = A(L"<1>c");
+    EXPECT_EQ(afterNo, (std::vector<std::wstring>{a, b, c}));
+    EXPECT_EQ(afterYes, (std::vector<std::wstring>{a, c}));
+    EXPECT_EQ(selectedAfterYes, 1);
+    EXPECT_EQ(afterLast, (std::vector<std::wstring>{a}));
+    EXPECT_EQ(selectedAfterLast, 0);
+    ASSERT_EQ(questions.size(), 3u);
+    EXPECT_EQ(questions[0], LocaleText(52));
+    EXPECT_EQ(Str(item_->action), A(L"<1>a<2>"));
+}
+
+TEST_F(ItemEditorTest, EditingARowThroughTheActionDialogFillsAnEmptyCaption) {
+    SetActions(A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
+    ASSERT_TRUE(Run([&](HWND d) {
+        TapRow(d, 0);
+        PressBar(d, kItemCmdEdit);
+        HWND action = WaitForDialog(kActionDialogClass, kActionEditFile);
+        ASSERT_NE(action, nullptr);
+        Settle(action);
+        SetControlText(action, kActionEditFile, L"C:\\nowhere\\Word.exe");
+        PressKey(action, IDOK);
+        WaitGone(action);
+        Settle(d);
+    }));
+    EXPECT_EQ(Str(item_->action), A(L"<1>C:\\nowhere\\Word.exe<1><1>0<1>0<2>"));
+    EXPECT_EQ(Str(item_->caption), L"Word.exe");
+}
+
+TEST_F(ItemEditorTest, ACancelledActionDialogChangesNoRow) {
+    SetActions(A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
+    ASSERT_TRUE(Run([&](HWND d) {
+        TapRow(d, 0);
+        PressBar(d, kItemCmdEdit);
+        HWND action = WaitForDialog(kActionDialogClass, kActionEditFile);
+        ASSERT_NE(action, nullptr);
+        Settle(action);
+        SetControlText(action, kActionEditFile, L"C:\\nowhere\\Word.exe");
+        PressKey(action, IDCANCEL);
+        WaitGone(action);
+        Settle(d);
+    }));
+    EXPECT_EQ(Str(item_->action), A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
+    EXPECT_EQ(Str(item_->caption), L"");
+}
+
+// ---------------------------------------------------------------- applying an action
+
+struct ApplyCase {
+    const wchar_t* name;
+    const wchar_t* action;
+    const wchar_t* caption;  // the caption box before
+    bool fillCaption;
+    bool accepted;
+    bool setsCaption;
+    const wchar_t* newCaption;
+};
+
+TEST(ApplyActionToItem, DecidesAndFillsTheCaptionByTheActionsType) {
+    const std::wstring reset = BuiltinActionName(3);
+    const ApplyCase cases[] = {
+        {L"a shortcut's name without its extension", L"<4>\\Windows\\Start Menu\\Word.lnk<1><1>0<1>0", L"", true, true,
+         true, L"Word"},
+        {L"a program's file name with it", L"<1>\\Windows\\Word.exe<1>-n<1>0<1>0", L"", true, true, true, L"Word.exe"},
+        {L"a path with slashes", L"<1>/Storage Card/tool.v2.exe<1><1>0<1>0", L"", true, true, true, L"tool.v2.exe"},
+        {L"captions not shown", L"<4>\\Windows\\Start Menu\\Word.lnk<1><1>0<1>0", L"", false, true, false, L""},
+        {L"a caption already there", L"<4>\\Windows\\Start Menu\\Word.lnk<1><1>0<1>0", L"Mine", true, true, false,
+         L""},
+        {L"an empty file", L"<1><1>-x<1>0<1>0", L"", true, false, false, L""},
+        {L"an empty shortcut", L"<4>", L"", true, false, false, L""},
+        {L"a built-in action", L"<3>4<1><1>0", L"", true, true, true, reset.c_str()},
+        {L"a built-in action beyond the eight", L"<3>9<1><1>0", L"", true, false, false, L""},
+        {L"a built-in action before the first", L"<3>0<1><1>0", L"", true, false, false, L""},
+        {L"an empty text", L"", L"", true, false, false, L""},
+        {L"type 2", L"<2>a", L"", true, false, false, L""},
+        {L"type 6", L"\x0006" L"a", L"", true, false, false, L""},
+        {L"a plain text", L"calc.exe", L"", true, false, false, L""},
+        {L"an applet the cache does not hold", L"<5>Sound<1>nothere.cpl<1>3<1>0<1>0", L"", true, true, true, L""},
+    };
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemDraft draft;
+        draft.caption = c.caption;
+        draft.fillCaption = c.fillCaption;
+        ActionEffect effect = ApplyActionToItem(A(c.action), draft);
+        EXPECT_EQ(effect.accepted, c.accepted);
+        EXPECT_EQ(effect.setCaption, c.setsCaption);
+        if (c.setsCaption) EXPECT_EQ(effect.caption, c.newCaption);
+        // None of these files exists: no picture comes of them.
+        EXPECT_EQ(effect.picture, nullptr);
+        FreeDIB(effect.picture);
+    }
+}
+
+TEST(ApplyActionToItem, AProgramGivesAnItemWithoutAPictureOneOfTheFieldsSize) {
+    TempFolder folder;
+    // A bitmap file: the loader by file type reads it as any program's icon.
+    const std::wstring file = folder.File(L"picture.bmp");
+    {
+        DIB* picture = SolidPicture(8, 8, 0, 0, 255);
+        BITMAPFILEHEADER header = {};
+        header.bfType = 0x4D42;
+        header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+        const size_t bytes = static_cast<size_t>(ScanLineSize(picture)) * 8;
+        header.bfSize = static_cast<DWORD>(header.bfOffBits + bytes);
+        BITMAPINFOHEADER info = picture->info->bmiHeader;
+        info.biSizeImage = static_cast<DWORD>(bytes);
+        std::vector<uint8_t> data(reinterpret_cast<uint8_t*>(&header), reinterpret_cast<uint8_t*>(&header) + sizeof(header));
+        data.insert(data.end(), reinterpret_cast<uint8_t*>(&info), reinterpret_cast<uint8_t*>(&info) + sizeof(info));
+        GdiFlush();
+        data.insert(data.end(), picture->bits, picture->bits + bytes);
+        WriteFileBytes(file, data);
+        FreeDIB(picture);
+    }
+    ItemDraft draft;
+    draft.pictureWidth = 24;
+    draft.pictureHeight = 12;
+    ActionEffect effect = ApplyActionToItem(A(L"<1>") + file + A(L"<1><1>0<1>0"), draft);
+    EXPECT_TRUE(effect.accepted);
+    ASSERT_NE(effect.picture, nullptr);
+    EXPECT_EQ(effect.picture->width, 24);
+    EXPECT_EQ(effect.picture->height, 12);
+    FreeDIB(effect.picture);
+
+    // An item that has a picture keeps it.
+    draft.picture = SolidPicture(4, 4, 0, 255, 0);
+    effect = ApplyActionToItem(A(L"<1>") + file + A(L"<1><1>0<1>0"), draft);
+    EXPECT_TRUE(effect.accepted);
+    EXPECT_EQ(effect.picture, nullptr);
+    FreeDIB(draft.picture);
+}
+
+// ---------------------------------------------------------------- pictures and meters
+
+TEST_F(ItemEditorTest, AMeterFileWithACapitalExtensionIsLoadedAsAMeter) {
+    const std::wstring meter = folder_.File(L"Gauge.MLM");
+    WriteMeterFile(meter, 40, 20, 3);
+    SetStr(&item_->caption, L"Old");
+    FileDialogSeen seen;
+    std::wstring w, h, bw, bh, caption;
+    bool captionEnabled = true, sizeEnabled = true, shortcutEnabled = true;
+    ASSERT_TRUE(Run([&](HWND d) {
+        Click(d, kItemButtonBrowse);
+        seen = PickInFileDialog(d, meter);
+        w = ControlText(d, kItemEditIconW);
+        h = ControlText(d, kItemEditIconH);
+        bw = ControlText(d, kItemEditBtnW);
+        bh = ControlText(d, kItemEditBtnH);
+        caption = ControlText(d, kItemEditCaption);
+        captionEnabled = Enabled(d, kItemEditCaption);
+        sizeEnabled = Enabled(d, kItemEditIconW);
+        shortcutEnabled = Enabled(d, kItemEditBtnH);
+    }));
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(w, L"40");
+    EXPECT_EQ(h, L"20");
+    EXPECT_EQ(bw, L"40");
+    EXPECT_EQ(bh, L"20");
+    EXPECT_EQ(caption, L"Gauge.MLM");
+    EXPECT_FALSE(captionEnabled);
+    EXPECT_FALSE(sizeEnabled);
+    EXPECT_FALSE(shortcutEnabled);
+    // Written as a meter item: the path in the caption, no picture of its own.
+    EXPECT_EQ(item_->flags, ITEM_FLAG_METER);
+    EXPECT_EQ(Str(item_->caption), meter);
+    EXPECT_EQ(item_->icon, nullptr);
+    EXPECT_EQ(item_->meter, nullptr);
+    EXPECT_EQ(item_->width, 40);
+    EXPECT_EQ(item_->height, 20);
+    EXPECT_EQ(status_.ImageSC, folder_.path() + L"\\");
+}
+
+TEST_F(ItemEditorTest, TheFileDialogOffersEverySupportedTypeFirstInThePictureFolder) {
+    FileDialogSeen seen;
+    Run([&](HWND d) {
+        Click(d, kItemButtonBrowse);
+        seen = PickInFileDialog(d, L"");
+    }, IDCANCEL);
+    EXPECT_TRUE(seen.opened);
+    EXPECT_NE(seen.filter.find(LocaleText(54)), std::wstring::npos) << seen.filter;
+    EXPECT_NE(seen.folder.find(folder_.path()), std::wstring::npos) << seen.folder;
+}
+
+TEST_F(ItemEditorTest, RemovingAMeterItemsPictureLeavesAPlainItemWithTheEnteredSizes) {
+    const std::wstring meter = folder_.File(L"battery.mlm");
+    WriteMeterFile(meter, 40, 20, 2);
+    item_->flags = ITEM_FLAG_METER;
+    SetStr(&item_->caption, meter.c_str());
+    bool enabledAtOpening = true, enabledAfter = false;
+    std::wstring captionAtOpening, captionAfter;
+    ASSERT_TRUE(Run([&](HWND d) {
+        enabledAtOpening = Enabled(d, kItemEditBtnW);
+        captionAtOpening = ControlText(d, kItemEditCaption);
+        ClickNow(d, kItemButtonRemove);
+        captionAfter = ControlText(d, kItemEditCaption);
+        enabledAfter = Enabled(d, kItemEditBtnW) && Enabled(d, kItemEditIconH) && Enabled(d, kItemEditCaption);
+        Type(d, kItemEditBtnW, L"50");
+        Type(d, kItemEditBtnH, L"30");
+    }));
+    EXPECT_FALSE(enabledAtOpening);
+    EXPECT_EQ(captionAtOpening, L"battery.mlm");
+    EXPECT_EQ(captionAfter, L"");
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_EQ(item_->flags, 0);
+    EXPECT_EQ(Str(item_->caption), L"");
+    EXPECT_EQ(item_->icon, nullptr);
+    EXPECT_EQ(item_->width, 50);
+    EXPECT_EQ(item_->height, 30);
+}
+
+TEST_F(ItemEditorTest, AMeterItemWhoseFileIsDamagedIsEditedAsAPlainItem) {
+    const std::wstring meter = folder_.File(L"broken.mlm");
+    WriteFileBytes(meter, Garbage(300));
+    item_->flags = ITEM_FLAG_METER;
+    item_->width = 36;
+    item_->height = 36;
+    SetStr(&item_->caption, meter.c_str());
+    bool enabled = false;
+    ASSERT_TRUE(Run([&](HWND d) { enabled = Enabled(d, kItemEditCaption) && Enabled(d, kItemEditIconW); }));
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(item_->flags, 0);
+    EXPECT_EQ(item_->icon, nullptr);
+    EXPECT_EQ(Str(item_->caption), meter);
+}
+
+TEST_F(ItemEditorTest, DamagedFilesChosenLeaveTheFieldsAsTheyWere) {
+    struct Case {
+        const wchar_t* name;
+        size_t size;
+        bool picture;  // a program file nobody can read still shows the shell's icon for it
+    };
+    for (const Case& c : {Case{L"bad.png", 200, false}, Case{L"bad.tga", 60, false}, Case{L"bad.ico", 90, false},
+                          Case{L"bad.bmp", 120, false}, Case{L"bad.mlm", 300, false}, Case{L"empty.mlm", 0, false},
+                          Case{L"bad.exe", 4096, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::wstring file = folder_.File(c.name);
+        std::vector<uint8_t> bytes = Garbage(c.size);
+        // An image type no Targa reader knows.
+        if (bytes.size() > 2 && std::wstring(c.name) == L"bad.tga") bytes[2] = 77;
+        WriteFileBytes(file, bytes);
+        if (item_->icon) FreeDIB(item_->icon);
+        item_->icon = SolidPicture(32, 32, 0, 0, 255);
+        item_->flags = 0;
+        item_->width = 40;
+        item_->height = 40;
+        SetStr(&item_->caption, L"Keep");
+        std::wstring w, bw, caption;
+        bool enabled = false;
+        ASSERT_TRUE(Run([&](HWND d) {
+            Click(d, kItemButtonBrowse);
+            PickInFileDialog(d, file);
+            w = ControlText(d, kItemEditIconW);
+            bw = ControlText(d, kItemEditBtnW);
+            caption = ControlText(d, kItemEditCaption);
+            enabled = Enabled(d, kItemEditCaption);
+        }));
+        EXPECT_EQ(w, L"32");
+        EXPECT_EQ(bw, L"40");
+        EXPECT_EQ(caption, L"Keep");
+        EXPECT_TRUE(enabled);
+        EXPECT_EQ(item_->icon != nullptr, c.picture);
+        EXPECT_EQ(item_->flags, 0);
+        EXPECT_EQ(Str(item_->caption), L"Keep");
+    }
+}
+
+TEST_F(ItemEditorTest, ThePreviewShowsThePictureCentredOnWhiteInsideABlackFrame) {
+    item_->icon = SolidPicture(20, 20, 0, 0, 255);
+    WindowPicture picture;
+    RECT box = {};
+    Run([&](HWND d) {
+        box = Rect(d, kItemPreview);
+        picture = PictureOf(GetDlgItem(d, kItemPreview));
+    }, IDCANCEL);
+    ASSERT_GT(picture.width, 0);
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    EXPECT_EQ(picture.At(0, 0), 0x000000u);
+    EXPECT_EQ(picture.At(w - 1, h - 1), 0x000000u);
+    EXPECT_EQ(picture.At(2, 2), 0xFFFFFFu);
+    const int x = (w - 20) / 2, y = (h - 20) / 2;
+    EXPECT_EQ(picture.At(x, y), 0xFF0000u);
+    EXPECT_EQ(picture.At(x + 19, y + 19), 0xFF0000u);
+    EXPECT_EQ(picture.At(x - 1, y + 10), 0xFFFFFFu);
+    EXPECT_EQ(picture.At(x + 20, y + 10), 0xFFFFFFu);
+}
+
+// ---------------------------------------------------------------- the main window
+
+class ItemCommandsTest : public preview_test::PreviewTest {};
+
+TEST_F(ItemCommandsTest, AddPlacesTheNewItemInTheMiddleOfTheGridAndSelectsIt) {
+    Open();
+    Launcher* l = launcher();
+    ASSERT_NE(l, nullptr);
+    session_.status.BtnW = 40;
+    session_.status.BtnH = 36;
+    const int countBefore = l->params->tabs[l->activeTab]->itemCount;
+    const RECT grid = l->gridRect;
+    DialogDriver driver(kItemEditorDialogClass, [](HWND d) { SetControlText(d, kItemEditCaption, L"New"); }, IDOK,
+                        kItemListActions);
+    Command(kCmdItemAdd);
+    driver.Join();
+    ASSERT_TRUE(driver.found());
+    const Tab* tab = l->params->tabs[l->activeTab];
+    ASSERT_EQ(tab->itemCount, countBefore + 1);
+    const Item* item = tab->items[tab->itemCount - 1];
+    EXPECT_EQ(Str(item->caption), L"New");
+    EXPECT_EQ(item->width, 40);
+    EXPECT_EQ(item->height, 36);
+    const int o = l->portrait ? 1 : 0;
+    EXPECT_EQ(item->x[o], (grid.right - grid.left - 40) / 2 + grid.left);
+    EXPECT_EQ(item->y[o], (grid.bottom - grid.top - 0) / 2 + grid.top);
+    EXPECT_EQ(l->editorSelection, item);
+    EXPECT_TRUE(form()->modified());
+    EXPECT_TRUE(form()->toolPanel().ButtonEnabled(kCmdItemEdit));
+    EXPECT_TRUE(form()->toolPanel().ButtonEnabled(kCmdItemDelete));
+}
+
+TEST_F(ItemCommandsTest, CancelledAddAddsNothing) {
+    Open();
+    Launcher* l = launcher();
+    ASSERT_NE(l, nullptr);
+    const int countBefore = l->params->tabs[l->activeTab]->itemCount;
+    DialogDriver driver(kItemEditorDialogClass, nullptr, IDCANCEL, kItemListActions);
+    Command(kCmdItemAdd);
+    driver.Join();
+    ASSERT_TRUE(driver.found());
+    EXPECT_EQ(l->params->tabs[l->activeTab]->itemCount, countBefore);
+    EXPECT_EQ(l->editorSelection, nullptr);
+    EXPECT_FALSE(form()->modified());
+}
+
+TEST_F(ItemCommandsTest, EditWorksOnTheSelectionOnly) {
+    Open();
+    MakeTabs(1);
+    Item* item = AddItemAt(0, 10, 10);
+    launcher()->editorSelection = nullptr;
+    // Without a selection nothing opens; an editor that did is cancelled.
+    {
+        std::atomic<bool> opened{false};
+        std::thread watcher([&] {
+            for (int i = 0; i < 50; ++i) {
+                if (HWND d = FindDialog(kItemEditorDialogClass)) {
+                    opened = true;
+                    PressKey(d, IDCANCEL);
+                    return;
+                }
+                Sleep(10);
+            }
+        });
+        Command(kCmdItemEdit);
+        watcher.join();
+        EXPECT_FALSE(opened);
+    }
+    EXPECT_FALSE(form()->modified());
+    launcher()->editorSelection = item;
+    DialogDriver driver(kItemEditorDialogClass, [](HWND d) { SetControlText(d, kItemEditCaption, L"Edited"); }, IDOK,
+                        kItemListActions);
+    Command(kCmdItemEdit);
+    driver.Join();
+    EXPECT_TRUE(driver.found());
+    EXPECT_EQ(Str(item->caption), L"Edited");
+    EXPECT_TRUE(form()->modified());
+}
+
+TEST_F(ItemCommandsTest, ADoubleTapOnAnItemOpensTheEditor) {
+    Open();
+    MakeTabs(1);
+    Item* item = AddItemAt(0, 20, 20);
+    const POINT middle = Middle(item);
+    std::wstring caption;
+    DialogDriver driver(kItemEditorDialogClass, [&](HWND d) {
+        caption = ControlText(d, kItemEditCaption);
+        SetControlText(d, kItemEditCaption, L"Tapped");
+    }, IDOK, kItemListActions);
+    DoubleTap(middle.x, middle.y);
+    driver.Join();
+    ASSERT_TRUE(driver.found());
+    EXPECT_EQ(caption, L"");
+    EXPECT_EQ(Str(item->caption), L"Tapped");
+    EXPECT_TRUE(form()->modified());
+}
+
+}  // namespace
