@@ -1,0 +1,257 @@
+// The item editor opened again (its object made at the first opening and
+// kept): from the call that opens it on a shortcut with a picture and four
+// actions, through the end of its first paint, to its return after Cancel;
+// against a bare top-level window of the same size created, activated,
+// painted and destroyed. Goal: within 1.5 times the bare window. The
+// stages beside it: the same window holding the editor's controls only
+// (edit boxes, buttons, the owner-drawn report list with its rows, the tool
+// bar and the up-down) made, painted and destroyed, and the same made once
+// and kept, shown, painted and hidden; the window with the soft-key bar
+// alone; and the opening's own stages: filling the kept form, and its
+// first paint.
+#include "BenchClock.h"
+
+#include "Settings.h"
+#include "dialogs/ItemEditorDialog.h"
+
+#include "Dib.h"
+#include "Records.h"
+#include "Strings.h"
+#include "aygshell.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr UINT kPainted = WM_APP + 23;
+
+// Once the action list's first paint has been taken from the queue, a
+// message to this thread follows it; when that one is taken the paint is
+// over and the dialog is cancelled.
+double paintedAt = 0;
+double shownAt = 0;
+HHOOK hook = nullptr;
+HHOOK showHook = nullptr;
+bool listPainted = false;
+
+// The moment the dialog's window is shown: its controls are filled by then.
+LRESULT CALLBACK WatchShow(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const CWPSTRUCT* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (call->message == WM_SHOWWINDOW && call->wParam && shownAt == 0) {
+            wchar_t name[64] = {};
+            GetClassNameW(call->hwnd, name, 64);
+            if (lstrcmpW(name, kItemEditorDialogClass) == 0) shownAt = Now();
+        }
+    }
+    return CallNextHookEx(showHook, code, wParam, lParam);
+}
+
+LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        if (message->message == WM_PAINT && !listPainted &&
+            GetDlgCtrlID(message->hwnd) == kItemListActions) {
+            listPainted = true;
+            PostThreadMessageW(GetCurrentThreadId(), kPainted, 0, 0);
+        } else if (message->message == kPainted && !message->hwnd) {
+            paintedAt = Now();
+            if (HWND dialog = FindWindowW(kItemEditorDialogClass, nullptr)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+std::wstring Actions() {
+    const wchar_t f = L'\x0001', s = L'\x0002';
+    std::wstring list;
+    list += std::wstring(1, f) + L"\\Windows\\calc.exe" + f + L"-x" + f + L"0" + f + L"5" + s;
+    list += std::wstring(1, L'\x0003') + L"8" + f + L"Hello" + f + L"0" + s;
+    list += std::wstring(1, L'\x0004') + L"\\Windows\\Start Menu\\Word.lnk" + f + f + L"1" + f + L"0" + s;
+    list += std::wstring(1, L'\x0005') + L"Sound" + f + L"cplmain.cpl" + f + L"3" + f + L"0" + f + L"0" + s;
+    return list;
+}
+
+// Seconds from the call to its return; `painted` gets the time to the end
+// of the first paint of the list.
+struct Stages {
+    double filled = 1e30;   // the call to the window's showing
+    double painted = 1e30;  // the call to the end of the rows' first paint
+};
+
+double OpenPaintClose(TStatus& status, Item* item, const Params& params, Stages* stages) {
+    listPainted = false;
+    paintedAt = 0;
+    shownAt = 0;
+    const double start = Now();
+    EditItem(nullptr, status, item, params);
+    const double end = Now();
+    if (shownAt > 0) stages->filled = shownAt - start;
+    if (paintedAt > 0) stages->painted = paintedAt - start;
+    return paintedAt > 0 ? end - start : 1e30;
+}
+
+const wchar_t kFloorClass[] = L"qopBenchItemFloor";
+
+void Drain() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+enum class Floor { Bare, SoftKeys, Controls };
+
+HWND MakeFloorWindow(Floor floor);
+
+// A top-level window of the screen's size, with what `floor` adds, from
+// creation to its destruction after the first paint.
+double WindowFloor(Floor floor) {
+    const double start = Now();
+    HWND window = MakeFloorWindow(floor);
+    if (!window) return 1e30;
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DestroyWindow(window);
+    Drain();
+    return Now() - start;
+}
+
+// The same window with the editor's kinds of controls made once and kept:
+// shown, activated, painted and hidden again, as the kept dialog is.
+double KeptWindowFloor(HWND window) {
+    const double start = Now();
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ShowWindow(window, SW_HIDE);
+    Drain();
+    return Now() - start;
+}
+
+HWND MakeFloorWindow(Floor floor) {
+    HWND window = CreateWindowExW(0, kFloorClass, L"qopLauncher", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, 0, 0,
+                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!window) return nullptr;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (floor == Floor::SoftKeys || floor == Floor::Controls) {
+        SHMENUBARINFO bar = {};
+        bar.cbSize = sizeof(bar);
+        bar.hwndParent = window;
+        bar.keys[SHMB_LEFT_KEY] = {L"Ok", IDOK, nullptr};
+        bar.keys[SHMB_RIGHT_KEY] = {L"Cancel", IDCANCEL, nullptr};
+        SHCreateMenuBar(&bar);
+    }
+    if (floor == Floor::Controls) {
+        RECT client;
+        GetClientRect(window, &client);
+        auto child = [&](const wchar_t* cls, DWORD style, int x, int y, int w, int h) {
+            return CreateWindowExW(0, cls, L"40", WS_CHILD | WS_VISIBLE | style, x, y, w, h, window, nullptr,
+                                   instance, nullptr);
+        };
+        child(L"STATIC", SS_LEFT, 60, 4, 40, 20);
+        for (int i = 0; i < 4; ++i) {
+            HWND edit = child(L"EDIT", WS_BORDER | ES_NUMBER, 100 + (i % 2) * 60, 4 + (i / 2) * 60, 40, 20);
+            HWND arrows = child(UPDOWN_CLASSW, UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, 0, 0, 0);
+            SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+        }
+        child(L"BUTTON", BS_PUSHBUTTON, 60, 28, 35, 20);
+        child(L"BUTTON", BS_PUSHBUTTON, 100, 28, 35, 20);
+        child(L"EDIT", WS_BORDER, 60, 64, client.right - 64, 20);
+        HWND list = child(WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL, 0, 110, client.right,
+                          client.bottom - 170);
+        LVCOLUMNW column = {};
+        column.mask = LVCF_WIDTH;
+        column.cx = client.right;
+        ListView_InsertColumn(list, 0, &column);
+        for (int row = 0; row < 4; ++row) {
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT;
+            item.iItem = row;
+            item.pszText = const_cast<wchar_t*>(L"calc.exe");
+            ListView_InsertItem(list, &item);
+        }
+        HWND tools = child(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | CCS_NOPARENTALIGN | CCS_NORESIZE, 0,
+                           client.bottom - 56, client.right - 20, 25);
+        SendMessageW(tools, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        child(UPDOWN_CLASSW, 0, client.right - 20, client.bottom - 56, 20, 25);
+    }
+    return window;
+}
+
+}  // namespace
+
+int main() {
+    PlainLineEnds();
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+    WNDCLASSW floorClass = {};
+    floorClass.lpfnWndProc = DefWindowProcW;
+    floorClass.hInstance = GetModuleHandleW(nullptr);
+    floorClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    floorClass.lpszClassName = kFloorClass;
+    RegisterClassW(&floorClass);
+    hook = SetWindowsHookExW(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
+    showHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchShow, nullptr, GetCurrentThreadId());
+    if (!hook || !showHook) {
+        printf("the message hook could not be set\n");
+        return 1;
+    }
+
+    TStatus status;
+    Params params = {};
+    params.itemFlags = ITEM_FLAGS_CAPTIONS;
+    Item* item = NewItem();
+    item->width = 40;
+    item->height = 44;
+    item->icon = NewDIB(32, 32, 32);
+    SetStr(&item->caption, L"Calculator");
+    SetStr(&item->action, Actions().c_str());
+
+    // The first opening makes the dialog's object, its glyph strip and row font.
+    Stages firstStages;
+    const double first = OpenPaintClose(status, item, params, &firstStages);
+    HWND kept = MakeFloorWindow(Floor::Controls);
+
+    // The measures take turns round by round, so that a busy moment of the
+    // machine slows all of them alike; each keeps its fastest round.
+    const int rounds = 21;
+    double again = 1e30, againFilled = 1e30, againPainted = 1e30;
+    double bare = 1e30, softKeys = 1e30, controlsOnly = 1e30, keptControls = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        Stages stages;
+        again = std::min(again, OpenPaintClose(status, item, params, &stages));
+        againFilled = std::min(againFilled, stages.filled);
+        againPainted = std::min(againPainted, stages.painted);
+        bare = std::min(bare, WindowFloor(Floor::Bare));
+        softKeys = std::min(softKeys, WindowFloor(Floor::SoftKeys));
+        controlsOnly = std::min(controlsOnly, WindowFloor(Floor::Controls));
+        keptControls = std::min(keptControls, KeptWindowFloor(kept));
+    }
+    DestroyWindow(kept);
+    UnhookWindowsHookEx(showHook);
+    UnhookWindowsHookEx(hook);
+    FreeItem(item);
+
+    printf("first opening (dialog made), open to first paint of the rows: %.2f ms, to its return: %.2f ms\n",
+           firstStages.painted * 1000, first * 1000);
+    printf("opening again, stage: filled, up to the window's showing: %.2f ms\n", againFilled * 1000);
+    printf("opening again, open to first paint of the rows: %.2f ms\n", againPainted * 1000);
+    printf("opening again, shown, painted, closed: %.2f ms\n", again * 1000);
+    printf("floor: bare window of the screen's size, created, activated, painted, destroyed: %.2f ms\n", bare * 1000);
+    printf("stage: that window with the soft-key bar: %.2f ms (%.2fx bare)\n", softKeys * 1000, softKeys / bare);
+    printf("stage: that window with the soft-key bar and the editor's kinds of controls: %.2f ms (%.2fx bare)\n",
+           controlsOnly * 1000, controlsOnly / bare);
+    printf("floor: that window made once and kept, shown, activated, painted, hidden: %.2f ms (%.2fx bare)\n",
+           keptControls * 1000, keptControls / bare);
+    printf("opening again / kept window of the same kinds of controls: %.2fx\n", again / keptControls);
+    const double ratio = again / bare;
+    GoalLine(ratio <= 1.5, "item editor opened again, shown, painted, closed / bare window: %.2fx (goal within 1.5x)",
+             ratio);
+    return 0;
+}
