@@ -115,6 +115,14 @@ class ActionDialog : public ModalDialog {
     bool OnInit() override {
         if (!MakeSoftKeys(LocaleText(0), LocaleText(1))) return false;
         if (!MakeControls()) return false;
+        return Open();
+    }
+
+    // Every opening: the texts of the language now chosen, the Start Menu
+    // as it is now, and the controls as the action text gives them.
+    bool Open() {
+        SetTexts();
+        tree_->Fill(StartMenuFolder());
         FillFrom(input_);
         ShowKind();
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
@@ -122,54 +130,33 @@ class ActionDialog : public ModalDialog {
         return true;
     }
 
+    // The controls, their texts left to SetTexts.
     bool MakeControls() {
-        const int width = WidthUnits();
-        const int inner = width - 2 * kMargin;
-
-        const std::wstring kindLabel = LocaleText(56) + L": ";
-        kindLabelWidth_ = std::min(TextUnits(kindLabel), inner / 2);
-        kindLabel_ = Label(kindLabel, kActionTextKindLabel);
+        kindLabel_ = Label(kActionTextKindLabel);
         kind_ = DropDownList::Create(hwnd(), kActionComboKind, layout(), 0, 0, 10, kRowHeight, kKindCount);
         if (!kind_) return false;
         UseFont(kind_);
-        std::vector<std::wstring> kinds = ListParts(LocaleText(57));
-        kinds.resize(kKindCount);
-        DropDownList::SetChoices(kind_, kinds, kindIndex_);
 
-        const std::wstring caption = L" " + LocaleText(58) + L" ";
-        group_ = Control(L"BUTTON", caption.c_str(), BS_GROUPBOX | WS_CLIPSIBLINGS, kActionGroupParameters, 0, 0, 10,
-                         10);
+        group_ = Control(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, kActionGroupParameters, 0, 0, 10, 10);
         if (!group_) return false;
         SetWindowSubclass(group_, GroupProc, 0, 0);
         // The caption's text rises above the frame's top edge.
         groupTop_ = static_cast<int>(std::ceil(TextHeight() / scale().y)) + 2;
 
-        // The rows inside the group share one label width.
-        const std::wstring builtinText = LocaleText(61) + L": ";
-        const std::wstring fileText = LocaleText(2) + L": ";
-        const std::wstring parametersText = LocaleText(58) + L": ";
-        groupLabelWidth_ = std::min({std::max({TextUnits(builtinText), TextUnits(fileText), TextUnits(parametersText)}),
-                                     (inner - 2 * kGroupBorder) / 2});
-
-        builtinRow_.label = Label(builtinText, kActionTextBuiltinLabel);
+        builtinRow_.label = Label(kActionTextBuiltinLabel);
         builtinRow_.field = DropDownList::Create(hwnd(), kActionComboBuiltin, layout(), 0, 0, 10, kRowHeight,
                                                  kBuiltinCount);
         if (!builtinRow_.field) return false;
         UseFont(builtinRow_.field);
-        // A damaged action that chose none last time leaves the first one.
-        if (builtinIndex_ < 0) builtinIndex_ = 0;
-        std::vector<std::wstring> builtins;
-        for (int i = 0; i < kBuiltinCount; ++i) builtins.push_back(BuiltinActionName(i));
-        DropDownList::SetChoices(builtinRow_.field, builtins, builtinIndex_);
 
-        fileRow_.label = Label(fileText, kActionTextFileLabel);
+        fileRow_.label = Label(kActionTextFileLabel);
         fileRow_.field = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL, kActionEditFile, 0,
                                  0, 10, kRowHeight);
         // No tab stop: the button hands the focus back to the file box.
         fileRow_.button = Control(L"BUTTON", L"...", BS_PUSHBUTTON, kActionButtonBrowse, 0, 0, kBrowseWidth,
                                   kRowHeight);
 
-        parametersRow_.label = Label(parametersText, kActionTextParametersLabel);
+        parametersRow_.label = Label(kActionTextParametersLabel);
         parametersRow_.field = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kActionEditParameters,
                                        0, 0, 10, kRowHeight);
         if (!fileRow_.field || !fileRow_.button || !parametersRow_.field) return false;
@@ -179,21 +166,10 @@ class ActionDialog : public ModalDialog {
         tree_ = std::make_unique<StartMenuTree>();
         if (!tree_->Create(hwnd(), kActionTreeStartMenu, RECT{0, 0, 10, 10})) return false;
         UseFont(tree_->hwnd());
-        tree_->Fill(StartMenuFolder());
 
-        // A text too wide for the screen takes two lines.
-        const std::wstring waitText = LocaleText(59);
-        waitHeight_ = kCheckMarkRoom + TextUnits(waitText) > inner ? 2 * kRowHeight - 4 : kRowHeight;
-        wait_ = Control(L"BUTTON", waitText.c_str(), WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, kActionCheckWait, 0,
-                        0, 10, waitHeight_);
-
-        const std::wstring delayText = LocaleText(60) + L": ";
-        const int delayRoom = inner - kDelayBoxWidth;
-        delayLabelWidth_ = std::min(TextUnits(delayText), delayRoom);
-        const bool twoLines = TextUnits(delayText) > delayRoom;
-        delayHeight_ = twoLines ? 2 * kRowHeight - 4 : kRowHeight;
-        delayLabel_ = Control(L"STATIC", delayText.c_str(), SS_LEFT | SS_NOPREFIX | (twoLines ? 0 : SS_CENTERIMAGE),
-                              kActionTextDelayLabel, 0, 0, 10, delayHeight_);
+        wait_ = Control(L"BUTTON", L"", WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, kActionCheckWait, 0, 0, 10,
+                        kRowHeight);
+        delayLabel_ = Control(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kActionTextDelayLabel, 0, 0, 10, kRowHeight);
         if (!wait_ || !delayLabel_) return false;
         if (!delay_.Create(hwnd(), kActionEditDelay, layout(), 0, 0, kDelayBoxWidth, kRowHeight, 0, kDelayLimit,
                            BeyondRange::KeepTyped))
@@ -204,6 +180,49 @@ class ActionDialog : public ModalDialog {
         // leaves them out.
         SetWindowPos(group_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         return true;
+    }
+
+    // The texts, and the widths the labels take in this language.
+    void SetTexts() {
+        const int inner = WidthUnits() - 2 * kMargin;
+
+        const std::wstring kindLabel = LocaleText(56) + L": ";
+        kindLabelWidth_ = std::min(TextUnits(kindLabel), inner / 2);
+        SetWindowTextW(kindLabel_, kindLabel.c_str());
+        std::vector<std::wstring> kinds = ListParts(LocaleText(57));
+        kinds.resize(kKindCount);
+        DropDownList::SetChoices(kind_, kinds, kindIndex_);
+
+        SetWindowTextW(group_, (L" " + LocaleText(58) + L" ").c_str());
+        // The rows inside the group share one label width.
+        const std::wstring builtinText = LocaleText(61) + L": ";
+        const std::wstring fileText = LocaleText(2) + L": ";
+        const std::wstring parametersText = LocaleText(58) + L": ";
+        groupLabelWidth_ = std::min({std::max({TextUnits(builtinText), TextUnits(fileText), TextUnits(parametersText)}),
+                                     (inner - 2 * kGroupBorder) / 2});
+        SetWindowTextW(builtinRow_.label, builtinText.c_str());
+        SetWindowTextW(fileRow_.label, fileText.c_str());
+        SetWindowTextW(parametersRow_.label, parametersText.c_str());
+        // A damaged action that chose none last time leaves the first one.
+        if (builtinIndex_ < 0) builtinIndex_ = 0;
+        std::vector<std::wstring> builtins;
+        for (int i = 0; i < kBuiltinCount; ++i) builtins.push_back(BuiltinActionName(i));
+        DropDownList::SetChoices(builtinRow_.field, builtins, builtinIndex_);
+
+        // A text too wide for the screen takes two lines.
+        const std::wstring waitText = LocaleText(59);
+        waitHeight_ = kCheckMarkRoom + TextUnits(waitText) > inner ? 2 * kRowHeight - 4 : kRowHeight;
+        SetWindowTextW(wait_, waitText.c_str());
+
+        const std::wstring delayText = LocaleText(60) + L": ";
+        const int delayRoom = inner - kDelayBoxWidth;
+        const bool twoLines = TextUnits(delayText) > delayRoom;
+        delayLabelWidth_ = std::min(TextUnits(delayText), delayRoom);
+        delayHeight_ = twoLines ? 2 * kRowHeight - 4 : kRowHeight;
+        // One line is centred down its row; two lines wrap from its top.
+        const LONG_PTR style = GetWindowLongPtrW(delayLabel_, GWL_STYLE);
+        SetWindowLongPtrW(delayLabel_, GWL_STYLE, twoLines ? style & ~SS_CENTERIMAGE : style | SS_CENTERIMAGE);
+        SetWindowTextW(delayLabel_, delayText.c_str());
     }
 
     // The frame clips its children, so nothing paints the group box's
@@ -221,8 +240,8 @@ class ActionDialog : public ModalDialog {
         return DefSubclassProc(group, message, wParam, lParam);
     }
 
-    HWND Label(const std::wstring& text, int id) {
-        return Control(L"STATIC", text.c_str(), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, id, 0, 0, 10, kRowHeight);
+    HWND Label(int id) {
+        return Control(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, id, 0, 0, 10, kRowHeight);
     }
 
     int TextHeight() const {
