@@ -111,6 +111,18 @@ HIMAGELIST MakeBarImages(HWND toolBar, int side) {
     return images;
 }
 
+// A push button that never takes the focus: a tap hands it straight back to
+// the control that had it, so that "..." and "X" leave the fields as they are.
+LRESULT CALLBACK NoFocusButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_SETFOCUS) {
+        HWND previous = reinterpret_cast<HWND>(wParam);
+        if (previous && IsWindow(previous)) SetFocus(previous);
+        return 0;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(button, NoFocusButtonProc, 0);
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
 class ItemEditorDialog : public ModalDialog {
   public:
     // The form is made at the first opening and kept, hidden, for the next.
@@ -275,6 +287,8 @@ bool ItemEditorDialog::MakeControls() {
     // The picture buttons never take the focus from the fields.
     browse_ = Control(L"BUTTON", L"...", BS_PUSHBUTTON, kItemButtonBrowse, 0, 0, 0, 0);
     remove_ = Control(L"BUTTON", L"X", BS_PUSHBUTTON, kItemButtonRemove, 0, 0, 0, 0);
+    for (HWND button : {browse_, remove_})
+        if (button) SetWindowSubclass(button, NoFocusButtonProc, 0, 0);
     caption_ = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kItemEditCaption, 0, 0, 0, 0);
 
     list_ = Control(WC_LISTVIEWW, L"",

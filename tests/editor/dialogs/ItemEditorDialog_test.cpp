@@ -780,6 +780,26 @@ TEST_F(ItemEditorTest, DamagedFilesChosenLeaveTheFieldsAsTheyWere) {
     }
 }
 
+TEST_F(ItemEditorTest, ThePictureButtonsLeaveTheFocusWhereItWas) {
+    item_->icon = SolidPicture(32, 32, 0, 0, 255);
+    HWND focusAfter = nullptr, caption = nullptr;
+    bool removed = false;
+    Run([&](HWND d) {
+        caption = GetDlgItem(d, kItemEditCaption);
+        SendMessageW(caption, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        SendMessageW(caption, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        // A tap on "X", as the button takes it.
+        HWND button = GetDlgItem(d, kItemButtonRemove);
+        SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        Settle(d);
+        focusAfter = FocusOf(d);
+    });
+    removed = item_->icon == nullptr;
+    EXPECT_EQ(focusAfter, caption);
+    EXPECT_TRUE(removed);
+}
+
 TEST_F(ItemEditorTest, ThePreviewShowsThePictureCentredOnWhiteInsideABlackFrame) {
     item_->icon = SolidPicture(20, 20, 0, 0, 255);
     WindowPicture picture;
