@@ -13,8 +13,10 @@
 #include "Settings.h"
 #include "dialogs/ActionDialog.h"
 #include "dialogs/ItemEditorDialog.h"
+#include "StartMenuTree.h"
 #include "widgets/DialogScale.h"
 
+#include "Actions.h"
 #include "Dib.h"
 #include "Meter.h"
 #include "Records.h"
@@ -541,6 +543,37 @@ TEST_F(ItemEditorTest, EditingARowThroughTheActionDialogFillsAnEmptyCaption) {
     }));
     EXPECT_EQ(Str(item_->action), A(L"<1>C:\\nowhere\\Word.exe<1><1>0<1>0<2>"));
     EXPECT_EQ(Str(item_->caption), L"Word.exe");
+}
+
+TEST_F(ItemEditorTest, AStartMenuShortcutChosenInTheActionDialogNamesTheItemWithoutItsExtension) {
+    // A shortcut of the test's own in the Start Menu folder, for the tree.
+    const std::wstring root = StartMenuFolder();
+    ASSERT_FALSE(root.empty());
+    const std::wstring folder = root + L"\\qopItemTest" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring word = folder + L"\\Word.lnk";
+    WriteFileBytes(word, {0});
+    const std::wstring action = A(L"<4>") + word + A(L"<1><1>0<1>0");
+    SetActions(action + ACTION_SEPARATOR);
+    for (bool captionsShown : {true, false}) {
+        SCOPED_TRACE(captionsShown ? "captions shown" : "captions not shown");
+        params_.itemFlags = captionsShown ? ITEM_FLAGS_CAPTIONS : 0;
+        SetStr(&item_->caption, L"");
+        ASSERT_TRUE(Run([&](HWND d) {
+            TapRow(d, 0);
+            PressBar(d, kItemCmdEdit);
+            HWND dialog = WaitForDialog(kActionDialogClass, kActionTreeStartMenu);
+            ASSERT_NE(dialog, nullptr);
+            Settle(dialog);
+            PressKey(dialog, IDOK);
+            WaitGone(dialog);
+            Settle(d);
+        }));
+        EXPECT_EQ(Str(item_->action), action + ACTION_SEPARATOR);
+        EXPECT_EQ(Str(item_->caption), captionsShown ? L"Word" : L"");
+    }
+    DeleteFileW(word.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 TEST_F(ItemEditorTest, ACancelledActionDialogChangesNoRow) {
