@@ -315,7 +315,16 @@ void MainWindow::AddNewItem() {
     const int o = launcher->portrait ? 1 : 0;
     item->x[o] = static_cast<int16_t>((grid.right - grid.left - item->width) / 2 + grid.left);
     item->y[o] = static_cast<int16_t>((grid.bottom - grid.top - item->cellHeight) / 2 + grid.top);
+    Tab* tab = launcher->activeTab >= 0 && launcher->activeTab < launcher->params->tabCount
+                   ? launcher->params->tabs[launcher->activeTab]
+                   : nullptr;
+    const int countBefore = tab ? tab->itemCount : 0;
     AddItem(launcher->params, launcher->activeTab, item);
+    if (!tab || tab->itemCount == countBefore) {
+        // The tab holds as many items as it can: the new one is not kept.
+        FreeItem(item);
+        return;
+    }
     launcher->editorSelection = item;
     UpdateSelectionControls();
     preview_.Relayout(true, true);

@@ -899,6 +899,30 @@ TEST_F(ItemCommandsTest, CancelledAddAddsNothing) {
     EXPECT_FALSE(form()->modified());
 }
 
+TEST_F(ItemCommandsTest, AddOnAFullTabKeepsTheLauncherAsItWas) {
+    Open();
+    Launcher* l = launcher();
+    ASSERT_NE(l, nullptr);
+    Tab* tab = l->params->tabs[l->activeTab];
+    while (tab->itemCount < 255) {
+        Item* item = NewItem();
+        item->width = item->height = 8;
+        AddItem(l->params, l->activeTab, item);
+    }
+    form()->preview().Relayout(true, true);
+    mainwindow_test::Pump();
+    Item* last = tab->items[254];
+    DialogDriver driver(kItemEditorDialogClass, [](HWND d) { SetControlText(d, kItemEditCaption, L"One more"); }, IDOK,
+                        kItemListActions);
+    Command(kCmdItemAdd);
+    driver.Join();
+    ASSERT_TRUE(driver.found());
+    EXPECT_EQ(tab->itemCount, 255);
+    EXPECT_EQ(tab->items[254], last);
+    EXPECT_EQ(l->editorSelection, nullptr);
+    EXPECT_FALSE(form()->modified());
+}
+
 TEST_F(ItemCommandsTest, EditWorksOnTheSelectionOnly) {
     Open();
     MakeTabs(1);
