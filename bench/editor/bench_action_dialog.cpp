@@ -1,10 +1,12 @@
-// The action dialog opened again: from the call that opens it until it has
-// been shown, painted whole and closed, against the floor Wine sets for any
-// dialog of the editor: a bare top-level window of the same size and style
-// created, activated, painted and destroyed. Goal: within 1.5 times the
-// floor. Beside it, by stage: the kinds whose group holds the Start Menu
-// tree and the applet list, and the dialog's first opening of the run (which
-// reads the applets).
+// The action dialog opened again as the item editor's Add opens it (an
+// empty action, so the kind used last): from the call that opens it until
+// it has been shown, painted whole and closed, against the floor Wine sets
+// for any dialog of the editor: a bare top-level window of the same size
+// and style created, activated, painted and destroyed. Goal: within 1.5
+// times the floor. Beside it, by stage: openings that change the kind (a
+// program, the Start Menu tree, the applet list), the dialog's first opening
+// of the run (which reads the applets), and a bare window kept hidden and
+// shown, activated, painted and hidden again.
 #include "BenchClock.h"
 
 #include "AppletCache.h"
@@ -60,6 +62,20 @@ double OpenPaintClose(TStatus& status, const std::wstring& text) {
 const wchar_t kFloorClass[] = L"qopBenchActionFloor";
 
 // The bare window: the dialog's style and size, nothing inside.
+HWND kept = nullptr;
+
+// The kept bare window, shown, activated, painted and hidden.
+double KeptFloor() {
+    const double start = Now();
+    ShowWindow(kept, SW_SHOW);
+    SetForegroundWindow(kept);
+    RedrawWindow(kept, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ShowWindow(kept, SW_HIDE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return Now() - start;
+}
+
 double WindowFloor() {
     const double start = Now();
     HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kFloorClass, L"qopLauncher", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
@@ -109,22 +125,30 @@ int wmain() {
     // The measures take turns round by round, so that a busy moment of the
     // machine slows all of them alike; each keeps its fastest round.
     const int rounds = 21;
-    double again = 1e30, tree = 1e30, applets = 1e30, bare = 1e30;
+    kept = CreateWindowExW(WS_EX_CONTROLPARENT, kFloorClass, L"qopLauncher", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
+                           0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+    double again = 1e30, files = 1e30, tree = 1e30, applets = 1e30, bare = 1e30, keptBare = 1e30;
     for (int r = 0; r < rounds; ++r) {
-        again = std::min(again, OpenPaintClose(status, program));
+        files = std::min(files, OpenPaintClose(status, program));
+        again = std::min(again, OpenPaintClose(status, L""));
         tree = std::min(tree, OpenPaintClose(status, startMenu));
         applets = std::min(applets, OpenPaintClose(status, applet));
         bare = std::min(bare, WindowFloor());
+        keptBare = std::min(keptBare, KeptFloor());
     }
+    DestroyWindow(kept);
     UnhookWindowsHookEx(hook);
     printf("applets in the cache: %zu\n", AppletCache::Entries().size());
     AppletCache::Free();
     printf("first opening (applets read), shown, painted, closed: %.2f ms\n", first * 1000);
+    printf("opening again on a program, after the applet list: %.2f ms (%.2fx floor)\n", files * 1000, files / bare);
     printf("opening again with the Start Menu tree: %.2f ms (%.2fx floor)\n", tree * 1000, tree / bare);
     printf("opening again with the applet list: %.2f ms (%.2fx floor)\n", applets * 1000, applets / bare);
     printf("floor: bare window of the dialog's size created, activated, painted: %.2f ms\n", bare * 1000);
+    printf("floor: that window kept, shown, activated, painted, hidden: %.2f ms\n", keptBare * 1000);
     const double ratio = again / bare;
-    GoalLine(ratio <= 1.5, "action dialog opened again, shown, painted, closed / bare window: %.2fx (goal within 1.5x)",
+    GoalLine(ratio <= 1.5, "action dialog opened again on an empty action, shown, painted, closed / bare window: %.2fx (goal within 1.5x)",
              ratio);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "NumberBox.h"
 #include "Settings.h"
 #include "StartMenuTree.h"
+#include "aygshell.h"
 
 #include <commctrl.h>
 #include <stdlib.h>
@@ -93,7 +94,9 @@ struct Row {
 
 class ActionDialog : public ModalDialog {
   public:
-    ActionDialog() : ModalDialog(FrameStyle{kActionDialogClass}) {}
+    // The window is kept from one opening to the next: making its two dozen
+    // controls again cost several times what showing a window costs.
+    ActionDialog() : ModalDialog(FrameStyle{kActionDialogClass, true, COLOR_BTNFACE, true}) {}
     ~ActionDialog() override {
         if (images_) ImageList_Destroy(images_);
     }
@@ -118,6 +121,12 @@ class ActionDialog : public ModalDialog {
         return Open();
     }
 
+    bool OnReopen() override {
+        SHSetSoftKeyText(softKeyBar(), SHMB_LEFT_KEY, LocaleText(0).c_str());
+        SHSetSoftKeyText(softKeyBar(), SHMB_RIGHT_KEY, LocaleText(1).c_str());
+        return Open();
+    }
+
     // Every opening: the texts of the language now chosen, the Start Menu
     // as it is now, and the controls as the action text gives them.
     bool Open() {
@@ -132,6 +141,7 @@ class ActionDialog : public ModalDialog {
 
     // The controls, their texts left to SetTexts.
     bool MakeControls() {
+        placed_.clear();
         kindLabel_ = Label(kActionTextKindLabel);
         kind_ = DropDownList::Create(hwnd(), kActionComboKind, layout(), 0, 0, 10, kRowHeight, kKindCount);
         if (!kind_) return false;
@@ -427,7 +437,8 @@ class ActionDialog : public ModalDialog {
         ShowWindow(wait_, WaitShown() ? SW_SHOWNA : SW_HIDE);
         EnableDelay();
         Arrange();
-        InvalidateRect(hwnd(), nullptr, TRUE);
+        // A hidden window is painted whole when it shows.
+        if (IsWindowVisible(hwnd())) InvalidateRect(hwnd(), nullptr, TRUE);
     }
 
     // An action waits for the end or has a delay, not both.
@@ -446,6 +457,14 @@ class ActionDialog : public ModalDialog {
     // fits its rows for kinds 0 and 1 and takes the room between for the
     // tree and the list.
     void Arrange() {
+        // Moving two dozen controls costs more than showing the window: an
+        // opening that needs the places of the last one keeps them.
+        const RECT area = ContentArea();
+        const std::vector<int> placing = {area.right,       area.bottom,      kindIndex_,     ParametersShown(),
+                                          kindLabelWidth_,  groupLabelWidth_, waitHeight_,    delayLabelWidth_,
+                                          delayHeight_,     groupTop_};
+        if (placing == placed_) return;
+        placed_ = placing;
         const int width = WidthUnits();
         const int inner = width - 2 * kMargin;
         int y = kMargin;
@@ -601,6 +620,7 @@ class ActionDialog : public ModalDialog {
     int waitHeight_ = kRowHeight;
     int delayLabelWidth_ = 0;
     int delayHeight_ = kRowHeight;
+    std::vector<int> placed_;  // what the controls' places were worked out for
 };
 
 }  // namespace

@@ -667,7 +667,7 @@ TEST_F(ActionDialogTest, DamagedAndLongTextsOpenAndCompose) {
 
 TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
     struct Look {
-        std::wstring kindLabel, group, delayLabel, wait, browse;
+        std::wstring kindLabel, group, delayLabel, wait, browse, left, right;
         std::vector<std::wstring> kinds, builtins;
     };
     auto look = [this] {
@@ -680,6 +680,11 @@ TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
             seen.browse = ControlText(dialog, kActionButtonBrowse);
             seen.kinds = Choices(dialog, kActionComboKind);
             seen.builtins = Choices(dialog, kActionComboBuiltin);
+            wchar_t key[64] = {};
+            SHGetSoftKeyText(SHFindMenuBar(dialog), SHMB_LEFT_KEY, key, 64);
+            seen.left = key;
+            SHGetSoftKeyText(SHFindMenuBar(dialog), SHMB_RIGHT_KEY, key, 64);
+            seen.right = key;
         }, IDCANCEL);
         return seen;
     };
@@ -689,6 +694,8 @@ TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
     EXPECT_EQ(english.delayLabel, L"Time delay after start (sec.): ");
     EXPECT_EQ(english.wait, L"Wait the ending of execution");
     EXPECT_EQ(english.browse, L"...");
+    EXPECT_EQ(english.left, L"Ok");
+    EXPECT_EQ(english.right, L"Cancel");
     EXPECT_EQ(english.kinds,
               (std::vector<std::wstring>{L"Exec file", L"Exec action", L"Star menu", L"Control panel"}));
     ASSERT_EQ(english.builtins.size(), 8u);
@@ -706,6 +713,9 @@ TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
     EXPECT_EQ(german.group, L" " + tables.texts.text[58] + L" ");
     EXPECT_EQ(german.delayLabel, tables.texts.text[60] + L": ");
     EXPECT_EQ(german.wait, tables.texts.text[59]);
+    EXPECT_EQ(german.left, tables.texts.text[0]);
+    EXPECT_EQ(german.right, tables.texts.text[1]);
+    EXPECT_NE(german.right, L"Cancel");
     EXPECT_EQ(german.kinds, ListParts(tables.texts.text[57]));
     ASSERT_EQ(german.builtins.size(), 8u);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(german.builtins[i], tables.texts.text[63 + i]);
