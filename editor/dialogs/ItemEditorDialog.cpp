@@ -429,11 +429,15 @@ void ItemEditorDialog::Layout() {
     // to its right.
     const int panel = UpperPanelHeight();
     const int frame = RoundHalfEven(sy);
-    place(previewBox_, frame, frame, RoundHalfEven(panel - 2 * sy), panel - 2 * frame);
-    int x = frame + RoundHalfEven(panel - 2 * sy) + margin;
-    int y = Y(kMargin);
     const int sizeLabel = TextWidth(WindowText(sizeLabel_));
     const int times = TextWidth(L" X ");
+    // The box is as wide as it is tall, but never so wide that the size row
+    // beside it leaves the screen: a large picture is then shown in part.
+    const int sizeRow = sizeLabel + 2 * X(kNumberWidth) + times;
+    const int boxWidth = std::max(0, std::min(RoundHalfEven(panel - 2 * sy), width - frame - 2 * margin - sizeRow));
+    place(previewBox_, frame, frame, boxWidth, panel - 2 * frame);
+    int x = frame + boxWidth + margin;
+    int y = Y(kMargin);
     place(sizeLabel_, x, y, sizeLabel, row);
     PlaceNumber(iconW_, x + sizeLabel, y, X(kNumberWidth), row);
     place(sizeTimes_, x + sizeLabel + X(kNumberWidth), y, times, row);

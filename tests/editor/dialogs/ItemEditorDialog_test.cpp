@@ -381,17 +381,28 @@ TEST_F(ItemEditorTest, AValidPictureSizeResizesTheUpperPanel) {
         const wchar_t* typed;
         int side;
     };
-    for (const Case& c : {Case{L"100", 100}, Case{L"20", 32}, Case{L"150", 150}}) {
+    // Pictures of up to 64 leave room for the size row beside the box on
+    // the smallest screen.
+    for (const Case& c : {Case{L"64", 64}, Case{L"20", 32}, Case{L"150", 150}, Case{L"255", 255}}) {
         SCOPED_TRACE(c.typed);
-        RECT box = {}, caption = {};
+        RECT box = {}, caption = {}, arrows = {};
+        int clientWidth = 0;
         ASSERT_TRUE(Run([&](HWND d) {
             Type(d, kItemEditIconW, c.typed, false);
             box = Rect(d, kItemPreview);
             caption = Rect(d, kItemEditCaption);
+            arrows = Rect(d, kItemEditIconH + 1);
+            RECT client = {};
+            GetClientRect(d, &client);
+            clientWidth = client.right;
         }));
         const int panel = PanelHeight(c.side);
         EXPECT_EQ(box.bottom - box.top, panel - 2 * RoundHalfEven(s));
-        EXPECT_EQ(box.right - box.left, RoundHalfEven(panel - 2 * s));
+        if (c.side <= 64) EXPECT_EQ(box.right - box.left, RoundHalfEven(panel - 2 * s));
+        // A larger picture's box leaves the size row on the screen.
+        EXPECT_LE(box.right - box.left, RoundHalfEven(panel - 2 * s));
+        EXPECT_LE(arrows.right, clientWidth);
+        EXPECT_GT(arrows.left, box.right);
         // The rows below move with the panel.
         EXPECT_GE(caption.top, panel);
         status_.IcoW = 32;
