@@ -35,6 +35,7 @@ constexpr int kMargin = 4;
 constexpr int kRowHeight = 20;
 constexpr int kRowGap = 3;
 constexpr int kNumberWidth = 44;
+constexpr int kNumberPadding = 12;  // the box's borders and margins around its text
 constexpr int kButtonWidth = 35;
 constexpr int kBarHeight = 25;
 constexpr int kArrowsWidth = 20;
@@ -431,17 +432,22 @@ void ItemEditorDialog::Layout() {
     const int frame = RoundHalfEven(sy);
     const int sizeLabel = TextWidth(WindowText(sizeLabel_));
     const int times = TextWidth(L" X ");
+    // A number box shows three digits beside its arrows in any face.
+    RECT arrowsRect = {};
+    GetWindowRect(iconW_.upDown(), &arrowsRect);
+    const int number = std::max(X(kNumberWidth), TextWidth(L"888") + static_cast<int>(arrowsRect.right - arrowsRect.left) +
+                                                     X(kNumberPadding));
     // The box is as wide as it is tall, but never so wide that the size row
     // beside it leaves the screen: a large picture is then shown in part.
-    const int sizeRow = sizeLabel + 2 * X(kNumberWidth) + times;
+    const int sizeRow = sizeLabel + 2 * number + times;
     const int boxWidth = std::max(0, std::min(RoundHalfEven(panel - 2 * sy), width - frame - 2 * margin - sizeRow));
     place(previewBox_, frame, frame, boxWidth, panel - 2 * frame);
     int x = frame + boxWidth + margin;
     int y = Y(kMargin);
     place(sizeLabel_, x, y, sizeLabel, row);
-    PlaceNumber(iconW_, x + sizeLabel, y, X(kNumberWidth), row);
-    place(sizeTimes_, x + sizeLabel + X(kNumberWidth), y, times, row);
-    PlaceNumber(iconH_, x + sizeLabel + X(kNumberWidth) + times, y, X(kNumberWidth), row);
+    PlaceNumber(iconW_, x + sizeLabel, y, number, row);
+    place(sizeTimes_, x + sizeLabel + number, y, times, row);
+    PlaceNumber(iconH_, x + sizeLabel + number + times, y, number, row);
     y += row + gap;
     place(browse_, x, y, X(kButtonWidth), row);
     place(remove_, x + X(kButtonWidth) + margin, y, X(kButtonWidth), row);
@@ -453,9 +459,9 @@ void ItemEditorDialog::Layout() {
     place(caption_, margin + labels, y, width - 2 * margin - labels, row);
     y += row + gap;
     place(shortcutLabel_, margin, y, labels, row);
-    PlaceNumber(btnW_, margin + labels, y, X(kNumberWidth), row);
-    place(shortcutTimes_, margin + labels + X(kNumberWidth), y, times, row);
-    PlaceNumber(btnH_, margin + labels + X(kNumberWidth) + times, y, X(kNumberWidth), row);
+    PlaceNumber(btnW_, margin + labels, y, number, row);
+    place(shortcutTimes_, margin + labels + number, y, times, row);
+    PlaceNumber(btnH_, margin + labels + number + times, y, number, row);
     y += row + gap;
 
     // The bottom bar, then the list in what is left.
