@@ -844,6 +844,26 @@ TEST_F(ItemEditorTest, ThePictureButtonsLeaveTheFocusWhereItWas) {
     EXPECT_TRUE(removed);
 }
 
+TEST_F(ItemEditorTest, EveryNumberBoxShowsThreeDigitsWhole) {
+    std::vector<std::pair<int, int>> room;  // text width, formatting rectangle width
+    Run([&](HWND d) {
+        for (int id : {kItemEditIconW, kItemEditIconH, kItemEditBtnW, kItemEditBtnH}) {
+            HWND edit = GetDlgItem(d, id);
+            RECT format = {};
+            SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+            HDC dc = GetDC(edit);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+            SIZE text = {};
+            GetTextExtentPoint32W(dc, L"255", 3, &text);
+            SelectObject(dc, old);
+            ReleaseDC(edit, dc);
+            room.push_back({text.cx, format.right - format.left});
+        }
+    }, IDCANCEL);
+    ASSERT_EQ(room.size(), 4u);
+    for (const auto& r : room) EXPECT_GT(r.second, r.first);
+}
+
 TEST_F(ItemEditorTest, ThePreviewShowsThePictureCentredOnWhiteInsideABlackFrame) {
     item_->icon = SolidPicture(20, 20, 0, 0, 255);
     WindowPicture picture;
