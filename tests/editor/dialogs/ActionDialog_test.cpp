@@ -762,11 +762,22 @@ bool Overlap(const RECT& a, const RECT& b) {
     return IntersectRect(&common, &a, &b) != 0;
 }
 
-// Every kind's controls on the screen this run has: inside the dialog above
-// the soft keys, apart from one another, the group's rows inside the group,
-// labels as wide as their texts, the tree and the list reaching down to the
-// wait box.
+void CheckLayoutOfKinds();
+
+// Every kind's controls on the screen this run has, in each language the
+// program ships: inside the dialog above the soft keys, apart from one
+// another, the group's rows inside the group, labels as wide as their
+// texts, the tree and the list reaching down to the wait box.
 void CheckLayout() {
+    for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
+        SCOPED_TRACE(testing::Message() << "language \"" << language << "\"");
+        LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", language);
+        CheckLayoutOfKinds();
+    }
+    LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", L"");
+}
+
+void CheckLayoutOfKinds() {
     TStatus status;
     status.Run = ProgramFolder();
     const wchar_t* actions[] = {L"\x01x\x01y\x01" L"0\x01" L"0", L"\x03" L"8\x01m\x01" L"0",
@@ -816,6 +827,11 @@ void CheckLayout() {
                                p.id == kActionTextFileLabel || p.id == kActionTextParametersLabel;
             if (label) {
                 EXPECT_GE(p.rect.right - p.rect.left, p.textWidth) << "\"" << p.text.c_str() << "\"";
+            }
+            // The delay's label either fits its line or takes two.
+            if (p.id == kActionTextDelayLabel && p.rect.right - p.rect.left < p.textWidth) {
+                EXPECT_GE(2 * (p.rect.right - p.rect.left), p.textWidth);
+                EXPECT_GE(p.rect.bottom - p.rect.top, RoundHalfEven(30 * ScreenScale().y));
             }
             for (const Placed& q : placed) {
                 if (q.id <= p.id || q.id == kActionGroupParameters || p.id == kActionGroupParameters) continue;
