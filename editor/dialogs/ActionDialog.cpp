@@ -51,6 +51,21 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+// Sets a control's text only when it differs: every change repaints it.
+void SetText(HWND control, const std::wstring& text) {
+    if (WindowText(control) != text) SetWindowTextW(control, text.c_str());
+}
+
+// Fills a drop-down list only when its choices changed since `shown`.
+void SetChoices(HWND list, const std::vector<std::wstring>& choices, std::vector<std::wstring>& shown, int selected) {
+    if (choices != shown) {
+        DropDownList::SetChoices(list, choices, selected);
+        shown = choices;
+    } else {
+        DropDownList::Select(list, selected);
+    }
+}
+
 // A string the action parsers handed over (malloc'ed), taken and freed.
 std::wstring Take(wchar_t* text) {
     std::wstring taken = text ? text : L"";
@@ -142,6 +157,8 @@ class ActionDialog : public ModalDialog {
     // The controls, their texts left to SetTexts.
     bool MakeControls() {
         placed_.clear();
+        shownKinds_.clear();
+        shownBuiltins_.clear();
         kindLabel_ = Label(kActionTextKindLabel);
         kind_ = DropDownList::Create(hwnd(), kActionComboKind, layout(), 0, 0, 10, kRowHeight, kKindCount);
         if (!kind_) return false;
@@ -198,31 +215,31 @@ class ActionDialog : public ModalDialog {
 
         const std::wstring kindLabel = LocaleText(56) + L": ";
         kindLabelWidth_ = std::min(TextUnits(kindLabel), inner / 2);
-        SetWindowTextW(kindLabel_, kindLabel.c_str());
+        SetText(kindLabel_, kindLabel);
         std::vector<std::wstring> kinds = ListParts(LocaleText(57));
         kinds.resize(kKindCount);
-        DropDownList::SetChoices(kind_, kinds, kindIndex_);
+        SetChoices(kind_, kinds, shownKinds_, kindIndex_);
 
-        SetWindowTextW(group_, (L" " + LocaleText(58) + L" ").c_str());
+        SetText(group_, L" " + LocaleText(58) + L" ");
         // The rows inside the group share one label width.
         const std::wstring builtinText = LocaleText(61) + L": ";
         const std::wstring fileText = LocaleText(2) + L": ";
         const std::wstring parametersText = LocaleText(58) + L": ";
         groupLabelWidth_ = std::min({std::max({TextUnits(builtinText), TextUnits(fileText), TextUnits(parametersText)}),
                                      (inner - 2 * kGroupBorder) / 2});
-        SetWindowTextW(builtinRow_.label, builtinText.c_str());
-        SetWindowTextW(fileRow_.label, fileText.c_str());
-        SetWindowTextW(parametersRow_.label, parametersText.c_str());
+        SetText(builtinRow_.label, builtinText);
+        SetText(fileRow_.label, fileText);
+        SetText(parametersRow_.label, parametersText);
         // A damaged action that chose none last time leaves the first one.
         if (builtinIndex_ < 0) builtinIndex_ = 0;
         std::vector<std::wstring> builtins;
         for (int i = 0; i < kBuiltinCount; ++i) builtins.push_back(BuiltinActionName(i));
-        DropDownList::SetChoices(builtinRow_.field, builtins, builtinIndex_);
+        SetChoices(builtinRow_.field, builtins, shownBuiltins_, builtinIndex_);
 
         // A text too wide for the screen takes two lines.
         const std::wstring waitText = LocaleText(59);
         waitHeight_ = kCheckMarkRoom + TextUnits(waitText) > inner ? 2 * kRowHeight - 4 : kRowHeight;
-        SetWindowTextW(wait_, waitText.c_str());
+        SetText(wait_, waitText);
 
         const std::wstring delayText = LocaleText(60) + L": ";
         const int delayRoom = inner - kDelayBoxWidth;
@@ -232,7 +249,7 @@ class ActionDialog : public ModalDialog {
         // One line is centred down its row; two lines wrap from its top.
         const LONG_PTR style = GetWindowLongPtrW(delayLabel_, GWL_STYLE);
         SetWindowLongPtrW(delayLabel_, GWL_STYLE, twoLines ? style & ~SS_CENTERIMAGE : style | SS_CENTERIMAGE);
-        SetWindowTextW(delayLabel_, delayText.c_str());
+        SetText(delayLabel_, delayText);
     }
 
     // The frame clips its children, so nothing paints the group box's
@@ -341,9 +358,9 @@ class ActionDialog : public ModalDialog {
     // The controls as the action text gives them; an empty text or one of
     // another kind keeps the kind and built-in action of the last use.
     void FillFrom(const std::wstring& action) {
-        SetWindowTextW(fileRow_.field, L"");
-        SetWindowTextW(parametersRow_.field, L"");
-        SetWindowTextW(delay_.edit(), L"");
+        SetText(fileRow_.field, L"");
+        SetText(parametersRow_.field, L"");
+        SetText(delay_.edit(), L"");
         SendMessageW(wait_, BM_SETCHECK, BST_UNCHECKED, 0);
         if (action.empty()) return;
         int32_t delay = 0;
@@ -621,6 +638,8 @@ class ActionDialog : public ModalDialog {
     int delayLabelWidth_ = 0;
     int delayHeight_ = kRowHeight;
     std::vector<int> placed_;  // what the controls' places were worked out for
+    std::vector<std::wstring> shownKinds_;     // the choices the lists hold
+    std::vector<std::wstring> shownBuiltins_;
 };
 
 }  // namespace
