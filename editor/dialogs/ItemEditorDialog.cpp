@@ -176,6 +176,7 @@ class ItemEditorDialog : public ModalDialog {
     std::wstring RowText(int row) const;
     void SetRowText(int row, const std::wstring& text);
     void InsertRow(int row, const std::wstring& text);
+    void FitColumn();
     void SelectRow(int row);
     void UpdateBarButtons();
     void AddAction();
@@ -473,9 +474,27 @@ void ItemEditorDialog::Layout() {
     const int buttonSide = bar - 2 * frame;
     SendMessageW(toolBar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonSide, buttonSide));
     place(list_, 0, y, width, barTop - y);
+    FitColumn();
+}
+
+// The one column is as wide as the list inside its scroll bar, which comes
+// and goes with the number of rows; a wider column would add a horizontal
+// bar that steals a row's height on the small screen.
+void ItemEditorDialog::FitColumn() {
+    // The list shows or hides its bar only later, so the width is that of
+    // the list without a bar, less the bar's when the rows will need one.
     RECT listClient = {};
     GetClientRect(list_, &listClient);
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, std::max(1L, listClient.right));
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    const LONG style = GetWindowLongW(list_, GWL_STYLE);
+    const int full = listClient.right + ((style & WS_VSCROLL) ? bar : 0);
+    const int fullHeight = listClient.bottom + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    RECT first = {};
+    first.left = LVIR_BOUNDS;
+    const int rows = RowCount();
+    const bool scrolls = rows > 0 && SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)) &&
+                         static_cast<long long>(first.bottom - first.top) * rows > fullHeight;
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, std::max(1, full - (scrolls ? bar : 0)));
 }
 
 bool ItemEditorDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -754,6 +773,7 @@ void ItemEditorDialog::InsertRow(int row, const std::wstring& text) {
     item.iItem = row;
     item.pszText = const_cast<wchar_t*>(text.c_str());
     SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    FitColumn();
 }
 
 void ItemEditorDialog::SelectRow(int row) {
@@ -808,6 +828,7 @@ void ItemEditorDialog::DeleteAction() {
     if (MessageBoxW(hwnd(), LocaleText(52).c_str(), kApplicationWindowTitle, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
     SendMessageW(list_, LVM_DELETEITEM, row, 0);
+    FitColumn();
     const int count = RowCount();
     SelectRow(count == 0 ? -1 : std::min(row, count - 1));
     UpdateBarButtons();

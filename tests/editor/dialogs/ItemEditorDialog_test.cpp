@@ -442,6 +442,28 @@ TEST_F(ItemEditorTest, EachActionOfTheListIsARowAndOkWritesThemBackUnchanged) {
     EXPECT_EQ(Str(item_->action), list);
 }
 
+TEST_F(ItemEditorTest, TheRowsFitTheListsWidthWhateverTheirNumber) {
+    // Few rows: no scroll bar at all; many: a vertical one only, the rows
+    // as wide as the list inside it.
+    for (int count : {1, 12}) {
+        std::wstring list;
+        for (int i = 0; i < count; ++i) list += A(L"<1>\\Windows\\calc.exe<1><1>0<1>0<2>");
+        SetActions(list);
+        LONG style = 0;
+        RECT client = {}, row = {};
+        ASSERT_TRUE(Run([&](HWND d) {
+            HWND rows = GetDlgItem(d, kItemListActions);
+            style = GetWindowLongW(rows, GWL_STYLE);
+            GetClientRect(rows, &client);
+            row.left = LVIR_BOUNDS;
+            SendMessageW(rows, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+        }, IDCANCEL) == false);
+        EXPECT_FALSE(style & WS_HSCROLL) << count << " rows";
+        EXPECT_EQ(count == 12, (style & WS_VSCROLL) != 0) << count << " rows";
+        EXPECT_EQ(row.right - row.left, client.right) << count << " rows";
+    }
+}
+
 TEST_F(ItemEditorTest, AnEmptyPieceIsAnEmptyRowAndAnEmptyListStaysEmpty) {
     SetActions(A(L"<1>a<2><2><3>1<2>"));
     std::vector<std::wstring> rows;
