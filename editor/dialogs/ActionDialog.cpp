@@ -113,6 +113,8 @@ class ActionDialog : public ModalDialog {
     // controls again cost several times what showing a window costs.
     ActionDialog() : ModalDialog(FrameStyle{kActionDialogClass, true, COLOR_BTNFACE, true}) {}
     ~ActionDialog() override {
+        // The list that borrows the pictures goes first.
+        if (hwnd()) DestroyWindow(hwnd());
         if (images_) ImageList_Destroy(images_);
     }
 
