@@ -468,6 +468,21 @@ TEST_F(ActionDialogTest, AnEmptyActionOrOneOfNoKindKeepsTheKindAndBuiltInUsedLas
     EXPECT_EQ(seen.delay, L"");
 }
 
+TEST_F(ActionDialogTest, ABuiltInNumberOutsideTheListSelectsNoneAndGivesNoAction) {
+    std::wstring kind, builtin, after;
+    const Opened opened = Open(A(L"<3>99<1>x<1>4"), [&](HWND dialog) {
+        kind = SelectedChoice(dialog, kActionComboKind);
+        builtin = SelectedChoice(dialog, kActionComboBuiltin);
+    });
+    EXPECT_EQ(kind, L"Exec action");
+    EXPECT_EQ(builtin, L"(none)");
+    EXPECT_TRUE(opened.ok);
+    EXPECT_EQ(opened.action, L"");
+    // The next new action starts from the first built-in one.
+    Open(L"", [&](HWND dialog) { after = SelectedChoice(dialog, kActionComboBuiltin); }, IDCANCEL);
+    EXPECT_EQ(after, L"Power Off");
+}
+
 TEST_F(ActionDialogTest, CancelLeavesTheTextAsItWas) {
     const std::wstring action = A(L"<1>\\Windows\\a.exe<1>b<1>0<1>3");
     const Opened opened = Open(action, [&](HWND dialog) {
