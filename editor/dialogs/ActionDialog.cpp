@@ -545,7 +545,15 @@ class ActionDialog : public ModalDialog {
 
     void OnSize() override { Arrange(); }
 
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+    // The kind and built-in action the lists show, and the rows for them.
+    void TakeChoices() {
+        const int kind = DropDownList::Selected(kind_);
+        if (kind >= 0) kindIndex_ = kind;
+        builtinIndex_ = DropDownList::Selected(builtinRow_.field);
+        ShowKind();
+    }
+
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         if (message == WM_DESTROY) {
             // The tree's entries go with its window.
             tree_.reset();
@@ -554,13 +562,18 @@ class ActionDialog : public ModalDialog {
         if (message != WM_COMMAND) return false;
         const int id = LOWORD(wParam);
         const int code = HIWORD(wParam);
-        if (id == kActionComboKind && code == CBN_SELCHANGE) {
-            const int kind = DropDownList::Selected(kind_);
-            if (kind >= 0) kindIndex_ = kind;
-            ShowKind();
-        } else if (id == kActionComboBuiltin && code == CBN_SELCHANGE) {
-            builtinIndex_ = DropDownList::Selected(builtinRow_.field);
-            ShowKind();
+        // While a list is open its arrow keys move the choice; the rows
+        // follow once the list has closed, since moving and hiding the
+        // dialog's controls under the open list would close it at once and
+        // hand the next key to the dialog.
+        if ((id == kActionComboKind || id == kActionComboBuiltin) && (code == CBN_SELCHANGE || code == CBN_CLOSEUP)) {
+            HWND list = reinterpret_cast<HWND>(lParam);
+            if (code == CBN_SELCHANGE && SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) {
+                choiceWhileOpen_ = true;
+            } else if (code == CBN_SELCHANGE || choiceWhileOpen_) {
+                choiceWhileOpen_ = false;
+                TakeChoices();
+            }
         } else if (id == kActionCheckWait && code == BN_CLICKED) {
             EnableDelay();
         } else if (id == kActionButtonBrowse && code == BN_CLICKED) {
@@ -611,6 +624,8 @@ class ActionDialog : public ModalDialog {
     TStatus* status_ = nullptr;
     std::wstring input_;
     std::wstring composed_;
+
+    bool choiceWhileOpen_ = false;  // a list moved its choice while open
 
     // Kept from one opening to the next.
     int kindIndex_ = kActionExecFile;

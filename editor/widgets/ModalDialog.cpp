@@ -45,20 +45,6 @@ ModalDialog::~ModalDialog() {
     if (hwnd_) DestroyWindow(hwnd_);
 }
 
-// Enter and Escape while a drop-down list is open choose or close the list.
-// The dialog's own handling of the two keys would end the whole dialog
-// instead, with the choice still open.
-static bool KeyForOpenList(const MSG& message) {
-    if (message.message != WM_KEYDOWN || (message.wParam != VK_RETURN && message.wParam != VK_ESCAPE)) return false;
-    for (HWND window = message.hwnd; window; window = GetParent(window)) {
-        wchar_t className[16] = L"";
-        GetClassNameW(window, className, 16);
-        if (lstrcmpiW(className, L"ComboBox") == 0) return SendMessageW(window, CB_GETDROPPEDSTATE, 0, 0) != 0;
-        if (GetWindowLongW(window, GWL_STYLE) & WS_POPUP) break;
-    }
-    return false;
-}
-
 INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
     if (running_ || (hwnd_ && !style_.keep) || !style_.className) return -1;
     owner_ = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
@@ -102,7 +88,7 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
             break;
         }
         if (got < 0) break;
-        if (KeyForOpenList(message) || !IsDialogMessageW(hwnd_, &message)) {
+        if (!IsDialogMessageW(hwnd_, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

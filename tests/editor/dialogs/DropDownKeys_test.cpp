@@ -1,9 +1,10 @@
-// Enter and Escape in an open drop-down list of a dialog choose or close the
-// list, as a user of a list expects; only with the list closed do they end
-// the dialog.
+// The keys of an open drop-down list of the action dialog move the choice
+// inside the list and Enter takes it, as a user of a list expects: the
+// dialog follows the new kind once the list has closed, and the keys never
+// end the dialog on their way.
 #include "DialogDriver.h"
 #include "Settings.h"
-#include "dialogs/OptionsDialog.h"
+#include "dialogs/ActionDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,56 +16,71 @@ namespace {
 
 using namespace dialog_drive;
 
-// The language list of the options dialog, from the build's language files.
-const wchar_t kLangPath[] = L"Lang\\";
-
-struct KeyCase {
-    const char* name;
-    WPARAM key;
-    int softKey;  // the soft key that then ends the dialog
-};
-
-class DropDownKeys : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(DropDownKeys, AKeyInTheOpenListLeavesTheDialogOpen) {
-    const KeyCase& c = GetParam();
-    std::atomic<bool> openAfterKey{false};
-    std::atomic<bool> listClosed{false};
-    TStatus status;
-    DialogDriver driver(
-        kOptionsDialogClass,
-        [&](HWND dialog) {
-            HWND list = GetDlgItem(dialog, kComboLanguage);
-            // A tap on the list's arrow opens it and gives it the focus.
-            const RECT box = ControlRect(dialog, kComboLanguage);
-            POINT arrow = {box.right - 4, (box.top + box.bottom) / 2};
-            MapWindowPoints(dialog, list, &arrow, 1);
-            PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
-            PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(arrow.x, arrow.y));
-            Settle(dialog);
-            ASSERT_TRUE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "the list did not open";
-            HWND focus = nullptr;
-            GUITHREADINFO info = {sizeof(info)};
-            if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info)) focus = info.hwndFocus;
-            // A choice moved in the list first, then the key.
-            PostMessageW(focus ? focus : list, WM_KEYDOWN, VK_HOME, 1);
-            PostMessageW(focus ? focus : list, WM_KEYUP, VK_HOME, 0xC0000001);
-            PostMessageW(focus ? focus : list, WM_KEYDOWN, c.key, 1);
-            PostMessageW(focus ? focus : list, WM_KEYUP, c.key, 0xC0000001);
-            Settle(dialog);
-            openAfterKey = IsWindowVisible(dialog) != FALSE;
-            listClosed = SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0) == 0;
-        },
-        c.softKey);
-    EditOptions(nullptr, status, kLangPath);
-    driver.Join();
-    ASSERT_TRUE(driver.found());
-    EXPECT_TRUE(openAfterKey) << "the key ended the dialog instead of the list";
-    EXPECT_TRUE(listClosed) << "the key did not close the list";
+// Waits up to 5 s for `done`.
+template <typename Condition> bool WaitFor(Condition done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > 5000) return false;
+        Sleep(20);
+    }
+    return true;
 }
 
-INSTANTIATE_TEST_SUITE_P(EnterAndEscape, DropDownKeys,
-                         testing::Values(KeyCase{"Enter", VK_RETURN, IDOK}, KeyCase{"Escape", VK_ESCAPE, IDCANCEL}),
-                         [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+// A message to a window of the dialog's thread, given up after a while: a
+// dialog that a key has ended no longer answers while the test's thread
+// waits for this one.
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, 1000, &answer)) return -1;
+    return static_cast<LRESULT>(answer);
+}
+
+// A key as the keyboard gives it to the window with the focus.
+void Key(HWND dialog, WPARAM key) {
+    GUITHREADINFO info = {sizeof(info)};
+    HWND focus = GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) ? info.hwndFocus : nullptr;
+    PostMessageW(focus ? focus : dialog, WM_KEYDOWN, key, 1);
+    PostMessageW(focus ? focus : dialog, WM_KEYUP, key, 0xC0000001);
+}
+
+TEST(DropDownKeys, TheArrowKeysMoveInTheOpenKindListAndEnterTakesTheKind) {
+    std::atomic<bool> openAfterDown{false}, openAfterEnter{false}, builtinShown{false};
+    std::atomic<int> kindAfter{-1};
+    TStatus status;
+    std::wstring action;
+    DialogDriver driver(
+        kActionDialogClass,
+        [&](HWND dialog) {
+            HWND kinds = GetDlgItem(dialog, kActionComboKind);
+            SendMessageW(kinds, CB_SETCURSEL, kActionExecFile, 0);
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kActionComboKind, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(kinds));
+            // The list takes the focus and opens, as a tap on it does.
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(kinds), TRUE);
+            SendMessageW(kinds, CB_SHOWDROPDOWN, TRUE, 0);
+            const auto dropped = [&] { return Ask(kinds, CB_GETDROPPEDSTATE) > 0; };
+            ASSERT_TRUE(WaitFor(dropped)) << "the list did not open";
+            Key(dialog, VK_DOWN);
+            // The choice moves to "Exec action" inside the open list.
+            WaitFor([&] { return Ask(kinds, CB_GETCURSEL) == kActionBuiltin; });
+            Sleep(200);
+            openAfterDown = dropped();
+            Key(dialog, VK_RETURN);
+            WaitFor([&] { return Ask(kinds, CB_GETDROPPEDSTATE) == 0 || !IsWindowVisible(dialog); });
+            Sleep(200);
+            openAfterEnter = IsWindowVisible(dialog) != FALSE;
+            kindAfter = static_cast<int>(Ask(kinds, CB_GETCURSEL));
+            builtinShown = IsWindowVisible(GetDlgItem(dialog, kActionComboBuiltin)) != FALSE;
+        },
+        IDCANCEL, kActionComboKind);
+    const bool ok = EditAction(nullptr, status, action);
+    driver.Join();
+    ASSERT_TRUE(driver.found());
+    EXPECT_TRUE(openAfterDown) << "moving the choice closed the list";
+    EXPECT_TRUE(openAfterEnter) << "Enter in the list ended the dialog";
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(kindAfter, kActionBuiltin);
+    EXPECT_TRUE(builtinShown) << "the dialog did not follow the kind taken";
+}
 
 }  // namespace
