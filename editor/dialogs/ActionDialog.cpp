@@ -8,6 +8,7 @@
 #include "Localisation.h"
 #include "ModalDialog.h"
 #include "NumberBox.h"
+#include "PictureImageList.h"
 #include "Settings.h"
 #include "StartMenuTree.h"
 #include "aygshell.h"
@@ -77,23 +78,6 @@ std::wstring Take(wchar_t* text) {
 std::wstring FolderOf(const std::wstring& path) {
     const size_t last = path.find_last_of(L"\\/");
     return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
-}
-
-COLORREF ListBackground(HWND list) {
-    const COLORREF colour = ListView_GetBkColor(list);
-    return colour == CLR_NONE ? GetSysColor(COLOR_WINDOW) : colour;
-}
-
-void FillDib(DIB* dib, COLORREF colour) {
-    const int32_t rowSize = ScanLineSize(dib);
-    for (int32_t y = 0; y < dib->height; y++) {
-        uint8_t* pixel = ScanLine(dib, y, rowSize);
-        for (int32_t x = 0; x < dib->width; x++, pixel += 3) {
-            pixel[0] = GetBValue(colour);
-            pixel[1] = GetGValue(colour);
-            pixel[2] = GetRValue(colour);
-        }
-    }
 }
 
 // One row of controls that shows and hides together.
@@ -329,28 +313,10 @@ class ActionDialog : public ModalDialog {
         imageBackground_ = background;
         imageCount_ = 0;
         if (!images_) return;
-        DIB* tile = nullptr;
-        for (const AppletEntry& entry : entries) {
-            // One picture per row, a missing one showing as background, so
-            // that row and picture indices agree.
-            if (!tile) tile = NewDIB(width, height, 24);
-            if (!tile || !tile->bits) break;
-            SelectObject(tile->dc, tile->bitmap);
-            FillDib(tile, background);
-            if (entry.picture)
-                DrawMasked(tile, entry.picture, (width - entry.picture->width) / 2,
-                           (height - entry.picture->height) / 2);
-            // A bitmap may be selected into one device context only; the
-            // image list copies it through a context of its own.
-            GdiFlush();
-            SelectObject(tile->dc, tile->oldBitmap);
-            if (ImageList_Add(images_, tile->bitmap, nullptr) < 0) break;
-            ++imageCount_;
-        }
-        if (tile) {
-            SelectObject(tile->dc, tile->bitmap);
-            FreeDIB(tile);
-        }
+        // One picture per row, a missing one showing as background.
+        std::vector<const DIB*> pictures;
+        for (const AppletEntry& entry : entries) pictures.push_back(entry.picture);
+        imageCount_ = AddPictures(images_, pictures, width, height, background);
         if (imageCount_ != entries.size()) {
             ImageList_Destroy(images_);
             images_ = nullptr;

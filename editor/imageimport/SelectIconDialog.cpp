@@ -3,6 +3,7 @@
 #include "Blend.h"
 #include "Localisation.h"
 #include "ModalDialog.h"
+#include "PictureImageList.h"
 
 #include <commctrl.h>
 
@@ -29,46 +30,11 @@ class ImageListHandle {
     HIMAGELIST list_;
 };
 
-// The list view's own background, where candidates are transparent.
-COLORREF ListBackground(HWND list) {
-    const COLORREF colour = ListView_GetBkColor(list);
-    return colour == CLR_NONE ? GetSysColor(COLOR_WINDOW) : colour;
-}
-
-void FillDib(DIB* dib, COLORREF colour) {
-    const int32_t rowSize = ScanLineSize(dib);
-    for (int32_t y = 0; y < dib->height; y++) {
-        uint8_t* pixel = ScanLine(dib, y, rowSize);
-        for (int32_t x = 0; x < dib->width; x++, pixel += 3) {
-            pixel[0] = GetBValue(colour);
-            pixel[1] = GetGValue(colour);
-            pixel[2] = GetRValue(colour);
-        }
-    }
-}
-
-// Adds each candidate composed over the background, one image per
-// candidate so that image and candidate indices agree (a missing candidate
-// shows as background only).
+// Adds every candidate, so that image and candidate indices agree.
 bool AddCandidates(HIMAGELIST images, const std::vector<DIB*>& candidates, int32_t width, int32_t height,
                    COLORREF background) {
-    for (const DIB* candidate : candidates) {
-        DIB* tile = NewDIB(width, height, 24);
-        if (!tile || !tile->bits) {
-            FreeDIB(tile);
-            return false;
-        }
-        FillDib(tile, background);
-        if (candidate) DrawMasked(tile, candidate, 0, 0);
-        // A bitmap may be selected into one device context only; the image
-        // list copies it through a context of its own.
-        GdiFlush();
-        SelectObject(tile->dc, tile->oldBitmap);
-        const int index = ImageList_Add(images, tile->bitmap, nullptr);
-        FreeDIB(tile);
-        if (index < 0) return false;
-    }
-    return true;
+    const std::vector<const DIB*> pictures(candidates.begin(), candidates.end());
+    return AddPictures(images, pictures, width, height, background) == pictures.size();
 }
 
 class SelectIconDialog : public ModalDialog {

@@ -64,12 +64,19 @@ inline bool RunningAgainAs(const wchar_t* name) {
     return GetEnvironmentVariableW(kRunAgainVariable, value, 64) > 0 && wcscmp(value, name) == 0;
 }
 
-// Runs this program with --gtest_filter=`filter`, on the desktop `desktop`
-// and as the run `name` when they are given, and waits for it (two minutes at
-// most, a bound for failures). Its output goes to a file: programs it starts
-// in turn may keep a pipe open after it ends.
-inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* desktop = nullptr,
-                                    const wchar_t* name = nullptr) {
+// This program's full path.
+inline std::wstring ThisProgram() {
+    wchar_t self[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    return self;
+}
+
+// Runs `commandLine` (which starts this program again, directly or through
+// another program) on the desktop `desktop` and as the run `name` when they
+// are given, and waits for it (two minutes at most, a bound for failures).
+// Its output goes to a file: programs it starts in turn may keep a pipe
+// open after it ends.
+inline ChildRun RunChild(std::wstring commandLine, const wchar_t* desktop, const wchar_t* name) {
     ChildRun run;
     TempFolder folder;
     const std::wstring log = folder.File(L"run.log");
@@ -77,16 +84,13 @@ inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* d
     HANDLE output = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output == INVALID_HANDLE_VALUE) return run;
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine = std::wstring(L"\"") + self + L"\" --gtest_filter=" + filter;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = output;
     startup.lpDesktop = const_cast<wchar_t*>(desktop);
     PROCESS_INFORMATION process = {};
-    SetEnvironmentVariableW(kRunAgainVariable, name);
+    if (name) SetEnvironmentVariableW(kRunAgainVariable, name);
     const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                                         &startup, &process);
     SetEnvironmentVariableW(kRunAgainVariable, nullptr);
@@ -103,6 +107,13 @@ inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* d
     const std::vector<uint8_t> bytes = ReadBytes(log);
     run.output.assign(bytes.begin(), bytes.end());
     return run;
+}
+
+// Runs this program with --gtest_filter=`filter`, on the desktop `desktop`
+// and as the run `name` when they are given, as RunChild does.
+inline ChildRun RunThisProgramAgain(const std::wstring& filter, const wchar_t* desktop = nullptr,
+                                    const wchar_t* name = nullptr) {
+    return RunChild(L"\"" + ThisProgram() + L"\" --gtest_filter=" + filter, desktop, name);
 }
 
 // Runs this program again as above on a desktop of Wine's of its own, of

@@ -913,38 +913,9 @@ const bool kRegistered = [] {
 // through the desktop's own program as a device's screen would be; the
 // child's output goes to a file read afterwards.
 ChildRun RunInDesktop(const std::wstring& filter, const wchar_t* size, const wchar_t* name) {
-    ChildRun run;
-    TempFolder folder;
-    const std::wstring log = folder.File(L"run.log");
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE output = CreateFileW(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE) return run;
-    wchar_t self[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine = std::wstring(L"explorer.exe /desktop=") + name + L"," + size + L" \"" + self +
-                               L"\" --gtest_filter=" + filter;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = output;
-    PROCESS_INFORMATION process = {};
-    SetEnvironmentVariableW(kRunAgainVariable, name);
-    const BOOL started =
-        CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    SetEnvironmentVariableW(kRunAgainVariable, nullptr);
-    CloseHandle(output);
-    if (!started) return run;
-    DWORD code = static_cast<DWORD>(-1);
-    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process.hProcess, &code);
-    else
-        TerminateProcess(process.hProcess, 1);
-    run.exitCode = static_cast<int>(code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    const std::vector<uint8_t> bytes = ReadBytes(log);
-    run.output.assign(bytes.begin(), bytes.end());
+    const ChildRun run = RunChild(std::wstring(L"explorer.exe /desktop=") + name + L"," + size + L" \"" +
+                                      ThisProgram() + L"\" --gtest_filter=" + filter,
+                                  nullptr, name);
     ChangeDisplaySettingsW(nullptr, 0);
     return run;
 }
