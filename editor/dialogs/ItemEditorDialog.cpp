@@ -494,7 +494,12 @@ void ItemEditorDialog::FitColumn() {
     const int rows = RowCount();
     const bool scrolls = rows > 0 && SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)) &&
                          static_cast<long long>(first.bottom - first.top) * rows > fullHeight;
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, std::max(1, full - (scrolls ? bar : 0)));
+    const int width = std::max(1, full - (scrolls ? bar : 0));
+    if (SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0) == width) return;
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, width);
+    // The list repaints only the strip the column gained or lost; a row is
+    // laid out from its right end too, so all of it is drawn again.
+    InvalidateRect(list_, nullptr, FALSE);
 }
 
 bool ItemEditorDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
