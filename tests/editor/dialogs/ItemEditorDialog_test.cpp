@@ -561,19 +561,23 @@ TEST_F(ItemEditorTest, DeleteAsksAndRemovesTheSelectedRow) {
     EXPECT_EQ(Str(item_->action), A(L"<1>a<2>"));
 }
 
+// Edit on the first row, the file box changed in the action dialog and the
+// dialog ended with `key`.
+void EditFirstRowFile(HWND d, const wchar_t* file, int key) {
+    TapRow(d, 0);
+    PressBar(d, kItemCmdEdit);
+    HWND action = WaitForDialog(kActionDialogClass, kActionEditFile);
+    ASSERT_NE(action, nullptr);
+    Settle(action);
+    SetControlText(action, kActionEditFile, file);
+    PressKey(action, key);
+    WaitGone(action);
+    Settle(d);
+}
+
 TEST_F(ItemEditorTest, EditingARowThroughTheActionDialogFillsAnEmptyCaption) {
     SetActions(A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
-    ASSERT_TRUE(Run([&](HWND d) {
-        TapRow(d, 0);
-        PressBar(d, kItemCmdEdit);
-        HWND action = WaitForDialog(kActionDialogClass, kActionEditFile);
-        ASSERT_NE(action, nullptr);
-        Settle(action);
-        SetControlText(action, kActionEditFile, L"C:\\nowhere\\Word.exe");
-        PressKey(action, IDOK);
-        WaitGone(action);
-        Settle(d);
-    }));
+    ASSERT_TRUE(Run([&](HWND d) { EditFirstRowFile(d, L"C:\\nowhere\\Word.exe", IDOK); }));
     EXPECT_EQ(Str(item_->action), A(L"<1>C:\\nowhere\\Word.exe<1><1>0<1>0<2>"));
     EXPECT_EQ(Str(item_->caption), L"Word.exe");
 }
@@ -611,17 +615,7 @@ TEST_F(ItemEditorTest, AStartMenuShortcutChosenInTheActionDialogNamesTheItemWith
 
 TEST_F(ItemEditorTest, ACancelledActionDialogChangesNoRow) {
     SetActions(A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
-    ASSERT_TRUE(Run([&](HWND d) {
-        TapRow(d, 0);
-        PressBar(d, kItemCmdEdit);
-        HWND action = WaitForDialog(kActionDialogClass, kActionEditFile);
-        ASSERT_NE(action, nullptr);
-        Settle(action);
-        SetControlText(action, kActionEditFile, L"C:\\nowhere\\Word.exe");
-        PressKey(action, IDCANCEL);
-        WaitGone(action);
-        Settle(d);
-    }));
+    ASSERT_TRUE(Run([&](HWND d) { EditFirstRowFile(d, L"C:\\nowhere\\Word.exe", IDCANCEL); }));
     EXPECT_EQ(Str(item_->action), A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
     EXPECT_EQ(Str(item_->caption), L"");
 }
