@@ -1,5 +1,6 @@
 #include "ActionDialog.h"
 
+#include "ActionFields.h"
 #include "Actions.h"
 #include "AppletCache.h"
 #include "Blend.h"
@@ -8,13 +9,14 @@
 #include "Localisation.h"
 #include "ModalDialog.h"
 #include "NumberBox.h"
+#include "PathParts.h"
 #include "PictureImageList.h"
 #include "Settings.h"
 #include "StartMenuTree.h"
+#include "WindowText.h"
 #include "aygshell.h"
 
 #include <commctrl.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -43,15 +45,6 @@ const wchar_t kApplicationTitle[] = L"qopLauncher";
 
 bool HasParameter(int builtin) { return builtin == INTERNAL_RESET || builtin == INTERNAL_MESSAGE_BOX; }
 
-std::wstring WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const int got = GetWindowTextW(window, &text[0], length + 1);
-    text.resize(static_cast<size_t>(std::max(0, std::min(got, length))));
-    return text;
-}
-
 // Sets a control's text only when it differs: every change repaints it.
 void SetText(HWND control, const std::wstring& text) {
     if (WindowText(control) != text) SetWindowTextW(control, text.c_str());
@@ -67,18 +60,7 @@ void SetChoices(HWND list, const std::vector<std::wstring>& choices, std::vector
     }
 }
 
-// A string the action parsers handed over (malloc'ed), taken and freed.
-std::wstring Take(wchar_t* text) {
-    std::wstring taken = text ? text : L"";
-    free(text);
-    return taken;
-}
 
-// The folder part of a path, with its trailing separator.
-std::wstring FolderOf(const std::wstring& path) {
-    const size_t last = path.find_last_of(L"\\/");
-    return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
-}
 
 // One row of controls that shows and hides together.
 struct Row {
@@ -335,42 +317,34 @@ class ActionDialog : public ModalDialog {
         switch (action[0]) {
         case ACTION_KIND_FILE:
         case ACTION_KIND_START_MENU: {
-            wchar_t* path = nullptr;
-            wchar_t* parameters = nullptr;
-            uint8_t wait = 0;
-            ParseFileAction(action.c_str(), &path, &parameters, &wait, &delay);
-            const std::wstring file = Take(path);
-            SetWindowTextW(fileRow_.field, file.c_str());
-            SetWindowTextW(parametersRow_.field, Take(parameters).c_str());
-            SendMessageW(wait_, BM_SETCHECK, wait ? BST_CHECKED : BST_UNCHECKED, 0);
+            const FileActionFields fields = ReadFileAction(action);
+            delay = fields.delay;
+            SetWindowTextW(fileRow_.field, fields.file.c_str());
+            SetWindowTextW(parametersRow_.field, fields.parameters.c_str());
+            SendMessageW(wait_, BM_SETCHECK, fields.wait ? BST_CHECKED : BST_UNCHECKED, 0);
             if (action[0] == ACTION_KIND_FILE) {
                 SelectKind(kActionExecFile);
             } else {
                 SelectKind(kActionStartMenu);
-                tree_->SelectPath(file);
+                tree_->SelectPath(fields.file);
             }
             break;
         }
         case ACTION_KIND_INTERNAL: {
-            int32_t index = 0;
-            wchar_t* parameter = nullptr;
-            ParseInternalAction(action.c_str(), &index, &parameter, &delay);
-            SetWindowTextW(parametersRow_.field, Take(parameter).c_str());
+            const BuiltinActionFields fields = ReadBuiltinAction(action);
+            delay = fields.delay;
+            SetWindowTextW(parametersRow_.field, fields.parameter.c_str());
             SelectKind(kActionBuiltin);
             // A number outside the list selects nothing.
-            builtinIndex_ = index >= 0 && index < kBuiltinCount ? index : -1;
+            builtinIndex_ = fields.index >= 0 && fields.index < kBuiltinCount ? fields.index : -1;
             DropDownList::Select(builtinRow_.field, builtinIndex_);
             break;
         }
         case ACTION_KIND_CONTROL_PANEL: {
-            wchar_t* name = nullptr;
-            wchar_t* file = nullptr;
-            int32_t number = 0;
-            uint8_t wait = 0;
-            ParseCPLAction(action.c_str(), &name, &file, &number, &wait, &delay);
-            Take(name);
-            SelectApplet(AppletCache::Find(Take(file), number));
-            SendMessageW(wait_, BM_SETCHECK, wait ? BST_CHECKED : BST_UNCHECKED, 0);
+            const AppletActionFields fields = ReadAppletAction(action);
+            delay = fields.delay;
+            SelectApplet(AppletCache::Find(fields.file, fields.number));
+            SendMessageW(wait_, BM_SETCHECK, fields.wait ? BST_CHECKED : BST_UNCHECKED, 0);
             SelectKind(kActionControlPanel);
             break;
         }
@@ -558,7 +532,7 @@ class ActionDialog : public ModalDialog {
         const std::wstring chosen =
             PickFile(hwnd(), FileDialogMode::Open, status_->Run, filters, WindowText(fileRow_.field));
         if (!chosen.empty()) {
-            status_->Run = FolderOf(chosen);
+            status_->Run = FolderPart(chosen);
             SetWindowTextW(fileRow_.field, chosen.c_str());
         }
         SetFocus(fileRow_.field);

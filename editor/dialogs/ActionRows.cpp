@@ -1,13 +1,14 @@
 #include "ActionRows.h"
 
 #include "ActionDialog.h"
+#include "ActionFields.h"
 #include "Actions.h"
 #include "Blend.h"
 #include "DialogScale.h"
 #include "Handles.h"
+#include "PathParts.h"
 #include "PictureFile.h"
 
-#include <stdlib.h>
 
 namespace {
 
@@ -24,26 +25,6 @@ constexpr int kRowFontHeight = 16;
 constexpr COLORREF kRowGrey = RGB(0x80, 0x80, 0x80);
 
 constexpr UINT kLineFormat = DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX;
-
-// A string the action parsers made; they allocate with the C runtime.
-class ParsedText {
-  public:
-    ParsedText() = default;
-    ~ParsedText() { free(text_); }
-    ParsedText(const ParsedText&) = delete;
-    ParsedText& operator=(const ParsedText&) = delete;
-    wchar_t** out() { return &text_; }
-    std::wstring str() const { return text_ ? std::wstring(text_) : std::wstring(); }
-
-  private:
-    wchar_t* text_ = nullptr;
-};
-
-// The part of a path after its last ":", "\" or "/".
-std::wstring FileNamePart(const std::wstring& path) {
-    const size_t cut = path.find_last_of(L":\\/");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
 
 ActionRowText Unsupported() {
     ActionRowText text;
@@ -76,41 +57,31 @@ ActionRowText DescribeAction(const std::wstring& action) {
     switch (action[0]) {
     case ACTION_KIND_FILE:
     case ACTION_KIND_START_MENU: {
-        ParsedText path, parameters;
-        uint8_t wait = 0;
-        int32_t delay = 0;
-        ParseFileAction(action.c_str(), path.out(), parameters.out(), &wait, &delay);
-        text.title = FileNamePart(path.str());
-        text.second = parameters.str();
-        text.wait = wait == 1;
-        text.delay = delay;
+        const FileActionFields fields = ReadFileAction(action);
+        text.title = FileNamePart(fields.file);
+        text.second = fields.parameters;
+        text.wait = fields.wait;
+        text.delay = fields.delay;
         break;
     }
     case ACTION_KIND_INTERNAL: {
-        int32_t index = -1;
-        ParsedText message;
-        int32_t delay = 0;
-        ParseInternalAction(action.c_str(), &index, message.out(), &delay);
-        if (index >= 0 && index < INTERNAL_ACTION_COUNT) {
-            text.title = BuiltinActionName(index);
+        const BuiltinActionFields fields = ReadBuiltinAction(action);
+        if (fields.index >= 0 && fields.index < INTERNAL_ACTION_COUNT) {
+            text.title = BuiltinActionName(fields.index);
             // Only the restart question and the message box carry a text.
-            if (index == INTERNAL_RESET || index == INTERNAL_MESSAGE_BOX) text.second = message.str();
+            if (fields.index == INTERNAL_RESET || fields.index == INTERNAL_MESSAGE_BOX) text.second = fields.parameter;
         } else {
             text.title = L"Unknown action";
         }
-        text.delay = delay;
+        text.delay = fields.delay;
         break;
     }
     case ACTION_KIND_CONTROL_PANEL: {
-        ParsedText name, file;
-        int32_t applet = 0;
-        uint8_t wait = 0;
-        int32_t delay = 0;
-        ParseCPLAction(action.c_str(), name.out(), file.out(), &applet, &wait, &delay);
-        text.title = name.str();
-        text.second = file.str() + L" #" + std::to_wstring(applet);
-        text.wait = wait == 1;
-        text.delay = delay;
+        const AppletActionFields fields = ReadAppletAction(action);
+        text.title = fields.name;
+        text.second = fields.file + L" #" + std::to_wstring(fields.number);
+        text.wait = fields.wait;
+        text.delay = fields.delay;
         break;
     }
     default: return Unsupported();

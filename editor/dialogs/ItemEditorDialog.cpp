@@ -1,16 +1,20 @@
 #include "ItemEditorDialog.h"
 
 #include "ActionDialog.h"
+#include "ActionFields.h"
 #include "ActionRows.h"
 #include "AppletCache.h"
 #include "ApplicationWindow.h"
 #include "FileDialog.h"
+#include "FileTypeCache.h"
 #include "IconFitting.h"
 #include "Localisation.h"
 #include "ModalDialog.h"
 #include "NumberBox.h"
+#include "PathParts.h"
 #include "PictureFile.h"
 #include "Settings.h"
+#include "WindowText.h"
 #include "aygshell.h"
 
 #include "Actions.h"
@@ -22,7 +26,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -46,35 +49,9 @@ constexpr size_t kRowTextLimit = 1 << 20;
 
 const wchar_t kMeterExtension[] = L".mlm";
 
-std::wstring FileNamePart(const std::wstring& path) {
-    const size_t cut = path.find_last_of(L":\\/");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
-
 std::wstring WithoutExtension(const std::wstring& name) {
     const size_t dot = name.find_last_of(L'.');
     return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
-std::wstring FolderPart(const std::wstring& path) {
-    const size_t cut = path.find_last_of(L":\\/");
-    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
-}
-
-std::wstring LowerExtension(const std::wstring& path) {
-    const std::wstring name = FileNamePart(path);
-    const size_t dot = name.find_last_of(L'.');
-    if (dot == std::wstring::npos) return std::wstring();
-    std::wstring extension = name.substr(dot);
-    CharLowerBuffW(&extension[0], static_cast<DWORD>(extension.size()));
-    return extension;
-}
-
-// A heap string of the model, taken over and freed.
-std::wstring TakeString(wchar_t* text) {
-    std::wstring result = text ? text : L"";
-    free(text);
-    return result;
 }
 
 // The file dialog's filter list for pictures, meters and programs.
@@ -82,14 +59,6 @@ std::wstring PictureFilters() {
     return LocaleText(54) + L"|*.mlm;*.exe;*.dll;*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico" +
            L"\tTGA|*.tga;\tPNG|*.png\tICO|*.ico\tBMP|*.bmp\tGIF|*.gif\tJPEG|*.jpg;*.jpeg\tEXE|*.exe\tDLL|*.dll"
            L"\tMeters|*.mlm";
-}
-
-std::wstring WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], length + 1)));
-    return text;
 }
 
 // The standard small tool-bar pictures the action bar shows, enlarged on a
@@ -689,7 +658,7 @@ void ItemEditorDialog::ChoosePicture() {
     if (path.empty()) return;
     status_->ImageSC = FolderPart(path);
     FreePicture();
-    if (LowerExtension(path) == kMeterExtension) {
+    if (LowerExtension(FileNamePart(path)) == kMeterExtension) {
         SetMeterMode(LoadMeter(path));
     } else {
         picture_ = LoadPictureFile(path.c_str(), pictureWidth_, pictureHeight_);
@@ -874,12 +843,7 @@ ActionEffect ApplyActionToItem(const std::wstring& action, const ItemDraft& draf
     const bool captionEmpty = draft.caption.empty();
     const wchar_t type = action[0];
     if (type == ACTION_KIND_FILE || type == ACTION_KIND_START_MENU) {
-        wchar_t *path = nullptr, *parameters = nullptr;
-        uint8_t wait = 0;
-        int32_t delay = 0;
-        ParseFileAction(action.c_str(), &path, &parameters, &wait, &delay);
-        const std::wstring file = TakeString(path);
-        free(parameters);
+        const std::wstring file = ReadFileAction(action).file;
         if (file.empty()) return effect;
         effect.accepted = true;
         if (!draft.picture) effect.picture = LoadPictureFile(file.c_str(), draft.pictureWidth, draft.pictureHeight);
@@ -891,10 +855,7 @@ ActionEffect ApplyActionToItem(const std::wstring& action, const ItemDraft& draf
         return effect;
     }
     if (type == ACTION_KIND_INTERNAL) {
-        int32_t index = -1, delay = 0;
-        wchar_t* message = nullptr;
-        ParseInternalAction(action.c_str(), &index, &message, &delay);
-        free(message);
+        const int32_t index = ReadBuiltinAction(action).index;
         if (index < 0 || index >= INTERNAL_ACTION_COUNT) return effect;
         effect.accepted = true;
         if (draft.fillCaption && captionEmpty) {
@@ -904,15 +865,10 @@ ActionEffect ApplyActionToItem(const std::wstring& action, const ItemDraft& draf
         return effect;
     }
     if (type == ACTION_KIND_CONTROL_PANEL) {
-        wchar_t *name = nullptr, *file = nullptr;
-        int32_t number = 0, delay = 0;
-        uint8_t wait = 0;
-        ParseCPLAction(action.c_str(), &name, &file, &number, &wait, &delay);
-        free(name);
-        const std::wstring appletFile = TakeString(file);
+        const AppletActionFields fields = ReadAppletAction(action);
         effect.accepted = true;
         if (draft.picture && (!draft.fillCaption || !captionEmpty)) return effect;
-        const AppletEntry* applet = AppletCache::Find(appletFile, number);
+        const AppletEntry* applet = AppletCache::Find(fields.file, fields.number);
         if (!draft.picture && applet && applet->picture)
             effect.picture = StretchPicture(applet->picture, draft.pictureWidth, draft.pictureHeight);
         if (draft.fillCaption && captionEmpty) {

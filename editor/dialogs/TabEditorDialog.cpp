@@ -3,8 +3,10 @@
 #include "FileDialog.h"
 #include "Localisation.h"
 #include "ModalDialog.h"
+#include "PathParts.h"
 #include "PictureFile.h"
 #include "Settings.h"
+#include "WindowText.h"
 
 #include "Blend.h"
 #include "Dib.h"
@@ -34,20 +36,6 @@ const wchar_t kApplicationTitle[] = L"qopLauncher";
 const wchar_t kPictureFilters[] =
     L"|*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico\tTGA|*.tga;\tPNG|*.png\tICO|*.ico\tBMP|*.bmp\tGIF|*.gif\tJPEG|*.jpg;*.jpeg";
 
-// The folder of `path` with its trailing separator; empty without one.
-std::wstring FolderOf(const std::wstring& path) {
-    const size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
-}
-
-std::wstring WindowText(HWND control) {
-    const int length = GetWindowTextLengthW(control);
-    if (length <= 0) return std::wstring();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const int got = GetWindowTextW(control, &text[0], length + 1);
-    text.resize(static_cast<size_t>(std::max(0, std::min(got, length))));
-    return text;
-}
 
 class TabEditorDialog : public ModalDialog {
   public:
@@ -176,7 +164,7 @@ class TabEditorDialog : public ModalDialog {
             PickFile(hwnd(), FileDialogMode::Open, status_->ImageSC, LocaleText(54) + kPictureFilters, L"");
         if (chosen.empty()) return;
         // The folder is remembered at once, also when the dialog is cancelled.
-        const std::wstring folder = FolderOf(chosen);
+        const std::wstring folder = FolderPart(chosen);
         if (!folder.empty()) status_->ImageSC = folder;
         DIB* loaded = LoadPictureFile(chosen.c_str(), pictureWidth_, pictureHeight_);
         if (loaded) {
