@@ -90,18 +90,11 @@ choose() {
 }
 
 journey_install
-step "starting the Today screen"
-settled_shot "$work/screen-empty.png" "$screen_area"
-wine "$bin/qopToday.exe" </dev/null >"$work/today.log" 2>&1 &
-wait_window Desktop
-view="$(probe find Desktop qopLauncherTd)" || fail "the Today screen shows no launcher"
-read -r view_left view_top view_right view_bottom <<<"$view"
+journey_start_today
 strip="$view_left $view_top $view_right $((view_top + 30))"
 settled_shot "$work/today-before.png" "$view" "$view" "$work/screen-empty.png"
 
-step "starting the editor"
-wine "$program_dir/qopLauncher.exe" </dev/null >"$work/editor.log" 2>&1 &
-wait_window qopLauncher
+journey_start_editor
 menu_bar="$(probe find qopLauncher qopMenuBar)" || fail "the editor shows no soft-key bar"
 menu_bar="$(head -n 1 <<<"$menu_bar")"
 

@@ -40,20 +40,13 @@ drag() {
   done
   xdotool mouseup 1
 }
-step "starting the Today screen"
-settled_shot "$work/screen-empty.png" "$screen_area"
-wine "$bin/qopToday.exe" </dev/null >"$work/today.log" 2>&1 &
-wait_window Desktop
-view="$(probe find Desktop qopLauncherTd)" || fail "the Today screen shows no launcher"
-read -r view_left view_top view_right view_bottom <<<"$view"
+journey_start_today
 step "the launcher's window: $view"
 # The first row of shortcuts, below the strip and above the meters.
 row="$view_left $((view_top + 40)) $view_right $((view_top + 100))"
 settled_shot "$work/today-before.png" "$row" "$row" "$work/screen-empty.png"
 
-step "starting the editor"
-wine "$program_dir/qopLauncher.exe" </dev/null >"$work/editor.log" 2>&1 &
-wait_window qopLauncher
+journey_start_editor
 probe find qopLauncher qopPreview >/dev/null || fail "the editor shows no preview"
 layout="$(preview_probe layout "$(windows_path "$program_dir")")" ||
   fail "the editor's preview could not be laid out: $(tail -n 1 "$work/probe.log")"

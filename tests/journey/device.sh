@@ -113,6 +113,25 @@ $(journey_programs)"
   pld="$(windows_path "$pld_file")"
 }
 
+# The Today screen started on the device, with the empty screen before it
+# kept as $work/screen-empty.png; sets view, the launcher's rectangle, and
+# view_left, view_top, view_right and view_bottom.
+journey_start_today() {
+  step "starting the Today screen"
+  settled_shot "$work/screen-empty.png" "$screen_area"
+  wine "$bin/qopToday.exe" </dev/null >"$work/today.log" 2>&1 &
+  wait_window Desktop
+  view="$(probe find Desktop qopLauncherTd)" || fail "the Today screen shows no launcher"
+  read -r view_left view_top view_right view_bottom <<<"$view"
+}
+
+# The installed editor started over it.
+journey_start_editor() {
+  step "starting the editor"
+  wine "$program_dir/qopLauncher.exe" </dev/null >"$work/editor.log" 2>&1 &
+  wait_window qopLauncher
+}
+
 # What the probe says went wrong goes to probe.log, which failures name.
 probe() { wine "$bin/qop_journey_probe.exe" "$@" </dev/null 2>>"$work/probe.log" | tr -d '\r'; }
 

@@ -42,19 +42,12 @@ tab System|shown|2
 tab Meters|shown|4
 tab Hidden|hidden|1"
 
-step "starting the Today screen"
-settled_shot "$work/screen-empty.png" "$screen_area"
-wine "$bin/qopToday.exe" </dev/null >"$work/today.log" 2>&1 &
-wait_window Desktop
-view="$(probe find Desktop qopLauncherTd)" || fail "the Today screen shows no launcher"
-read -r view_left view_top view_right view_bottom <<<"$view"
+journey_start_today
 # The tab strip; the page below it shows meters, whose values move.
 strip="$view_left $view_top $view_right $((view_top + 40))"
 settled_shot "$work/today-before.png" "$strip" "$strip" "$work/screen-empty.png"
 
-step "starting the editor"
-wine "$program_dir/qopLauncher.exe" </dev/null >"$work/editor.log" 2>&1 &
-wait_window qopLauncher
+journey_start_editor
 bars="$(probe find qopLauncher ToolbarWindow32)" || fail "the editor shows no tool panel"
 # The lower of the panel's two rows is the "Tabs" row: Add, Delete, Edit,
 # Parameters, four buttons of one width.
