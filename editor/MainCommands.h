@@ -24,7 +24,3 @@ enum MainCommand : UINT {
     kCmdTabEdit,
     kCmdTabParameters,
 };
-
-// Whether a command waits for a dialog that the editor does not have yet; its
-// menu item and button are greyed.
-bool CommandAwaitsDialog(UINT command);

@@ -83,22 +83,10 @@ std::wstring EntryText(const Entry& entry) {
 bool AppendEntry(const MainMenus& menus, HMENU menu, const Entry& entry) {
     if (entry.text == kSeparator) return AppendMenuW(menu, MF_SEPARATOR, 0, nullptr) != 0;
     if (entry.submenu) return AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(menus.*entry.submenu), L"-") != 0;
-    const UINT state = CommandAwaitsDialog(entry.command) ? MF_GRAYED : MF_ENABLED;
-    return AppendMenuW(menu, MF_STRING | state, entry.command, L"-") != 0;
+    return AppendMenuW(menu, MF_STRING | MF_ENABLED, entry.command, L"-") != 0;
 }
 
 }  // namespace
-
-bool CommandAwaitsDialog(UINT command) {
-    switch (command) {
-    case kCmdMetersEditor:
-    case kCmdItemParameters:
-    case kCmdTabParameters:
-        return true;
-    default:
-        return false;
-    }
-}
 
 MainMenus CreateMainMenus() {
     MainMenus menus;

@@ -6,6 +6,9 @@
 #include "MainCommands.h"
 #include "dialogs/AboutBox.h"
 #include "dialogs/ItemEditorDialog.h"
+#include "dialogs/ItemParamsDialog.h"
+#include "dialogs/LauncherParamsDialog.h"
+#include "dialogs/MeterEditorDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "dialogs/TabEditorDialog.h"
 
@@ -192,7 +195,7 @@ void MainWindow::UpdateSelectionControls() {
     const Launcher* launcher = preview_.launcher();
     const bool selected = launcher && launcher->editorSelection;
     for (UINT command : {kCmdItemDelete, kCmdItemEdit}) {
-        const bool enabled = selected && !CommandAwaitsDialog(command);
+        const bool enabled = selected;
         toolPanel_.EnableButton(command, enabled);
         EnableItem(menus_.shortcuts, command, enabled);
     }
@@ -396,6 +399,20 @@ void MainWindow::EditTabAt(int index) {
     modified_ = true;
 }
 
+void MainWindow::EditParameters(bool launcherHalf) {
+    Launcher* launcher = preview_.launcher();
+    if (!launcher || !launcher->params) return;
+    Params& params = *launcher->params;
+    if (!(launcherHalf ? EditLauncherParams(application_, params) : EditItemParams(application_, params))) return;
+    HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    // The pens, fonts and colours follow the new parameters.
+    Launcher_DeinitGraphics();
+    Launcher_InitGraphics();
+    preview_.Relayout(launcherHalf, true);
+    SetCursor(previous);
+    modified_ = true;
+}
+
 bool MainWindow::CloseSequence() {
     StorePanelPlacement(Orientation());
     if (modified_) {
@@ -416,7 +433,7 @@ bool MainWindow::CloseSequence() {
 }
 
 void MainWindow::OnCommand(UINT command) {
-    if (closing_ || CommandAwaitsDialog(command)) return;
+    if (closing_) return;
     switch (command) {
     case kCmdExit:
         PostMessageW(application_, WM_CLOSE, 0, 0);
@@ -462,6 +479,15 @@ void MainWindow::OnCommand(UINT command) {
         break;
     case kCmdTabEdit:
         if (const Launcher* launcher = preview_.launcher()) EditTabAt(launcher->activeTab);
+        break;
+    case kCmdItemParameters:
+        EditParameters(false);
+        break;
+    case kCmdTabParameters:
+        EditParameters(true);
+        break;
+    case kCmdMetersEditor:
+        EditMeters(application_, session_.status);
         break;
     }
 }

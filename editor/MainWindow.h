@@ -90,6 +90,8 @@ class MainWindow {
     void DeleteActiveTab();
     void AddTab();
     void EditTabAt(int index);
+    // The launcher (tab) or item parameters dialog on the launcher's Params.
+    void EditParameters(bool launcherHalf);
 
     void PlacePanelFromSettings();
     void StorePanelPlacement(int orientation);

@@ -84,7 +84,7 @@ HWND CreateRow(HWND panel, int row, double scale, HIMAGELIST* images) {
     for (int i = 0; i < 4; ++i) {
         buttons[i].iBitmap = *images ? i : kButtonImages[i];
         buttons[i].idCommand = static_cast<int>(kRowCommands[row][i]);
-        buttons[i].fsState = CommandAwaitsDialog(kRowCommands[row][i]) ? 0 : TBSTATE_ENABLED;
+        buttons[i].fsState = TBSTATE_ENABLED;
         buttons[i].fsStyle = BTNS_BUTTON;
     }
     SendMessageW(toolbar, TB_ADDBUTTONSW, 4, reinterpret_cast<LPARAM>(buttons));

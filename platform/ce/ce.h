@@ -104,3 +104,19 @@ LONG WINAPI CeChangeDisplaySettingsEx(LPCWSTR deviceName, CE_DEVMODEW* mode, HWN
 #ifdef __cplusplus
 }
 #endif
+
+// Storage cards. The device lists its cards by their folder names below the
+// root; a card without a name is the device's own storage. The search is
+// closed with the kernel's FindClose, as any other find handle.
+// On this platform the emulated device's cards are the REG_SZ values of
+// EMULATOR_KEY\StorageCards (any value names, the data is the card's name),
+// each listed while its folder exists below the root of the system drive;
+// the empty name is the root itself.
+#ifdef __cplusplus
+extern "C" {
+#endif
+HANDLE WINAPI FindFirstFlashCard(LPWIN32_FIND_DATAW findData);
+BOOL WINAPI FindNextFlashCard(HANDLE search, LPWIN32_FIND_DATAW findData);
+#ifdef __cplusplus
+}
+#endif

@@ -517,22 +517,6 @@ TEST_F(MainWindowTest, TheTodayOptionsAndYesAtExitMakeThePluginReloadTheWrittenF
     EXPECT_EQ(FileBytes(launcherFile_), saved);
 }
 
-TEST_F(MainWindowTest, GreyedCommandsDoNothingWhenSentAnyway) {
-    Open();
-    Launcher* l = launcher();
-    const int tabs = l->params->tabCount;
-    const int items = l->params->tabs[l->activeTab]->itemCount;
-    BoxAnswerer answerer({IDOK});
-    for (UINT command : {kCmdMetersEditor, kCmdItemParameters, kCmdTabParameters}) {
-        Command(command);
-    }
-    Pump();
-    EXPECT_TRUE(answerer.texts().empty());
-    EXPECT_EQ(l->params->tabCount, tabs);
-    EXPECT_EQ(l->params->tabs[l->activeTab]->itemCount, items);
-    EXPECT_FALSE(form()->modified());
-}
-
 TEST_F(MainWindowTest, TrayPressBringsTheEditorForward) {
     Open();
     HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,

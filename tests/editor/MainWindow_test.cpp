@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, DraggingALabelMovesThePanelByThePointersOffset) {
     }
 }
 
-TEST_F(MainWindowTest, CommandsWithoutTheirDialogsAreGreyed) {
+TEST_F(MainWindowTest, OnlyTheSelectionsCommandsStartGreyed) {
     Open();
     const MainMenus& menus = form()->menus();
     struct Case {
@@ -307,13 +307,13 @@ TEST_F(MainWindowTest, CommandsWithoutTheirDialogsAreGreyed) {
     } cases[] = {
         {&MainMenus::file, kCmdExit, true},           {&MainMenus::file, kCmdAbout, true},
         {&MainMenus::file, kCmdOptions, true},        {&MainMenus::file, kCmdSave, true},
-        {&MainMenus::file, kCmdMetersEditor, false},  {&MainMenus::softKeys, kCmdHideSoftKeys, true},
+        {&MainMenus::file, kCmdMetersEditor, true},   {&MainMenus::softKeys, kCmdHideSoftKeys, true},
         {&MainMenus::softKeys, kCmdPatch, true},      {&MainMenus::plugin, kCmdInstall, true},
         {&MainMenus::plugin, kCmdFloatPanel, true},   {&MainMenus::shortcuts, kCmdItemAdd, true},
         {&MainMenus::shortcuts, kCmdItemDelete, false}, {&MainMenus::shortcuts, kCmdItemEdit, false},
-        {&MainMenus::shortcuts, kCmdItemParameters, false}, {&MainMenus::tabs, kCmdTabAdd, true},
+        {&MainMenus::shortcuts, kCmdItemParameters, true}, {&MainMenus::tabs, kCmdTabAdd, true},
         {&MainMenus::tabs, kCmdTabDelete, true},      {&MainMenus::tabs, kCmdTabEdit, true},
-        {&MainMenus::tabs, kCmdTabParameters, false},
+        {&MainMenus::tabs, kCmdTabParameters, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MenuItemEnabled(menus.*c.menu, c.command), c.enabled) << c.command;
@@ -322,8 +322,8 @@ TEST_F(MainWindowTest, CommandsWithoutTheirDialogsAreGreyed) {
         UINT command;
         bool enabled;
     } buttons[] = {
-        {kCmdItemAdd, true},    {kCmdItemDelete, false}, {kCmdItemEdit, false}, {kCmdItemParameters, false},
-        {kCmdTabAdd, true},     {kCmdTabDelete, true},   {kCmdTabEdit, true},   {kCmdTabParameters, false},
+        {kCmdItemAdd, true},    {kCmdItemDelete, false}, {kCmdItemEdit, false}, {kCmdItemParameters, true},
+        {kCmdTabAdd, true},     {kCmdTabDelete, true},   {kCmdTabEdit, true},   {kCmdTabParameters, true},
     };
     for (const ButtonCase& b : buttons) {
         EXPECT_EQ(form()->toolPanel().ButtonEnabled(b.command), b.enabled) << b.command;

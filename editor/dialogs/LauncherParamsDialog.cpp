@@ -1,0 +1,4 @@
+#include "LauncherParamsDialog.h"
+
+// Placeholder until the dialog is built: nothing changes.
+bool EditLauncherParams(HWND, Params&) { return false; }
