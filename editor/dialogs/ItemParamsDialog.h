@@ -11,6 +11,24 @@ struct Params;
 // The dialog's window class, named after its form "ItemParamsForm".
 constexpr const wchar_t* kItemParamsDialogClass = L"qopItemParamsForm";
 
+// Control IDs; each number box's up-down takes the ID after its box. The
+// fill rows hold their parts under FillRow's IDs, the font button its push
+// button under FontButton::kButtonFont.
+enum ItemParamsControl : int {
+    kItemParamsTextStroke = 701,
+    kItemParamsEditStroke = 702,
+    kItemParamsTextAngle = 704,
+    kItemParamsEditAngle = 705,
+    kItemParamsTextColour = 707,
+    kItemParamsComboFrameColour = 708,
+    kItemParamsFillNormal = 709,
+    kItemParamsFillPressed = 710,
+    kItemParamsCheckCaptions = 711,
+    kItemParamsFontButton = 712,
+    kItemParamsCheckOwnFont = 713,
+    kItemParamsCheckLoadAll = 714,
+};
+
 // Edits the item half of `params`; true and those fields updated on Ok,
 // false and nothing changed on Cancel.
 bool EditItemParams(HWND owner, Params& params);

@@ -11,6 +11,42 @@ struct Params;
 // The dialog's window class, named after its form "ParamsForm".
 constexpr const wchar_t* kLauncherParamsDialogClass = L"qopParamsForm";
 
+// Control IDs; each number box's up-down takes the ID after its box. The
+// fill rows hold their parts under FillRow's IDs, the font button its push
+// button under FontButton::kButtonFont.
+enum LauncherParamsControl : int {
+    kParamsCheckBorder = 600,
+    kParamsTextStroke = 601,
+    kParamsEditStroke = 602,
+    kParamsTextAngle = 604,
+    kParamsEditAngle = 605,
+    kParamsTextColour = 607,
+    kParamsComboFrameColour = 608,
+    kParamsFillInactive = 609,
+    kParamsFillActive = 610,
+    kParamsTextIndents = 611,
+    kParamsTextIndentLeft = 612,
+    kParamsEditIndentLeft = 613,
+    kParamsTextIndentRight = 615,
+    kParamsEditIndentRight = 616,
+    kParamsTextIndentTop = 618,
+    kParamsEditIndentTop = 619,
+    kParamsTextIndentBottom = 621,
+    kParamsEditIndentBottom = 622,
+    kParamsCheckShowTabs = 624,
+    kParamsTextTabSize = 625,
+    kParamsEditTabWidth = 626,
+    kParamsTextTabTimes = 628,
+    kParamsEditTabHeight = 629,
+    kParamsTextIconSize = 631,
+    kParamsEditIconWidth = 632,
+    kParamsTextIconTimes = 634,
+    kParamsEditIconHeight = 635,
+    kParamsCheckCaptions = 637,
+    kParamsFontButton = 638,
+    kParamsCheckOwnFont = 639,
+};
+
 // Edits the launcher-wide and tab half of `params`; true and the fields
 // updated on Ok (a changed picture size rescales the tabs' pictures when
 // the user agrees), false and nothing changed on Cancel.

@@ -1,0 +1,588 @@
+// The launcher parameters dialog driven as a user drives it: numbers typed,
+// boxes ticked, colours and transparencies chosen, the font dialog opened
+// from the font button, the picture-size question answered; then what Ok
+// or Cancel left in the record. Last, the main window's Tabs Parameters
+// command that opens it.
+#include "ParamsDriver.h"
+
+#include "Localisation.h"
+#include "MainCommands.h"
+#include "dialogs/LauncherParamsDialog.h"
+
+#include "DialogScale.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace params_test;
+using dialog_drive::Checked;
+using dialog_drive::ControlText;
+
+namespace {
+
+class LauncherParamsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { params_ = MakeParams(); }
+    void TearDown() override { FreeParams(&params_); }
+
+    // A tab, with a picture of width x height when both are given.
+    Tab* AddTab(int width = 0, int height = 0, uint32_t argb = 0xFF20A040) {
+        Tab* tab = NewTab();
+        if (width > 0 && height > 0) tab->image = SolidPicture(width, height, argb);
+        InsertTab(params_, params_->tabCount, tab);
+        return tab;
+    }
+
+    RunResult Run(std::function<void(HWND)> steps, int key, std::vector<int> answers = {}) {
+        return RunDialog(kLauncherParamsDialogClass, kParamsEditStroke,
+                         [this] { return EditLauncherParams(nullptr, *params_); }, std::move(steps), key,
+                         std::move(answers));
+    }
+
+    Params* params_ = nullptr;
+};
+
+// Ok without a change gives back every field as it was: nothing is lost on
+// the way through the controls, custom colours, odd font sizes and unnamed
+// faces included.
+TEST_F(LauncherParamsTest, OkWithoutChangesKeepsEveryField) {
+    struct Case {
+        const char* name;
+        std::function<void(Params&)> set;
+    } cases[] = {
+        {"defaults", [](Params&) {}},
+        {"custom colours, own font",
+         [](Params& p) {
+             p.tabFrameColor = 0x00123456;
+             p.tabFillActive = {0x11, 0x22, 0x33, 0x44};
+             p.tabFillInactive = {0x80, 0x00, 0x80, 0xFF};
+             p.tabTextColor = 0x0000FF;
+             p.tabTextColorActive = 0x00C0C0C0;
+             SetStr(&p.tabFontName, L"Tahoma");
+             p.tabFontSize = 9.5f;
+             p.tabFontStyle = 0x0F;
+             p.tabThemeColors = 0xC0;  // bits the dialog does not own stay
+         }},
+        {"theme colours, system font",
+         [](Params& p) {
+             p.tabFrameColor = kSysColour;
+             p.tabFillActive = {0, 0, 0, 0};
+             p.tabFillInactive = {0, 0, 0, 255};
+             p.tabTextColor = kSysColour;
+             p.tabTextColorActive = kSysColour;
+             p.tabThemeColors = 0x3F;
+             p.tabFontSize = 7.3f;
+             SetStr(&p.tabFontName, L"");
+         }},
+        {"sizes and switches",
+         [](Params& p) {
+             p.indentLeft = 0;
+             p.indentTop = 17;
+             p.indentRight = 300;
+             p.indentBottom = 32767;
+             p.tabFlags = 0xF8;  // border, strip and captions off; the rest kept
+             p.tabWidth = 255;
+             p.tabHeight = 200;
+             p.tabIconWidth = 253;
+             p.tabIconHeight = 0;
+             p.tabCornerRadius = 255;
+             p.tabFrameWidth = 0;
+             p.tabFontStyle = 0;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeParams(&params_);
+        params_ = MakeParams();
+        c.set(*params_);
+        AddTab(16, 16);
+        const std::string before = DescribeTabHalf(*params_);
+        const DIB* picture = params_->tabs[0]->image;
+        const std::vector<uint8_t> bytes = PixelBytes(picture);
+        const RunResult run = Run(nullptr, IDOK);
+        ASSERT_TRUE(run.shown);
+        EXPECT_TRUE(run.ok);
+        EXPECT_TRUE(run.questions.empty());
+        EXPECT_EQ(DescribeTabHalf(*params_), before);
+        EXPECT_EQ(params_->tabs[0]->image, picture);
+        EXPECT_EQ(PixelBytes(params_->tabs[0]->image), bytes);
+        if (std::string(c.name) == "defaults") {
+            EXPECT_EQ(params_->tabFontName, nullptr) << "an unnamed face stays unnamed";
+        }
+    }
+}
+
+// Cancel after changing every kind of control writes nothing.
+TEST_F(LauncherParamsTest, CancelChangesNothing) {
+    AddTab(16, 16);
+    const std::string before = DescribeTabHalf(*params_);
+    const RunResult run = Run(
+        [](HWND d) {
+            Type(d, kParamsEditStroke, L"9");
+            Type(d, kParamsEditIconWidth, L"40");
+            Type(d, kParamsEditIndentTop, L"12");
+            Toggle(d, kParamsCheckBorder);
+            Toggle(d, kParamsCheckOwnFont);
+            ColourToSys(GetDlgItem(d, kParamsComboFrameColour));
+            ColourToSys(Part(d, kParamsFillActive, FillRow::kComboColour));
+            MoveTrack(d, kParamsFillInactive, 7);
+        },
+        IDCANCEL);
+    ASSERT_TRUE(run.shown);
+    EXPECT_FALSE(run.ok);
+    EXPECT_TRUE(run.questions.empty());
+    EXPECT_EQ(DescribeTabHalf(*params_), before);
+}
+
+// A changed picture size asks first. No keeps the size and every picture,
+// and still stores every other field.
+TEST_F(LauncherParamsTest, PictureSizeChangedAndNoKeepsSizesAndPictures) {
+    Tab* first = AddTab(16, 16);
+    AddTab();
+    const DIB* picture = first->image;
+    const std::vector<uint8_t> bytes = PixelBytes(picture);
+    const RunResult run = Run(
+        [](HWND d) {
+            Type(d, kParamsEditIconWidth, L"40");
+            Type(d, kParamsEditIconHeight, L"24");
+            Type(d, kParamsEditStroke, L"3");
+            Type(d, kParamsEditAngle, L"7");
+            Type(d, kParamsEditIndentLeft, L"11");
+            Type(d, kParamsEditTabWidth, L"50");
+            Toggle(d, kParamsCheckShowTabs);
+        },
+        IDOK, {IDNO});
+    ASSERT_TRUE(run.shown);
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.questions, std::vector<std::wstring>{LocaleText(47)});
+    EXPECT_EQ(params_->tabIconWidth, 16);
+    EXPECT_EQ(params_->tabIconHeight, 16);
+    EXPECT_EQ(first->image, picture);
+    EXPECT_EQ(PixelBytes(first->image), bytes);
+    EXPECT_EQ(params_->tabs[1]->image, nullptr);
+    EXPECT_EQ(params_->tabFrameWidth, 3);
+    EXPECT_EQ(params_->tabCornerRadius, 7);
+    EXPECT_EQ(params_->indentLeft, 11);
+    EXPECT_EQ(params_->tabWidth, 50);
+    EXPECT_EQ(params_->tabFlags & TAB_FLAG_STRIP, 0);
+}
+
+// Yes rescales every tab's picture to the new size; a tab without one is
+// passed over.
+TEST_F(LauncherParamsTest, PictureSizeChangedAndYesRescalesEveryPicture) {
+    Tab* first = AddTab(16, 16, 0xFF0000FF);
+    Tab* bare = AddTab();
+    Tab* third = AddTab(8, 32, 0x80FF0000);
+    const RunResult run = Run(
+        [](HWND d) {
+            Type(d, kParamsEditIconWidth, L"40");
+            Type(d, kParamsEditIconHeight, L"24");
+        },
+        IDOK, {IDYES});
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(run.questions.size(), 1u);
+    EXPECT_EQ(params_->tabIconWidth, 40);
+    EXPECT_EQ(params_->tabIconHeight, 24);
+    EXPECT_EQ(bare->image, nullptr);
+    for (const auto& [tab, argb] : {std::pair<Tab*, uint32_t>{first, 0xFF0000FF}, {third, 0x80FF0000}}) {
+        ASSERT_NE(tab->image, nullptr);
+        EXPECT_EQ(tab->image->width, 40);
+        EXPECT_EQ(tab->image->height, 24);
+        ASSERT_NE(tab->image->info, nullptr);
+        EXPECT_EQ(tab->image->info->bmiHeader.biBitCount, 32);
+        // A plain stretch of a one-colour picture: every pixel that colour,
+        // opacity included.
+        const DIB* expected = SolidPicture(40, 24, argb);
+        EXPECT_EQ(PixelBytes(tab->image), PixelBytes(expected));
+        FreeDIB(const_cast<DIB*>(expected));
+    }
+    // The tab grows to hold the new picture and a pixel around it.
+    EXPECT_EQ(params_->tabWidth, 42);
+    EXPECT_EQ(params_->tabHeight, 34);
+}
+
+// A tab is at least its picture and two pixels, with the picture size that
+// holds after the question.
+TEST_F(LauncherParamsTest, TabSizeIsAtLeastThePictureAndTwoPixels) {
+    struct Case {
+        const wchar_t* tabWidth;
+        const wchar_t* tabHeight;
+        int iconWidth, iconHeight;
+        int answer;
+        int storedWidth, storedHeight;
+    } cases[] = {
+        {L"10", L"10", 32, 32, 0, 34, 34},
+        {L"50", L"10", 32, 20, 0, 50, 22},
+        {L"34", L"35", 32, 32, 0, 34, 35},
+        {L"10", L"10", 255, 254, 0, 255, 255},
+        {L"10", L"10", 16, 16, IDYES, 42, 26},  // typed icon size 40 x 24, taken
+        {L"10", L"10", 16, 16, IDNO, 18, 18},   // typed 40 x 24, refused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tab " << c.tabWidth << " icon " << c.iconWidth << " answer " << c.answer);
+        params_->tabIconWidth = static_cast<uint8_t>(c.iconWidth);
+        params_->tabIconHeight = static_cast<uint8_t>(c.iconHeight);
+        const RunResult run = Run(
+            [&](HWND d) {
+                Type(d, kParamsEditTabWidth, c.tabWidth);
+                Type(d, kParamsEditTabHeight, c.tabHeight);
+                if (c.answer) {
+                    Type(d, kParamsEditIconWidth, L"40");
+                    Type(d, kParamsEditIconHeight, L"24");
+                }
+            },
+            IDOK, c.answer ? std::vector<int>{c.answer} : std::vector<int>{});
+        ASSERT_TRUE(run.shown);
+        EXPECT_EQ(params_->tabWidth, c.storedWidth);
+        EXPECT_EQ(params_->tabHeight, c.storedHeight);
+    }
+}
+
+// Numbers typed beyond what their field holds are kept to its range, not
+// cut to their low bits, also when Ok comes straight after the typing.
+TEST_F(LauncherParamsTest, TypedNumbersAreKeptToTheirFieldsRange) {
+    struct Case {
+        int id;
+        const wchar_t* typed;
+        std::function<int(const Params&)> field;
+        int expected;
+    } cases[] = {
+        {kParamsEditStroke, L"300", [](const Params& p) { return p.tabFrameWidth; }, 255},
+        {kParamsEditStroke, L"40", [](const Params& p) { return p.tabFrameWidth; }, 40},
+        {kParamsEditAngle, L"99999999999999", [](const Params& p) { return p.tabCornerRadius; }, 255},
+        {kParamsEditTabWidth, L"300", [](const Params& p) { return p.tabWidth; }, 255},
+        {kParamsEditTabHeight, L"256", [](const Params& p) { return p.tabHeight; }, 255},
+        {kParamsEditIndentLeft, L"40000", [](const Params& p) { return p.indentLeft; }, 32767},
+        {kParamsEditIndentBottom, L"65537", [](const Params& p) { return p.indentBottom; }, 32767},
+        {kParamsEditIndentRight, L"", [](const Params& p) { return p.indentRight; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << c.id << " typed " << std::string(c.typed, c.typed + wcslen(c.typed)));
+        const RunResult run = Run([&](HWND d) { Type(d, c.id, c.typed); }, IDOK);
+        ASSERT_TRUE(run.shown);
+        EXPECT_EQ(c.field(*params_), c.expected);
+    }
+    // A picture size typed beyond a byte asks about 255.
+    AddTab(16, 16);
+    const RunResult run = Run([](HWND d) { Type(d, kParamsEditIconWidth, L"300"); }, IDOK, {IDYES});
+    EXPECT_EQ(run.questions.size(), 1u);
+    EXPECT_EQ(params_->tabIconWidth, 255);
+    ASSERT_NE(params_->tabs[0]->image, nullptr);
+    EXPECT_EQ(params_->tabs[0]->image->width, 255);
+}
+
+// "Sys" chosen for a fill stores black with the track bar's transparency
+// and sets the fill's theme bit; a named colour clears it.
+TEST_F(LauncherParamsTest, SysFillStoresBlackWithTheTransparencyAndSetsItsBit) {
+    params_->tabFillActive = {0x10, 0x20, 0x30, 0x40};
+    params_->tabFillInactive = {0x50, 0x60, 0x70, 0x80};
+    params_->tabThemeColors = 0x04;  // the inactive fill follows the theme
+    const RunResult run = Run(
+        [](HWND d) {
+            ColourToSys(Part(d, kParamsFillActive, FillRow::kComboColour));
+            MoveTrack(d, kParamsFillActive, 100);
+            // From "Sys" one down: "Black"; one more: "Maroon".
+            ColourDown(Part(d, kParamsFillInactive, FillRow::kComboColour), 2);
+        },
+        IDOK);
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(Fill(params_->tabFillActive), Fill({0, 0, 0, 100}));
+    EXPECT_EQ(Fill(params_->tabFillInactive), Fill({0, 0, 0x80, 0x80}));
+    EXPECT_EQ(params_->tabThemeColors & 0x07, 0x02);
+}
+
+// A colour that is not in the list opens as "Custom..." and goes back as it
+// came; the entry above it is "White".
+TEST_F(LauncherParamsTest, ColourOutsideTheListOpensAsCustomAndIsKept) {
+    for (bool moveUp : {false, true}) {
+        SCOPED_TRACE(moveUp ? "one entry up" : "untouched");
+        params_->tabFrameColor = 0x00123456;
+        params_->tabFillActive = {0x01, 0x02, 0x03, 0x10};
+        params_->tabThemeColors = 0;
+        const RunResult run = Run(
+            [&](HWND d) {
+                if (!moveUp) return;
+                Key(GetDlgItem(d, kParamsComboFrameColour), VK_UP);
+                Key(Part(d, kParamsFillActive, FillRow::kComboColour), VK_UP);
+            },
+            IDOK);
+        ASSERT_TRUE(run.shown);
+        EXPECT_EQ(params_->tabFrameColor, moveUp ? 0x00FFFFFFu : 0x00123456u);
+        EXPECT_EQ(Fill(params_->tabFillActive), Fill(moveUp ? FillColor{0xFF, 0xFF, 0xFF, 0x10} : FillColor{1, 2, 3, 0x10}));
+        EXPECT_EQ(params_->tabThemeColors, 0);
+    }
+}
+
+// Without the own-font box the tabs use the system font and theme colours:
+// bits 3, 4 and 5 set whatever the colours are. With it, bits 4 and 5 tell
+// whether the caption colours are "Sys".
+TEST_F(LauncherParamsTest, OwnFontBoxDecidesTheFontBits) {
+    struct Case {
+        uint8_t theme;
+        ColorValue text, active;
+        bool toggleOwnFont;
+        uint8_t expected;
+    } cases[] = {
+        {0x00, 0x0000FF, 0x00FF00, true, 0x38},   // own font unchecked
+        {0x30, 0x0000FF, 0x00FF00, true, 0x38},
+        {0x00, 0x0000FF, 0x00FF00, false, 0x00},  // kept own, plain colours
+        {0x10, 0x0000FF, 0x00FF00, false, 0x10},  // caption colour "Sys"
+        {0x20, 0x0000FF, 0x00FF00, false, 0x20},  // active caption colour "Sys"
+        {0x38, 0x0000FF, 0x00FF00, true, 0x30},   // own font again: the colours opened as "Sys"
+        {0x3F, 0, 0, false, 0x38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "theme " << int(c.theme) << " toggle " << c.toggleOwnFont);
+        params_->tabThemeColors = c.theme;
+        params_->tabFrameColor = (c.theme & 1) ? kSysColour : 0;
+        params_->tabTextColor = c.text;
+        params_->tabTextColorActive = c.active;
+        bool shownChecked = false;
+        const RunResult run = Run(
+            [&](HWND d) {
+                shownChecked = Checked(d, kParamsCheckOwnFont);
+                if (c.toggleOwnFont) Toggle(d, kParamsCheckOwnFont);
+            },
+            IDOK);
+        ASSERT_TRUE(run.shown);
+        EXPECT_EQ(shownChecked, (c.theme & 0x08) == 0);
+        EXPECT_EQ(params_->tabThemeColors & 0x38, c.expected);
+    }
+}
+
+// The three check boxes set their bits of tabFlags and leave the others.
+TEST_F(LauncherParamsTest, CheckBoxesSetTheirFlagBits) {
+    struct Case {
+        uint8_t flags;
+        bool border, strip, captions;  // toggled
+        uint8_t expected;
+    } cases[] = {
+        {0x05, true, true, false, 0x00}, {0x00, true, true, true, 0x07}, {0xF8, false, true, false, 0xF9},
+        {0xFF, false, false, true, 0xFD}, {0x2A, true, false, false, 0x2E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << int(c.flags));
+        params_->tabFlags = c.flags;
+        bool shown[3] = {};
+        const RunResult run = Run(
+            [&](HWND d) {
+                shown[0] = Checked(d, kParamsCheckBorder);
+                shown[1] = Checked(d, kParamsCheckShowTabs);
+                shown[2] = Checked(d, kParamsCheckCaptions);
+                if (c.border) Toggle(d, kParamsCheckBorder);
+                if (c.strip) Toggle(d, kParamsCheckShowTabs);
+                if (c.captions) Toggle(d, kParamsCheckCaptions);
+            },
+            IDOK);
+        ASSERT_TRUE(run.shown);
+        EXPECT_EQ(shown[0], (c.flags & 4) != 0);
+        EXPECT_EQ(shown[1], (c.flags & 1) != 0);
+        EXPECT_EQ(shown[2], (c.flags & 2) != 0);
+        EXPECT_EQ(params_->tabFlags, c.expected);
+    }
+}
+
+// The value label shows the opacity in percent as the track bar moves.
+TEST_F(LauncherParamsTest, TrackBarShowsTheOpacity) {
+    struct Case {
+        int position;
+        const wchar_t* shown;
+    } cases[] = {{179, L"30%"}, {0, L"100%"}, {255, L"0%"}, {0xCC, L"20%"}};
+    std::vector<std::wstring> seen;
+    params_->tabFillInactive.transparency = 0xB3;
+    std::wstring atOpening;
+    const RunResult run = Run(
+        [&](HWND d) {
+            atOpening = ControlText(GetDlgItem(d, kParamsFillInactive), FillRow::kTextValue);
+            for (const Case& c : cases) {
+                MoveTrack(d, kParamsFillActive, c.position);
+                seen.push_back(ControlText(GetDlgItem(d, kParamsFillActive), FillRow::kTextValue));
+            }
+        },
+        IDOK);
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(atOpening, L"30%");
+    ASSERT_EQ(seen.size(), 4u);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cases[i].shown) << cases[i].position;
+    EXPECT_EQ(params_->tabFillActive.transparency, 0xCC);
+}
+
+// The font button and the own-font box show only while "Captions" is
+// ticked; the button works only while the own-font box is ticked.
+TEST_F(LauncherParamsTest, FontButtonFollowsCaptionsAndOwnFont) {
+    params_->tabFlags = 0;
+    params_->tabThemeColors = 0x08;
+    struct Seen {
+        bool buttonVisible, boxVisible, buttonEnabled;
+    };
+    std::vector<Seen> seen;
+    const RunResult run = Run(
+        [&](HWND d) {
+            HWND button = GetDlgItem(d, kParamsFontButton), box = GetDlgItem(d, kParamsCheckOwnFont);
+            auto look = [&] {
+                dialog_drive::Settle(d);
+                seen.push_back({IsWindowVisible(button) != FALSE, IsWindowVisible(box) != FALSE,
+                                IsWindowEnabled(button) != FALSE});
+            };
+            look();
+            Toggle(d, kParamsCheckCaptions);
+            look();
+            Toggle(d, kParamsCheckOwnFont);
+            look();
+            Toggle(d, kParamsCheckCaptions);
+            look();
+        },
+        IDCANCEL);
+    ASSERT_TRUE(run.shown);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_FALSE(seen[0].buttonVisible);
+    EXPECT_FALSE(seen[0].boxVisible);
+    EXPECT_TRUE(seen[1].buttonVisible);
+    EXPECT_TRUE(seen[1].boxVisible);
+    EXPECT_FALSE(seen[1].buttonEnabled);
+    EXPECT_TRUE(seen[2].buttonVisible);
+    EXPECT_TRUE(seen[2].buttonEnabled);
+    EXPECT_FALSE(seen[3].buttonVisible);
+    EXPECT_FALSE(seen[3].boxVisible);
+}
+
+// The font dialog opens with the size in pixels for the screen's density,
+// and a new height goes back in points; a height left alone keeps the size
+// exactly as it was. Its second list holds the active caption colour.
+TEST_F(LauncherParamsTest, FontSizeGoesToPixelsAndBack) {
+    const int dpiX = Density(LOGPIXELSX), dpiY = Density(LOGPIXELSY);
+    ASSERT_EQ(dpiX, dpiY);
+    ASSERT_TRUE(dpiX == 96 || dpiX == 192) << "the sizes below are worked out for the devices' densities";
+    const bool dense = dpiX == 192;
+    struct Case {
+        float points;
+        const wchar_t* typed;  // none: the size left as shown
+        const wchar_t* shown96;
+        const wchar_t* shown192;
+        float stored96, stored192;
+    } cases[] = {
+        {9.5f, nullptr, L"13", L"25", 9.5f, 9.5f},
+        {9.5f, L"20", L"13", L"25", 15.0f, 7.5f},
+        {9.0f, nullptr, L"12", L"24", 9.0f, 9.0f},
+        {7.0f, L"13", L"9", L"19", 9.75f, 4.875f},
+        {8.25f, L"11", L"11", L"22", 8.25f, 4.125f},  // 11 pixels typed at 96 dpi is the height shown
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << " points at " << dpiX << " dpi");
+        params_->tabFlags = TAB_FLAG_CAPTIONS;
+        params_->tabThemeColors = 0x10;  // caption colour "Sys", active caption colour plain
+        params_->tabFontSize = c.points;
+        params_->tabTextColorActive = 0x00FF00;
+        SetStr(&params_->tabFontName, L"Tahoma");
+        std::wstring shownSize, title;
+        bool opened = false;
+        const RunResult run = Run(
+            [&](HWND d) {
+                opened = WithFontDialog(
+                    d, kParamsFontButton,
+                    [&](HWND fonts) {
+                        title = dialog_drive::WindowTitle(fonts);
+                        shownSize = ControlText(fonts, FontDialog::kEditSize);
+                        if (c.typed) Type(fonts, FontDialog::kEditSize, c.typed);
+                        // The second list: one up from "Lime" is "Red".
+                        Key(GetDlgItem(fonts, FontDialog::kComboExtraColour), VK_UP);
+                    },
+                    IDOK);
+            },
+            IDOK);
+        ASSERT_TRUE(run.shown);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(title, LocaleText(46));
+        EXPECT_EQ(shownSize, dense ? c.shown192 : c.shown96);
+        EXPECT_EQ(params_->tabFontSize, dense ? c.stored192 : c.stored96);
+        EXPECT_EQ(params_->tabTextColorActive, 0x0000FFu);
+        EXPECT_EQ(params_->tabTextColor, kSysColour);
+        EXPECT_EQ(params_->tabThemeColors & 0x38, 0x10);
+    }
+}
+
+// The window is kept between openings and shows the record of each.
+TEST_F(LauncherParamsTest, SecondOpeningShowsTheNewValues) {
+    params_->tabFrameWidth = 3;
+    HWND firstWindow = nullptr, secondWindow = nullptr;
+    std::wstring second;
+    bool secondBorder = true;
+    ASSERT_TRUE(Run(
+                    [&](HWND d) {
+                        firstWindow = d;
+                        Type(d, kParamsEditStroke, L"7");
+                        Toggle(d, kParamsCheckBorder);
+                    },
+                    IDOK)
+                    .shown);
+    EXPECT_EQ(params_->tabFrameWidth, 7);
+    params_->tabFrameWidth = 9;
+    ASSERT_TRUE(Run(
+                    [&](HWND d) {
+                        secondWindow = d;
+                        second = ControlText(d, kParamsEditStroke);
+                        secondBorder = Checked(d, kParamsCheckBorder);
+                    },
+                    IDCANCEL)
+                    .shown);
+    EXPECT_EQ(firstWindow, secondWindow);
+    EXPECT_EQ(second, L"9");
+    EXPECT_FALSE(secondBorder);
+    EXPECT_EQ(params_->tabFrameWidth, 9);
+}
+
+// Every row fits the screen's width and keeps to its own line.
+TEST_F(LauncherParamsTest, RowsFitTheScreen) {
+    params_->tabFlags = TAB_FLAG_CAPTIONS;
+    std::vector<std::pair<int, RECT>> rects;
+    RECT client = {};
+    const int ids[] = {kParamsCheckBorder,      kParamsEditStroke,     kParamsEditAngle,      kParamsComboFrameColour,
+                       kParamsFillInactive,     kParamsFillActive,     kParamsEditIndentLeft, kParamsEditIndentBottom,
+                       kParamsCheckShowTabs,    kParamsEditTabHeight,  kParamsEditIconHeight, kParamsCheckCaptions,
+                       kParamsFontButton,       kParamsCheckOwnFont};
+    ASSERT_TRUE(Run(
+                    [&](HWND d) {
+                        GetClientRect(d, &client);
+                        for (int id : ids) rects.push_back({id, dialog_drive::ControlRect(d, id)});
+                    },
+                    IDCANCEL)
+                    .shown);
+    for (const auto& [id, rect] : rects) {
+        SCOPED_TRACE(id);
+        EXPECT_GT(rect.right, rect.left);
+        EXPECT_GE(rect.left, 0);
+        EXPECT_LE(rect.right, client.right);
+    }
+    // The frame colour list keeps room for a swatch beside its arrow.
+    const RECT colour = rects[3].second;
+    EXPECT_GE(colour.right - colour.left, 2 * (colour.bottom - colour.top));
+    // Rows go down the screen without overlapping.
+    const int rowsInOrder[] = {0, 1, 4, 5, 6, 8, 9, 10, 11};
+    for (size_t i = 1; i < sizeof(rowsInOrder) / sizeof(rowsInOrder[0]); ++i)
+        EXPECT_GE(rects[rowsInOrder[i]].second.top, rects[rowsInOrder[i - 1]].second.bottom) << i;
+}
+
+// The main window's Tabs Parameters command: Ok marks the launcher changed,
+// Cancel leaves it as it was.
+class LauncherParamsCommandTest : public mainwindow_test::MainWindowTest {};
+
+TEST_F(LauncherParamsCommandTest, TabsParametersOpensTheDialog) {
+    Open();
+    for (int key : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(key == IDOK ? "Ok" : "Cancel");
+        Params* p = launcher()->params;
+        const uint8_t stroke = p->tabFrameWidth;
+        DialogDriver driver(kLauncherParamsDialogClass, [](HWND d) { Type(d, kParamsEditStroke, L"6"); }, key,
+                            kParamsEditStroke);
+        Command(kCmdTabParameters);
+        driver.Join();
+        mainwindow_test::Pump();
+        ASSERT_TRUE(driver.found());
+        EXPECT_EQ(form()->modified(), key == IDOK);
+        EXPECT_EQ(p->tabFrameWidth, key == IDOK ? 6 : stroke);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+// What the tests of the two parameters dialogs share: a Params record of the
+// test's own, a user's steps on the number boxes, check boxes, colour lists,
+// track bars and the font button from the driving thread, a readable list
+// of every field the dialogs touch, and a shell colour table of the test's
+// own in the registry.
+#pragma once
+
+#include "DialogDriver.h"
+#include "MainWindowFixture.h"
+
+#include "FillRow.h"
+#include "FontButton.h"
+#include "FontDialog.h"
+
+#include "Launcher.h"
+#include "Records.h"
+#include "ShellColors.h"
+#include "Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace params_test {
+
+using dialog_drive::DialogDriver;
+
+// A Params record as the library makes it: on the heap, freed by FreeParams.
+inline Params* MakeParams() {
+    auto* p = static_cast<Params*>(calloc(1, sizeof(Params)));
+    p->indentLeft = p->indentTop = p->indentRight = p->indentBottom = 4;
+    p->tabFontSize = 9.0f;
+    p->tabFillActive = {0, 0, 0, 0xCC};
+    p->tabFillInactive = {0, 0, 0, 0xB3};
+    p->tabFlags = 5;
+    p->tabThemeColors = 0;
+    p->tabWidth = 33;
+    p->tabHeight = 34;
+    p->tabIconWidth = 16;
+    p->tabIconHeight = 16;
+    p->tabCornerRadius = 4;
+    p->tabFrameWidth = 1;
+    p->tabFontStyle = 1;
+    p->itemFontSize = 6.0f;
+    p->itemFill = {0, 0, 0, 0xFF};
+    p->itemFillPressed = {0xFF, 0xFF, 0xFF, 0xB3};
+    p->itemCornerRadius = 3;
+    return p;
+}
+
+// A 32-bit picture of one colour (0xAARRGGBB).
+inline DIB* SolidPicture(int width, int height, uint32_t argb) {
+    DIB* dib = NewDIB(width, height, 32);
+    if (!dib || !dib->bits) return dib;
+    const int rowSize = ScanLineSize(dib);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = ScanLine(dib, y, rowSize);
+        for (int x = 0; x < width; ++x) memcpy(row + 4 * x, &argb, 4);
+    }
+    return dib;
+}
+
+inline std::vector<uint8_t> PixelBytes(const DIB* dib) {
+    if (!dib || !dib->bits) return {};
+    return std::vector<uint8_t>(dib->bits, dib->bits + static_cast<size_t>(ScanLineSize(dib)) * dib->height);
+}
+
+inline std::string Fill(const FillColor& f) {
+    std::ostringstream out;
+    out << int(f.blue) << "," << int(f.green) << "," << int(f.red) << "/" << int(f.transparency);
+    return out.str();
+}
+
+inline std::string Text(const wchar_t* text) {
+    if (!text) return "(none)";
+    std::string out = "\"";
+    for (const wchar_t* c = text; *c; ++c) out += static_cast<char>(*c < 128 ? *c : '?');
+    return out + "\"";
+}
+
+// Every field of the launcher's and the tabs' half, one per line.
+inline std::string DescribeTabHalf(const Params& p) {
+    std::ostringstream out;
+    out << std::hex << "indents " << p.indentLeft << " " << p.indentTop << " " << p.indentRight << " "
+        << p.indentBottom << "\nfont " << p.tabFontSize << " " << Text(p.tabFontName) << " style "
+        << int(p.tabFontStyle) << "\nfills " << Fill(p.tabFillActive) << " " << Fill(p.tabFillInactive)
+        << "\ncolours " << p.tabFrameColor << " " << p.tabTextColor << " " << p.tabTextColorActive << "\nflags "
+        << int(p.tabFlags) << " theme " << int(p.tabThemeColors) << "\nsizes " << std::dec << int(p.tabWidth) << "x"
+        << int(p.tabHeight) << " icons " << int(p.tabIconWidth) << "x" << int(p.tabIconHeight) << " corner "
+        << int(p.tabCornerRadius) << " stroke " << int(p.tabFrameWidth) << "\n";
+    return out.str();
+}
+
+// Every field of the items' half, one per line.
+inline std::string DescribeItemHalf(const Params& p) {
+    std::ostringstream out;
+    out << std::hex << "font " << p.itemFontSize << " " << Text(p.itemFontName) << " style " << int(p.itemFontStyle)
+        << "\nfills " << Fill(p.itemFill) << " " << Fill(p.itemFillPressed) << "\ncolours " << p.itemFrameColor << " "
+        << p.itemTextColor << " " << p.itemTextColorPressed << "\nflags " << int(p.itemFlags) << " theme "
+        << int(p.itemThemeColors) << "\nstroke " << std::dec << int(p.itemFrameWidth) << " corner "
+        << int(p.itemCornerRadius) << "\n";
+    return out.str();
+}
+
+// The user's steps, from the driving thread.
+inline HWND Part(HWND dialog, int rowId, int partId) { return GetDlgItem(GetDlgItem(dialog, rowId), partId); }
+
+// Types into a number box: its text replaced, the focus left where it is.
+inline void Type(HWND dialog, int id, const std::wstring& text) { dialog_drive::SetControlText(dialog, id, text); }
+
+// A tap on a check box: it turns and reports the click.
+inline void Toggle(HWND dialog, int id) {
+    dialog_drive::SetChecked(dialog, id, !dialog_drive::Checked(dialog, id));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+inline void Key(HWND window, UINT key) {
+    SendMessageW(window, WM_KEYDOWN, key, 1);
+    SendMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+// Moves a colour list's choice by the arrow keys: up to the first entry
+// ("Sys") or `steps` entries down.
+inline void ColourToSys(HWND list) {
+    for (int i = 0; i < 20; ++i) Key(list, VK_UP);
+}
+inline void ColourDown(HWND list, int steps) {
+    for (int i = 0; i < steps; ++i) Key(list, VK_DOWN);
+}
+
+// Moves a fill row's track bar to `position` as a user finishes a drag with
+// an arrow key.
+inline void MoveTrack(HWND dialog, int rowId, int position) {
+    HWND bar = Part(dialog, rowId, FillRow::kTrackTransparency);
+    const bool fromBelow = position > 0;
+    SendMessageW(bar, TBM_SETPOS, TRUE, fromBelow ? position - 1 : position + 1);
+    Key(bar, fromBelow ? VK_RIGHT : VK_LEFT);
+}
+
+// The font dialog opened by the font button `buttonId`; `steps` run on it,
+// then `key` ends it.
+inline bool WithFontDialog(HWND dialog, int buttonId, const std::function<void(HWND)>& steps, int key) {
+    HWND button = GetDlgItem(dialog, buttonId);
+    PostMessageW(button, WM_COMMAND, MAKEWPARAM(FontButton::kButtonFont, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(button, FontButton::kButtonFont)));
+    HWND fonts = dialog_drive::WaitForDialog(FontDialog::kClassName, FontDialog::kEditSize);
+    if (!fonts) return false;
+    dialog_drive::Settle(fonts);
+    if (steps) steps(fonts);
+    dialog_drive::PressKey(fonts, key);
+    dialog_drive::WaitGone(fonts);
+    dialog_drive::Settle(dialog);
+    return true;
+}
+
+// Runs `edit` while a user works `steps` on the dialog of `className` and
+// presses `key`; message boxes are answered with `answers` in order.
+struct RunResult {
+    bool shown = false;
+    bool ok = false;
+    std::vector<std::wstring> questions;
+};
+
+inline RunResult RunDialog(const wchar_t* className, int controlId, const std::function<bool()>& edit,
+                           std::function<void(HWND)> steps, int key, std::vector<int> answers = {}) {
+    RunResult result;
+    mainwindow_test::BoxAnswerer answerer(std::move(answers));
+    DialogDriver driver(className, std::move(steps), key, controlId);
+    result.ok = edit();
+    driver.Join();
+    result.shown = driver.found();
+    result.questions = answerer.texts();
+    return result;
+}
+
+// The screen's densities as the dialogs read them.
+inline int Density(int index) {
+    HDC dc = GetDC(nullptr);
+    const int density = GetDeviceCaps(dc, index);
+    ReleaseDC(nullptr, dc);
+    return density;
+}
+
+// A shell colour table of the test's own: "SHColor" with `count` entries of
+// (index * 0x010203) & 0xFFFFFF, put back as it was afterwards.
+class ShellColourTable {
+  public:
+    static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Color";
+
+    explicit ShellColourTable(int count) {
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+        DWORD size = 0, type = 0;
+        if (RegQueryValueExW(key_, L"SHColor", nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+            saved_.resize(size);
+            had_ = RegQueryValueExW(key_, L"SHColor", nullptr, &type, saved_.data(), &size) == ERROR_SUCCESS;
+            savedType_ = type;
+        }
+        std::vector<uint32_t> table(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) table[i] = Entry(i);
+        RegSetValueExW(key_, L"SHColor", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table.data()),
+                       static_cast<DWORD>(table.size() * 4));
+    }
+    ~ShellColourTable() {
+        if (had_)
+            RegSetValueExW(key_, L"SHColor", 0, savedType_, saved_.data(), static_cast<DWORD>(saved_.size()));
+        else
+            RegDeleteValueW(key_, L"SHColor");
+        RegCloseKey(key_);
+    }
+    static uint32_t Entry(int index) { return (static_cast<uint32_t>(index) * 0x050B11u + 0x102030u) & 0xFFFFFF; }
+
+  private:
+    HKEY key_ = nullptr;
+    bool had_ = false;
+    DWORD savedType_ = REG_BINARY;
+    std::vector<BYTE> saved_;
+};
+
+// The colour a control shows at (x, y) of its client area, read from the
+// screen while it is on top.
+inline COLORREF ShownPixel(HWND control, int x, int y) {
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    dialog_drive::Settle(GetAncestor(control, GA_ROOT));
+    HDC dc = GetDC(control);
+    const COLORREF pixel = GetPixel(dc, x, y);
+    ReleaseDC(control, dc);
+    return pixel;
+}
+
+}  // namespace params_test
