@@ -138,6 +138,26 @@ int Differ(const wchar_t* first, const wchar_t* second, const RECT& area) {
     return 0;
 }
 
+int CountColour(const wchar_t* path, const RECT& area, uint32_t rgb) {
+    ComScope com;
+    HostBitmap picture;
+    if (!ReadPictureFile(path, &picture)) {
+        fwprintf(stderr, L"the picture could not be read\n");
+        return 1;
+    }
+    if (!Inside(area, picture)) {
+        fwprintf(stderr, L"the rectangle is not inside the picture\n");
+        return 1;
+    }
+    long count = 0;
+    for (LONG y = area.top; y < area.bottom; y++) {
+        const uint32_t* row = picture.Row(y);
+        for (LONG x = area.left; x < area.right; x++) count += (row[x] & 0xFFFFFF) == rgb;
+    }
+    wprintf(L"%ld\n", count);
+    return 0;
+}
+
 int Menu(int groups, const wchar_t* screenPath) {
     ComScope com;
     const DWORD start = GetTickCount();

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
 #include <vector>
 
 // Waits until `changeArea` differs from each earlier picture (none: at
@@ -14,6 +16,10 @@ int Shot(const wchar_t* path, const RECT& area, const RECT& changeArea, const st
 
 // Prints how many pixels of `area` differ between two pictures.
 int Differ(const wchar_t* first, const wchar_t* second, const RECT& area);
+
+// Prints how many pixels of `area` in the picture have the colour `rgb`
+// (0xRRGGBB).
+int CountColour(const wchar_t* path, const RECT& area, uint32_t rgb);
 
 // Waits for an open pop-up menu that shows `groups` groups of items (the
 // runs between separator lines) and has stopped changing, prints each

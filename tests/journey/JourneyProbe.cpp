@@ -278,7 +278,7 @@ RECT RectFrom(wchar_t** numbers) {
 
 int Usage() {
     fwprintf(stderr, L"usage: qop_journey_probe find TOP_TITLE CLASS [TEXT] | foreground TITLE | menu GROUPS [SCREEN.png] |"
-                     L" launcher FILE.pld | differ A.png B.png LEFT TOP RIGHT BOTTOM | question TOP_TITLE TEXT BUTTON |"
+                     L" launcher FILE.pld | differ A.png B.png LEFT TOP RIGHT BOTTOM | colour FILE.png LEFT TOP RIGHT BOTTOM RRGGBB | question TOP_TITLE TEXT BUTTON |"
                      L" registered KEY VALUE TEXT | close TITLE... | control TOP_CLASS ID | text TOP_CLASS ID |"
                      L" row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND | gone TOP_CLASS |"
                      L" shot FILE.png LEFT TOP RIGHT BOTTOM [CHANGE_LEFT CHANGE_TOP CHANGE_RIGHT CHANGE_BOTTOM EARLIER.png...]\n");
@@ -301,6 +301,8 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"menu" && (argc == 3 || argc == 4)) return Menu(_wtoi(argv[2]), argc == 4 ? argv[3] : nullptr);
     if (command == L"launcher" && argc == 3) return Launcher(argv[2]);
     if (command == L"differ" && argc == 8) return Differ(argv[2], argv[3], RectFrom(argv + 4));
+    if (command == L"colour" && argc == 8)
+        return CountColour(argv[2], RectFrom(argv + 3), static_cast<uint32_t>(wcstoul(argv[7], nullptr, 16)));
     if (command == L"question" && argc == 5) return Question(argv[2], argv[3], argv[4]);
     if (command == L"registered" && argc == 5) return Registered(argv[2], argv[3], argv[4]);
     if (command == L"close" && argc >= 3) return Close(argv + 2, argc - 2);
