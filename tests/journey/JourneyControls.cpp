@@ -120,6 +120,16 @@ int ControlRect(const wchar_t* topClass, int id) {
     return 0;
 }
 
+int ControlPartRect(const wchar_t* topClass, int id, int partId) {
+    HWND control = WaitControl(topClass, id);
+    HWND part = control ? GetDlgItem(control, partId) : nullptr;
+    if (!part) return 1;
+    RECT rect;
+    GetWindowRect(part, &rect);
+    PrintRect(rect);
+    return 0;
+}
+
 BOOL CALLBACK VisitShown(HWND window, LPARAM data) {
     ClassSearch& search = *reinterpret_cast<ClassSearch*>(data);
     if (!IsWindowVisible(window) || !IsClass(window, search.className)) return TRUE;

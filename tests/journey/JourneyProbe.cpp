@@ -280,7 +280,7 @@ int Usage() {
     fwprintf(stderr, L"usage: qop_journey_probe find TOP_TITLE CLASS [TEXT] | foreground TITLE | menu GROUPS [SCREEN.png] |"
                      L" launcher FILE.pld | differ A.png B.png LEFT TOP RIGHT BOTTOM | colour FILE.png LEFT TOP RIGHT BOTTOM RRGGBB | question TOP_TITLE TEXT BUTTON |"
                      L" registered KEY VALUE TEXT | close TITLE... | control TOP_CLASS ID | text TOP_CLASS ID |"
-                     L" row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND | gone TOP_CLASS |"
+                     L" part TOP_CLASS ID PART_ID | row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND | gone TOP_CLASS |"
                      L" shot FILE.png LEFT TOP RIGHT BOTTOM [CHANGE_LEFT CHANGE_TOP CHANGE_RIGHT CHANGE_BOTTOM EARLIER.png...]\n");
     return 2;
 }
@@ -308,6 +308,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"close" && argc >= 3) return Close(argv + 2, argc - 2);
     if (command == L"shot" && argc >= 7) return ShotCommand(argc, argv);
     if (command == L"control" && argc == 4) return ControlRect(argv[2], _wtoi(argv[3]));
+    if (command == L"part" && argc == 5) return ControlPartRect(argv[2], _wtoi(argv[3]), _wtoi(argv[4]));
     if (command == L"text" && argc == 4) return ControlText(argv[2], _wtoi(argv[3]));
     if (command == L"row" && argc == 5) return ListRowRect(argv[2], _wtoi(argv[3]), argv[4]);
     if (command == L"gone" && argc == 3) return WaitGone(argv[2]);
