@@ -199,10 +199,15 @@ TEST_F(StorageCardsTest, UnknownOrEndedSearchesFail) {
     const std::wstring name = EmulatorStorageCards::UniqueName(L"Storage Card");
     ASSERT_TRUE(cards_.Insert(L"Card", name));
     WIN32_FIND_DATAW data;
-    // A find handle of another search is not a card search.
+    // A card search that has ended, then a find handle of another search,
+    // which may well get the ended search's value: it is not a card search.
+    HANDLE ended = FindFirstFlashCard(&data);
+    ASSERT_NE(ended, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(FindClose(ended));
     HANDLE other = FindFirstFileW((EmulatorStorageCards::Root() + L"*").c_str(), &data);
+    if (other != ended) std::printf("[ NOTE     ] the other search got a handle value of its own\n");
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    for (HANDLE handle : {other, INVALID_HANDLE_VALUE, (HANDLE) nullptr}) {
+    for (HANDLE handle : {ended, other, INVALID_HANDLE_VALUE, (HANDLE) nullptr}) {
         SetLastError(0);
         EXPECT_FALSE(FindNextFlashCard(handle, &data));
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
