@@ -48,12 +48,40 @@ void MoveFilesInto(const std::wstring& from, const std::wstring& to) {
     RemoveDirectoryW(WithoutSeparator(from).c_str());
 }
 
+// A meter set holds its meter files and a folder of pictures; deeper than
+// this is not a set of ours.
+const int kMaxSetDepth = 4;
+
+// Deletes the files of `folder` (with its trailing separator) and of its
+// sub-folders down to `depth` levels, then removes the folders that this
+// emptied. A folder that is a link (a junction or symbolic link) is removed
+// as a link: what it points to is not entered.
+void RemoveTree(const std::wstring& folder, int depth) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"*.*").c_str(), &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        int count = 0;
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring path = folder + name;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                DeleteFileW(path.c_str());
+            } else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                RemoveDirectoryW(path.c_str());
+            } else if (depth > 0) {
+                RemoveTree(path + L"\\", depth - 1);
+            }
+        } while (++count < kMaxFilesInFolder && FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    RemoveDirectoryW(WithoutSeparator(folder).c_str());
+}
+
 }  // namespace
 
 void RemoveMeterSet(const std::wstring& appPath, const std::wstring& set) {
-    const std::wstring folder = appPath + L"Meters\\" + set + L"\\";
-    ForEachFile(folder, [&](const std::wstring& name) { DeleteFileW((folder + name).c_str()); });
-    RemoveDirectoryW(WithoutSeparator(folder).c_str());
+    RemoveTree(appPath + L"Meters\\" + set + L"\\", kMaxSetDepth);
 }
 
 void ArrangeDataFolders(const DataFolderPlaces& places) {

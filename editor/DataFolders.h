@@ -17,6 +17,7 @@ struct DataFolderPlaces {
 // stays as it is.
 void ArrangeDataFolders(const DataFolderPlaces& places);
 
-// Deletes the files of appPath + "Meters\" + set + "\" and removes that
-// folder; set is "Led-32" or "Led-64".
+// Deletes the files of appPath + "Meters\" + set + "\" and of its
+// sub-folders (its Pictures) and removes those folders; set is "Led-32" or
+// "Led-64". A link to a folder is removed, never followed.
 void RemoveMeterSet(const std::wstring& appPath, const std::wstring& set);

@@ -49,6 +49,9 @@ class DataFoldersTest : public ::testing::Test {
             CreateDirectoryW(folder.c_str(), nullptr);
             for (const wchar_t* name : {L"Battery.mtr", L"Memory.mtr", L"levels"})
                 WriteBytes(folder + L"\\" + name, {'m'});
+            CreateDirectoryW((folder + L"\\Pictures").c_str(), nullptr);
+            for (const wchar_t* name : {L"Battery-00.png", L"Battery-01.png", L"Memory-00.png"})
+                WriteBytes(folder + L"\\Pictures\\" + name, {'p'});
         }
     }
     void Arrange(bool high) { ArrangeDataFolders({Root(), App(), high}); }
@@ -140,17 +143,27 @@ TEST_F(DataFoldersTest, TheMeterSetOfTheOtherDensityIsRemoved) {
         Arrange(c.high);
         EXPECT_TRUE(FileIsThere(App() + L"Meters\\" + c.kept + L"\\Battery.mtr")) << c.kept;
         EXPECT_TRUE(FileIsThere(App() + L"Meters\\" + c.kept + L"\\levels")) << c.kept;
+        EXPECT_TRUE(FileIsThere(App() + L"Meters\\" + c.kept + L"\\Pictures\\Battery-00.png")) << c.kept;
         EXPECT_FALSE(IsFolder(App() + L"Meters\\" + c.removed)) << c.removed;
     }
 }
 
-TEST_F(DataFoldersTest, AMeterSetWithASubfolderLosesItsFilesButStays) {
+TEST_F(DataFoldersTest, AMeterSetGoesWithItsSubfoldersButNotWhatALinkPointsTo) {
     PutMeters();
-    CreateDirectoryW((App() + L"Meters\\Led-64\\extra").c_str(), nullptr);
+    const std::wstring set = App() + L"Meters\\Led-64";
+    CreateDirectoryW((set + L"\\Pictures\\Drafts").c_str(), nullptr);
+    WriteBytes(set + L"\\Pictures\\Drafts\\draft.png", {'d'});
+    // A folder elsewhere that a link inside the set points to.
+    TempFolder elsewhere;
+    const std::wstring precious = elsewhere.File(L"precious.txt");
+    ASSERT_TRUE(WriteBytes(precious, {'k'}));
+    const bool linked = CreateSymbolicLinkW((set + L"\\Linked").c_str(), elsewhere.path().c_str(),
+                                            SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
     RemoveMeterSet(App(), L"Led-64");
-    EXPECT_FALSE(FileIsThere(App() + L"Meters\\Led-64\\Battery.mtr"));
-    EXPECT_TRUE(IsFolder(App() + L"Meters\\Led-64\\extra"));
+    EXPECT_FALSE(IsFolder(set));
+    EXPECT_TRUE(FileIsThere(precious)) << (linked ? "through a link" : "no link could be made");
     EXPECT_TRUE(FileIsThere(App() + L"Meters\\Led-32\\Battery.mtr"));
+    EXPECT_TRUE(FileIsThere(App() + L"Meters\\Led-32\\Pictures\\Memory-00.png"));
 }
 
 TEST_F(DataFoldersTest, NothingThereIsNoFailure) {

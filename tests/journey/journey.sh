@@ -27,6 +27,8 @@ journey_install
 # and the meter set of the other density.
 [ ! -e "$data/~qopLData" ] && [ ! -e "$data/~qopHData" ] || fail "a fresh launcher folder was left: $(ls "$data")"
 [ -f "$program_dir/Meters/Led-32/Battery.mlm" ] || fail "the low-density meter set is missing"
+[ -f "$program_dir/Meters/Led-32/Pictures/Battery-00.png" ] && [ -f "$program_dir/Meters/Led-32/Pictures/Storage-10.png" ] ||
+  fail "the low-density meter set's pictures are missing: $(ls "$program_dir/Meters/Led-32")"
 [ ! -e "$program_dir/Meters/Led-64" ] || fail "the high-density meter set was not removed"
 
 expect_launcher() {

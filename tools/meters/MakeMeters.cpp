@@ -1,7 +1,11 @@
 // qopMakeMeters OUTPUT_FOLDER [--preview FILE.png]
 // Draws the LED meter sets and writes their meter files into
-// OUTPUT_FOLDER\Led-32 and OUTPUT_FOLDER\Led-64; with --preview also a PNG
-// showing every picture. Each file is read back before it is reported.
+// OUTPUT_FOLDER\Led-32 and OUTPUT_FOLDER\Led-64, and each meter's pictures
+// as PNG files into the set's Pictures folder, for a user to design from:
+// Pictures\<meter>-NN.png with NN the picture's number in the meter file
+// (Battery-00.png is the battery's power mark, its overlay). With --preview
+// also a PNG showing every picture. Each meter file is read back before it is
+// reported.
 #include "Meter.h"
 #include "MeterSets.h"
 #include "PngWriter.h"
@@ -9,6 +13,7 @@
 
 #include <objbase.h>
 #include <shellapi.h>
+#include <wincodec.h>
 #include <stdio.h>
 #include <string>
 
@@ -41,6 +46,22 @@ bool ReadsBack(const std::wstring& path, const MeterDesign& d) {
     return ok;
 }
 
+// The pictures of one meter, numbered as in its meter file, so that loading
+// them in name order in the meter editor gives the same meter.
+bool WritePictures(const std::wstring& folder, const MeterDesign& d) {
+    const std::wstring stem = d.fileName.substr(0, d.fileName.rfind(L'.'));
+    for (size_t i = 0; i < d.pictures.size(); i++) {
+        wchar_t number[8];
+        swprintf(number, 8, L"-%02u.png", (unsigned)i);
+        const std::wstring path = folder + L"\\" + stem + number;
+        if (!WritePng(path.c_str(), d.pictures[i])) {
+            fwprintf(stderr, L"cannot write %ls\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int WriteSets(const std::wstring& output) {
     if (!MakeFolder(output)) {
         fwprintf(stderr, L"cannot make the folder %ls\n", output.c_str());
@@ -57,7 +78,13 @@ int WriteSets(const std::wstring& output) {
             fwprintf(stderr, L"cannot draw the pictures of %ls\n", set.name);
             return 1;
         }
+        const std::wstring pictures = folder + L"\\Pictures";
+        if (!MakeFolder(pictures)) {
+            fwprintf(stderr, L"cannot make the folder %ls\n", pictures.c_str());
+            return 1;
+        }
         for (const MeterDesign& d : meters) {
+            if (!WritePictures(pictures, d)) return 1;
             const std::wstring path = folder + L"\\" + d.fileName;
             WriteMeter(path.c_str(), d.meter);
             WriteMeterImages(path.c_str(), d.pictures.data(), (int32_t)d.pictures.size());
@@ -105,12 +132,30 @@ int main() {
     LocalFree(argv);
     if (!valid || (output.empty() && preview.empty())) return Usage();
 
+    // The PNG files are written through the Windows Imaging Component. Its
+    // first use may start Wine's lasting helper programs (rpcss, explorer),
+    // which are handed our standard handles and keep them open after we
+    // end: a caller reading our output to its end would wait forever. So
+    // COM starts, and its factory is made once, with no standard handles.
+    const DWORD kStd[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE saved[3];
+    for (int i = 0; i < 3; i++) {
+        saved[i] = GetStdHandle(kStd[i]);
+        SetStdHandle(kStd[i], nullptr);
+    }
+    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (com) {
+        IWICImagingFactory* factory = nullptr;
+        if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IWICImagingFactory, reinterpret_cast<void**>(&factory)))) {
+            factory->Release();
+        }
+    }
+    for (int i = 0; i < 3; i++) SetStdHandle(kStd[i], saved[i]);
+    if (!com) return 1;
     int status = 0;
     if (!output.empty()) status = WriteSets(output);
-    if (status == 0 && !preview.empty()) {
-        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
-        status = WritePreview(preview);
-        CoUninitialize();
-    }
+    if (status == 0 && !preview.empty()) status = WritePreview(preview);
+    CoUninitialize();
     return status;
 }
