@@ -91,6 +91,10 @@ reg 'HKCU\Software\Wine\AppDefaults\qopToday.exe' /v Version /t REG_SZ /d winxp
 reg 'HKCU\Software\qopLauncher\Emulator\Power' /v ACLineStatus /t REG_DWORD /d 1
 reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BatteryLifePercent /t REG_DWORD /d 80
 reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BackupBatteryLifePercent /t REG_DWORD /d 100
+# One storage card, "Storage Card": its folder below the root and its entry
+# in the device's card list (both kept when they are there already).
+mkdir -p "$WINEPREFIX/drive_c/Storage Card"
+reg 'HKCU\Software\qopLauncher\Emulator\StorageCards' /v Card1 /t REG_SZ /d 'Storage Card'
 
 # The package's meter sets and default launchers, made by our generators in
 # this prefix (again only when they or the launcher's description changed).

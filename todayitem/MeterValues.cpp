@@ -45,6 +45,30 @@ bool IsExistingFolder(const wchar_t* path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A device has no current folder: a path without a drive and without a
+// leading separator, such as a card's bare name "Storage Card", is taken
+// from the root. The device's root "\" is the root of the system drive here,
+// where the storage-card stand-in keeps its card folders; a plain "\" would
+// name the root of whatever drive the current folder is on.
+bool IsRelativePath(const wchar_t* path) {
+    if (path[0] == L'\\' || path[0] == L'/') return false;
+    return !(path[0] && path[1] == L':');
+}
+
+// The path below the device's root in `out`; false when it does not fit.
+bool FromDeviceRoot(const wchar_t* path, wchar_t* out, size_t outSize) {
+    wchar_t windows[MAX_PATH];
+    const UINT windowsLength = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    const wchar_t drive = windowsLength >= 2 && windowsLength < MAX_PATH && windows[1] == L':' ? windows[0] : L'C';
+    const size_t length = wcslen(path);
+    if (outSize < 4 || length > outSize - 4) return false;
+    out[0] = drive;
+    out[1] = L':';
+    out[2] = L'\\';
+    memcpy(out + 3, path, (length + 1) * sizeof(wchar_t));
+    return true;
+}
+
 // The storage measurement does not depend on the main battery: on a device
 // whose battery level is unknown (every desktop host) the storage meter
 // would otherwise never show anything.
@@ -52,6 +76,12 @@ void MeasureStorage(int32_t* percent, int64_t* value, int32_t remainder, const w
     *percent = METER_PERCENT_UNKNOWN;
     *value = -1;
     if (path && (!*path || wcscmp(path, METER_INTERNAL_STORAGE) == 0)) path = nullptr;
+    wchar_t resolved[MAX_PATH];
+    if (path && IsRelativePath(path)) {
+        // Too long a name names no folder: unknown, as a removed card.
+        if (!FromDeviceRoot(path, resolved, MAX_PATH)) return;
+        path = resolved;
+    }
     // A card that has been taken out leaves no folder behind.
     if (path && !IsExistingFolder(path)) return;
     ULARGE_INTEGER available, total, totalFree;

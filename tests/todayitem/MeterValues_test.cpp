@@ -226,6 +226,42 @@ TEST_F(MeterValueTest, StorageThatIsNoFolderIsUnknown) {
     }
 }
 
+// A card is named by its folder below the device's root, which is the root
+// of the system drive here; a bare name never reads the current folder.
+TEST_F(MeterValueTest, StorageOfABareNameMeasuresTheCardBelowTheRoot) {
+    wchar_t windows[MAX_PATH];
+    ASSERT_GE(GetSystemWindowsDirectoryW(windows, MAX_PATH), 3u);
+    const std::wstring root = std::wstring(windows, 2) + L"\\";
+    const std::wstring card = L"Meter Card " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(GetTickCount());
+    const std::wstring cardFolder = root + card;
+    wchar_t current[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, current), 0u);
+    const std::wstring besideUs = std::wstring(current) + L"\\" + card;
+    ASSERT_NE(besideUs, cardFolder) << "the test needs a current folder other than the root";
+    for (int32_t remainder : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "remainder " << remainder);
+        // Only below the current folder: no card.
+        ASSERT_TRUE(CreateDirectoryW(besideUs.c_str(), nullptr));
+        Reading r = Measure(3, remainder, card.c_str());
+        RemoveDirectoryW(besideUs.c_str());
+        EXPECT_EQ(r.percent, 255);
+        EXPECT_EQ(r.value, -1);
+        // Below the root: that folder's disk.
+        ASSERT_TRUE(CreateDirectoryW(cardFolder.c_str(), nullptr));
+        const Disk before = DiskOf(cardFolder.c_str());
+        r = Measure(3, remainder, card.c_str());
+        const Disk after = DiskOf(cardFolder.c_str());
+        RemoveDirectoryW(cardFolder.c_str());
+        ExpectStorageReading(r.percent, r.value, remainder, before, after);
+    }
+    // A name too long for any folder below the root reads as no card.
+    const std::wstring tooLong(MAX_PATH, L'x');
+    const Reading r = Measure(3, 1, tooLong.c_str());
+    EXPECT_EQ(r.percent, 255);
+    EXPECT_EQ(r.value, -1);
+}
+
 // The storage figures are real whatever the battery says.
 TEST_F(MeterValueTest, StorageDoesNotDependOnTheBattery) {
     TempFolder folder;
