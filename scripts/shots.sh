@@ -96,6 +96,9 @@ install_device() {
   reg 'HKCU\Software\qopLauncher\Emulator\Power' /v ACLineStatus /t REG_DWORD /d 1
   reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BatteryLifePercent /t REG_DWORD /d 80
   reg 'HKCU\Software\qopLauncher\Emulator\Power' /v BackupBatteryLifePercent /t REG_DWORD /d 100
+  # One storage card, "Storage Card", as the run command's device has.
+  mkdir -p "$WINEPREFIX/drive_c/Storage Card"
+  reg 'HKCU\Software\qopLauncher\Emulator\StorageCards' /v Card1 /t REG_SZ /d 'Storage Card'
   cp "$bin/aygshell.dll" "$bin/ctlpnl.exe" "$WINEPREFIX/drive_c/windows/system32/"
   # The device's Start Menu: shortcuts to the prefix's programs.
   wine "$bin/qopMakeLinks.exe" </dev/null >/dev/null 2>&1 || say "the Start Menu's shortcuts could not be made"
