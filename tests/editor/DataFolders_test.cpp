@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -157,8 +158,12 @@ TEST_F(DataFoldersTest, AMeterSetGoesWithItsSubfoldersButNotWhatALinkPointsTo) {
     TempFolder elsewhere;
     const std::wstring precious = elsewhere.File(L"precious.txt");
     ASSERT_TRUE(WriteBytes(precious, {'k'}));
+    // Wine 8 reports a link made and shows none: the link's case then
+    // checks nothing, and says so.
     const bool linked = CreateSymbolicLinkW((set + L"\\Linked").c_str(), elsewhere.path().c_str(),
-                                            SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE;
+                                            SYMBOLIC_LINK_FLAG_DIRECTORY) != FALSE &&
+                        IsFolder(set + L"\\Linked");
+    if (!linked) std::printf("[ NOTE     ] no link to a folder could be made here\n");
     RemoveMeterSet(App(), L"Led-64");
     EXPECT_FALSE(IsFolder(set));
     EXPECT_TRUE(FileIsThere(precious)) << (linked ? "through a link" : "no link could be made");
