@@ -83,6 +83,7 @@ LocaleTables MakeEnglish() {
         /* 73 */ L"The meter could not be saved.",
         /* 74 */ L"The meter file could not be read.",
         /* 75 */ L"%1 exists. Replace it?",
+        /* 76 */ L"Choose what the meter shows before saving it.",
     };
     static const wchar_t* const kFileDialog[kFileDialogTextCount] = {
         L"Folder:",

@@ -62,6 +62,7 @@ const LanguageKey kOwnInterfaceKeys[] = {
     {L"MSaveErr", Table::Interface, kTextMeterSaveFailed},
     {L"MOpenErr", Table::Interface, kTextMeterUnreadable},
     {L"ReplQ", Table::Interface, kTextReplaceFile},
+    {L"MKindErr", Table::Interface, kTextMeterNoKind},
 };
 
 // The internal actions' names, texts 63 to 70, come from one list value.

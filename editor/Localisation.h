@@ -16,9 +16,10 @@ enum OwnText {
     kTextMeterUnreadable = 74,   // "MOpenErr": a meter file could not be read
     kTextReplaceFile = 75,       // "ReplQ": the file dialog's question before a save replaces a file;
                                  // "%1" in it stands for the file's name
+    kTextMeterNoKind = 76,       // "MKindErr": a meter cannot be saved without a kind chosen
 };
 
-constexpr int kInterfaceTextCount = 76;
+constexpr int kInterfaceTextCount = 77;
 constexpr int kFileDialogTextCount = 9;  // file dialog 1 to 9
 constexpr int kFontDialogTextCount = 11; // font dialog 1 to 11
 

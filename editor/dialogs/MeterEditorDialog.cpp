@@ -1,4 +1,627 @@
 #include "MeterEditorDialog.h"
 
-// Placeholder until the dialog is built.
-void EditMeters(HWND, TStatus&) {}
+#include "ApplicationWindow.h"
+#include "FileDialog.h"
+#include "FontButton.h"
+#include "Localisation.h"
+#include "MeterStrip.h"
+#include "ModalDialog.h"
+#include "NumberBox.h"
+#include "PathParts.h"
+#include "PictureFile.h"
+#include "Settings.h"
+#include "DropDownList.h"
+#include "WindowText.h"
+#include "aygshell.h"
+#include "ce.h"
+
+#include "Meter.h"
+#include "MeterValues.h"
+#include "Strings.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// Sizes in 96-dpi units unless said otherwise.
+constexpr int kMinimumSize = 4;
+constexpr int kMaximumSize = 255;  // the meter's sizes are bytes
+constexpr int kMarginLimit = 120;
+constexpr int kMargin = 4;
+constexpr int kRowHeight = 20;
+constexpr int kRowGap = 3;
+constexpr int kNumberWidth = 44;
+constexpr int kNumberPadding = 12;
+constexpr int kFontButtonWidth = 60;
+constexpr int kBarButton = 23;
+constexpr int kListArrow = 24;  // a drop-down list's arrow and borders
+
+const wchar_t* const kFixedKinds[3] = {L"Battery", L"Backup battery", L"Memory"};
+
+std::wstring PictureFilters() {
+    return LocaleText(54) + L"|*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico" +
+           L"\tTGA|*.tga;\tPNG|*.png\tICO|*.ico\tBMP|*.bmp\tGIF|*.gif\tJPEG|*.jpg;*.jpeg\tEXE|*.exe\tDLL|*.dll";
+}
+const wchar_t kMeterFilter[] = L"MLM|*.mlm";
+
+int ClampSize(int value) { return std::max(kMinimumSize, std::min(kMaximumSize, value)); }
+
+int ScreenDensity(int index) {
+    HDC screen = GetDC(nullptr);
+    const int density = screen ? GetDeviceCaps(screen, index) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return density > 0 ? density : 96;
+}
+
+// The tool bar's pictures: add and remove from the standard set, the
+// overlay check from the view set, enlarged on a dense screen.
+HIMAGELIST MakeBarImages(HWND toolBar, int side) {
+    SendMessageW(toolBar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+    HIMAGELIST loaded = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
+    if (!loaded) return nullptr;
+    const int viewFirst = ImageList_GetImageCount(loaded);
+    SendMessageW(toolBar, TB_LOADIMAGES, IDB_VIEW_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+    loaded = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
+    HIMAGELIST images = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 3, 0);
+    if (!images || !loaded) return images;
+    for (int picture : {STD_FILENEW, STD_DELETE, viewFirst + VIEW_LARGEICONS}) {
+        HICON icon = ImageList_GetIcon(loaded, picture, ILD_NORMAL);
+        if (!icon || ImageList_AddIcon(images, icon) < 0) ImageList_AddIcon(images, LoadIconW(nullptr, IDI_APPLICATION));
+        if (icon) DestroyIcon(icon);
+    }
+    return images;
+}
+
+// The frame clips its children, so nothing paints the group box's inside
+// but the box itself, and a group box paints only its frame and caption: it
+// fills the rest with the dialog's colour, around the rows above it.
+LRESULT CALLBACK GroupProc(HWND group, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_ERASEBKGND) {
+        RECT client = {};
+        GetClientRect(group, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(group, GroupProc, 0);
+    return DefSubclassProc(group, message, wParam, lParam);
+}
+
+class MeterEditorDialog : public ModalDialog {
+  public:
+    explicit MeterEditorDialog(TStatus& status) : ModalDialog(FrameStyle{kMeterEditorDialogClass}), status_(status) {}
+    ~MeterEditorDialog() override {
+        if (menu_) DestroyMenu(menu_);
+        if (barImages_) ImageList_Destroy(barImages_);
+    }
+
+  private:
+    bool OnInit() override;
+    // Enter has nothing to confirm: the editor saves through its menu.
+    bool OnOk() override { return false; }
+    void OnSize() override { Layout(); }
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    bool MakeControls();
+    bool MakeToolBar();
+    HWND Label(int id, const std::wstring& text);
+    void Layout();
+    void OnCommand(int id, int code);
+
+    MeterSettings ReadSettings() const;
+    void SettingsChanged();
+    void SizeChanged();
+    void ShowOverlayButton();
+    int SizeValue(const NumberBox& box) const { return ClampSize(box.Value()); }
+
+    void AddPicture();
+    void ReplacePicture(int index);
+    DIB* PickPicture();
+    void OpenMeter();
+    void SaveMeter();
+    void Load(const std::wstring& path);
+    void Show(const MeterDesign& design);
+
+    TStatus& status_;
+    HMENU menu_ = nullptr;
+    HIMAGELIST barImages_ = nullptr;
+    bool quiet_ = false;  // the controls are being set by the editor itself
+    std::vector<std::wstring> kinds_;
+
+    MeterStrip strip_;
+    HWND toolBar_ = nullptr;
+    HWND sizeLabel_ = nullptr, times_ = nullptr, kindLabel_ = nullptr, kind_ = nullptr;
+    HWND group_ = nullptr, displayLabel_ = nullptr, display_ = nullptr, align_ = nullptr;
+    HWND indentsLabel_ = nullptr, marginLabels_[4] = {}, remainder_ = nullptr;
+    NumberBox width_, height_, margins_[4];  // margins in the order l, r, t, b
+    FontButton font_;
+};
+
+HWND MeterEditorDialog::Label(int id, const std::wstring& text) {
+    return Control(L"STATIC", text.c_str(), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, id, 0, 0, 0, 0);
+}
+
+bool MeterEditorDialog::OnInit() {
+    const std::vector<std::wstring> menuTexts = ListParts(LocaleText(11));
+    auto part = [&menuTexts](size_t i) { return i < menuTexts.size() ? menuTexts[i] : std::wstring(); };
+    menu_ = CreatePopupMenu();
+    if (!menu_) return false;
+    AppendMenuW(menu_, MF_STRING, kMeterCmdClear, part(2).c_str());
+    AppendMenuW(menu_, MF_STRING, kMeterCmdOpen, part(3).c_str());
+    AppendMenuW(menu_, MF_STRING, kMeterCmdSave, part(4).c_str());
+    // The soft keys first: the controls fill the room above them.
+    if (!MakeSoftKeys(part(0), part(1), menu_) || !MakeControls()) return false;
+
+    quiet_ = true;
+    width_.SetValue(ClampSize(status_.MeterW));
+    height_.SetValue(ClampSize(status_.MeterH));
+    for (NumberBox& box : margins_) box.SetValue(0);
+    kinds_ = MeterKindEntries();
+    DropDownList::SetChoices(kind_, kinds_, 0);
+    DropDownList::SetChoices(display_, ListParts(LocaleText(41)), kMeterShowNothing);
+    DropDownList::SetChoices(align_, ListParts(LocaleText(44)), kMeterAlignLeft);
+    FontChoice font;
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    font.face = SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)
+                    ? metrics.lfMessageFont.lfFaceName
+                    : L"Tahoma";
+    font.pixelHeight = ScaleY(scale(), 12);
+    font.colour = RGB(255, 255, 255);
+    font.extraColour = RGB(0, 0, 0);
+    font_.SetFont(font);
+    quiet_ = false;
+
+    strip_.SetFrameWidth(std::max(1, RoundHalfEven(scale().x)));
+    SizeChanged();
+    SettingsChanged();
+    return true;
+}
+
+bool MeterEditorDialog::MakeControls() {
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&controls);
+    if (!strip_.Create(hwnd(), kMeterStrip) || !MakeToolBar()) return false;
+    sizeLabel_ = Label(kMeterTextSizeLabel, LocaleText(22) + L": ");
+    times_ = Label(kMeterTextTimes, L" X ");
+    kindLabel_ = Label(kMeterTextKindLabel, LocaleText(39) + L": ");
+    group_ = Control(L"BUTTON", (L" " + LocaleText(40) + L" ").c_str(), BS_GROUPBOX | WS_CLIPSIBLINGS,
+                     kMeterGroupText, 0, 0, 0, 0);
+    if (group_) SetWindowSubclass(group_, GroupProc, 0, 0);
+    displayLabel_ = Label(kMeterTextDisplayLabel, LocaleText(42) + L": ");
+    const std::vector<std::wstring> indents = ListParts(LocaleText(27));
+    indentsLabel_ = Label(kMeterTextIndentsLabel, (indents.empty() ? std::wstring() : indents[0]) + L": ");
+    const int labelIds[4] = {kMeterTextMarginLeft, kMeterTextMarginRight, kMeterTextMarginTop, kMeterTextMarginBottom};
+    const int boxIds[4] = {kMeterEditMarginLeft, kMeterEditMarginRight, kMeterEditMarginTop, kMeterEditMarginBottom};
+    for (int i = 0; i < 4; ++i) {
+        const std::wstring letter = static_cast<size_t>(i + 1) < indents.size() ? indents[i + 1] : std::wstring();
+        marginLabels_[i] = Label(labelIds[i], L" " + letter + L" ");
+        if (!margins_[i].Create(hwnd(), boxIds[i], layout(), 0, 0, kNumberWidth, kRowHeight, 0, kMarginLimit,
+                                BeyondRange::Clamp))
+            return false;
+        UseFont(margins_[i].edit());
+    }
+    for (NumberBox* box : {&width_, &height_}) {
+        const int id = box == &width_ ? kMeterEditWidth : kMeterEditHeight;
+        if (!box->Create(hwnd(), id, layout(), 0, 0, kNumberWidth, kRowHeight, kMinimumSize, kMaximumSize,
+                         BeyondRange::Clamp))
+            return false;
+        UseFont(box->edit());
+    }
+    kind_ = DropDownList::Create(hwnd(), kMeterComboKind, layout(), 0, 0, 100, kRowHeight);
+    display_ = DropDownList::Create(hwnd(), kMeterComboDisplay, layout(), 0, 0, 100, kRowHeight);
+    align_ = DropDownList::Create(hwnd(), kMeterComboAlign, layout(), 0, 0, 100, kRowHeight);
+    remainder_ = Control(L"BUTTON", LocaleText(43).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, kMeterCheckRemainder, 0, 0,
+                         0, 0);
+    const RECT fontRect = layout().Rect(0, 0, kFontButtonWidth, kRowHeight);
+    if (!font_.Create(hwnd(), kMeterFontButton, fontRect, 18, 36)) return false;
+    UseFont(font_.hwnd());
+    for (HWND control : {kind_, display_, align_}) UseFont(control);
+    return sizeLabel_ && times_ && kindLabel_ && group_ && displayLabel_ && indentsLabel_ && kind_ && display_ &&
+           align_ && remainder_;
+}
+
+bool MeterEditorDialog::MakeToolBar() {
+    toolBar_ = Control(TOOLBARCLASSNAMEW, L"",
+                       TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
+                       kMeterToolBar, 0, 0, 0, 0);
+    if (!toolBar_) return false;
+    SendMessageW(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    const int side = std::max(16, RoundHalfEven(16 * scale().y));
+    barImages_ = MakeBarImages(toolBar_, side);
+    if (barImages_) {
+        SendMessageW(toolBar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
+        SendMessageW(toolBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(barImages_));
+    }
+    TBBUTTON buttons[3] = {};
+    const int commands[3] = {kMeterCmdAdd, kMeterCmdRemove, kMeterCmdOverlay};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i].iBitmap = i;
+        buttons[i].idCommand = commands[i];
+        buttons[i].fsState = TBSTATE_ENABLED;
+        buttons[i].fsStyle = i == 2 ? BTNS_CHECK : BTNS_BUTTON;
+    }
+    SendMessageW(toolBar_, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+    const int button = ScaleY(scale(), kBarButton);
+    SendMessageW(toolBar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(std::max(button, side + 6), std::max(button, side + 6)));
+    return true;
+}
+
+// From the top: the strip with the tool bar at its right, the size row, the
+// kind row, and the text group with its three rows.
+void MeterEditorDialog::Layout() {
+    if (!toolBar_) return;
+    const RECT area = ContentArea();
+    const double sx = scale().x, sy = scale().y;
+    auto X = [sx](int units) { return RoundHalfEven(units * sx); };
+    auto Y = [sy](int units) { return RoundHalfEven(units * sy); };
+    auto place = [](HWND control, int x, int y, int width, int height) {
+        SetWindowPos(control, nullptr, x, y, std::max(0, width), std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    const int width = area.right - area.left;
+    const int row = Y(kRowHeight), gap = Y(kRowGap), margin = X(kMargin);
+    const int right = width - margin;
+
+    // The strip and the tool bar.
+    const int stripHeight = MeterStrip::HeightFor(SizeValue(height_));
+    RECT first = {};
+    SendMessageW(toolBar_, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    const int buttonWidth = std::max(1, static_cast<int>(first.right - first.left));
+    const int barWidth = 3 * buttonWidth + 2;
+    const int barHeight = std::max(1, static_cast<int>(first.bottom - first.top)) + 2;
+    place(strip_.hwnd(), 0, 0, width - barWidth, stripHeight);
+    place(toolBar_, width - barWidth, 0, barWidth, std::min(stripHeight, barHeight));
+    int y = stripHeight + gap;
+
+    RECT arrows = {};
+    GetWindowRect(width_.upDown(), &arrows);
+    const int number = std::max(X(kNumberWidth), TextWidth(L"888") + static_cast<int>(arrows.right - arrows.left) +
+                                                     X(kNumberPadding));
+    auto placeNumber = [&](NumberBox& box, int x, int top) {
+        const int arrowWidth = arrows.right - arrows.left;
+        place(box.edit(), x, top, number - arrowWidth, row);
+        place(box.upDown(), x + number - arrowWidth, top, arrowWidth, row);
+    };
+    auto placeList = [&](HWND list, int x, int top, int listWidth) {
+        place(list, x, top, listWidth, row * 9);
+    };
+    auto widestChoice = [this](const std::vector<std::wstring>& texts) {
+        int widest = 0;
+        for (const std::wstring& text : texts) widest = std::max(widest, TextWidth(text));
+        return widest;
+    };
+
+    // Size row and kind row, their labels equally wide.
+    const int labels = std::max(TextWidth(LocaleText(22) + L": "), TextWidth(LocaleText(39) + L": "));
+    const int timesWidth = TextWidth(L" X ");
+    place(sizeLabel_, margin, y, labels, row);
+    placeNumber(width_, margin + labels, y);
+    place(times_, margin + labels + number, y, timesWidth, row);
+    placeNumber(height_, margin + labels + number + timesWidth, y);
+    y += row + gap;
+    place(kindLabel_, margin, y, labels, row);
+    placeList(kind_, margin + labels, y, right - margin - labels);
+    y += row + gap;
+
+    // The text group.
+    const int groupTop = y;
+    const int inner = margin + X(kMargin);
+    const int innerRight = right - X(kMargin);
+    y += row;
+    const int groupLabels = std::max(TextWidth(LocaleText(42) + L": "), TextWidth(WindowText(indentsLabel_)));
+    const int arrow = X(kListArrow);
+    const int alignWidth = widestChoice(ListParts(LocaleText(44))) + arrow;
+    const int displayWidth =
+        std::max(X(40), std::min(widestChoice(ListParts(LocaleText(41))) + arrow,
+                                 innerRight - inner - groupLabels - alignWidth - margin));
+    place(displayLabel_, inner, y, groupLabels, row);
+    placeList(display_, inner + groupLabels, y, displayWidth);
+    placeList(align_, innerRight - alignWidth, y, alignWidth);
+    y += row + gap;
+
+    // The margins follow their label and go on below it when the row is
+    // too narrow for all four.
+    place(indentsLabel_, inner, y, groupLabels, row);
+    int x = inner + groupLabels;
+    for (int i = 0; i < 4; ++i) {
+        const int letter = TextWidth(WindowText(marginLabels_[i]));
+        if (x + letter + number > innerRight && x > inner + groupLabels) {
+            x = inner + groupLabels;
+            y += row + gap;
+        }
+        place(marginLabels_[i], x, y, letter, row);
+        placeNumber(margins_[i], x + letter, y);
+        x += letter + number;
+    }
+    y += row + gap;
+
+    const int fontWidth = std::max(X(kFontButtonWidth), TextWidth(LocaleText(18)) + X(16));
+    place(remainder_, inner, y, innerRight - inner - fontWidth - margin, row);
+    place(font_.hwnd(), innerRight - fontWidth, y, fontWidth, row);
+    y += row + gap;
+    place(group_, margin, groupTop, right - margin, y + gap - groupTop);
+    // The group box is drawn behind the rows it holds.
+    SetWindowPos(group_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+MeterSettings MeterEditorDialog::ReadSettings() const {
+    MeterSettings settings;
+    const int entry = DropDownList::Selected(kind_);
+    if (entry >= 0 && entry < static_cast<int>(kinds_.size())) {
+        settings.kind = std::min(entry, static_cast<int>(METER_STORAGE));
+        if (settings.kind == METER_STORAGE) settings.card = kinds_[static_cast<size_t>(entry)];
+    }
+    settings.display = std::max(0, DropDownList::Selected(display_));
+    settings.alignment = std::max(0, DropDownList::Selected(align_));
+    settings.remainder = SendMessageW(remainder_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    // The boxes are l, r, t, b; the settings left, top, right, bottom.
+    const int order[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 4; ++i)
+        settings.margins[order[i]] = std::max(0, std::min(kMarginLimit, margins_[i].Value()));
+    settings.overlay = SendMessageW(toolBar_, TB_ISBUTTONCHECKED, kMeterCmdOverlay, 0) != 0;
+    settings.font = font_.font();
+    return settings;
+}
+
+void MeterEditorDialog::SettingsChanged() {
+    if (quiet_) return;
+    ShowOverlayButton();
+    strip_.SetSettings(ReadSettings());
+}
+
+void MeterEditorDialog::ShowOverlayButton() {
+    const int kind = ReadSettings().kind;
+    const bool battery = kind == METER_MAIN_BATTERY || kind == METER_BACKUP_BATTERY;
+    SendMessageW(toolBar_, TB_HIDEBUTTON, kMeterCmdOverlay, MAKELPARAM(battery ? FALSE : TRUE, 0));
+}
+
+void MeterEditorDialog::SizeChanged() {
+    if (quiet_) return;
+    strip_.SetButtonSize(SizeValue(width_), SizeValue(height_));
+    Layout();
+}
+
+void MeterEditorDialog::OnCommand(int id, int code) {
+    switch (id) {
+    case kMeterEditWidth:
+    case kMeterEditHeight:
+        if (code == EN_CHANGE) SizeChanged();
+        return;
+    case kMeterEditMarginLeft:
+    case kMeterEditMarginRight:
+    case kMeterEditMarginTop:
+    case kMeterEditMarginBottom:
+        if (code == EN_CHANGE) SettingsChanged();
+        return;
+    case kMeterComboKind:
+    case kMeterComboDisplay:
+    case kMeterComboAlign:
+        if (code == CBN_SELCHANGE) SettingsChanged();
+        return;
+    case kMeterCheckRemainder:
+        if (code == BN_CLICKED) SettingsChanged();
+        return;
+    case kMeterFontButton:
+        if (code == FontButton::kChanged) SettingsChanged();
+        return;
+    case kMeterStrip:
+        if (code == MeterStrip::kDoubleTap) ReplacePicture(strip_.Selected());
+        return;
+    case kMeterCmdAdd:
+        AddPicture();
+        return;
+    case kMeterCmdRemove:
+        strip_.RemoveSelected();
+        return;
+    case kMeterCmdOverlay:
+        SettingsChanged();
+        return;
+    case kMeterCmdClear:
+        strip_.Clear();
+        return;
+    case kMeterCmdOpen:
+        OpenMeter();
+        return;
+    case kMeterCmdSave:
+        SaveMeter();
+        return;
+    }
+}
+
+bool MeterEditorDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+    switch (message) {
+    case WM_COMMAND:
+        OnCommand(LOWORD(wParam), HIWORD(wParam));
+        result = 0;
+        return true;
+    case WM_DESTROY:
+        // The size offered next time; a typed size beyond the range counts
+        // as its nearest end, never as its low byte.
+        status_.MeterW = SizeValue(width_);
+        status_.MeterH = SizeValue(height_);
+        return false;
+    }
+    return false;
+}
+
+// Pictures.
+DIB* MeterEditorDialog::PickPicture() {
+    const std::wstring path = PickFile(hwnd(), FileDialogMode::Open, status_.ImageM, PictureFilters(), L"");
+    if (path.empty()) return nullptr;
+    status_.ImageM = FolderPart(path);
+    return LoadPictureFile(path.c_str(), SizeValue(width_), SizeValue(height_));
+}
+
+void MeterEditorDialog::AddPicture() {
+    // The file counts its pictures in a byte: a full strip takes no more.
+    if (strip_.Count() >= MeterStrip::kMaxPictures) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    DIB* picture = PickPicture();
+    if (picture && !strip_.InsertAfterSelected(picture)) FreeDIB(picture);
+}
+
+void MeterEditorDialog::ReplacePicture(int index) {
+    if (index < 0 || index >= strip_.Count()) return;
+    DIB* picture = PickPicture();
+    if (picture && !strip_.Replace(index, picture)) FreeDIB(picture);
+}
+
+// Files.
+void MeterEditorDialog::OpenMeter() {
+    const std::wstring path = PickFile(hwnd(), FileDialogMode::Open, status_.Meter, kMeterFilter, L"");
+    if (path.empty()) return;
+    status_.Meter = FolderPart(path);
+    Load(path);
+}
+
+void MeterEditorDialog::Load(const std::wstring& path) {
+    strip_.Clear();
+    MeterDesign design;
+    if (!ReadMeterDesign(path, design)) return;
+    Show(design);
+}
+
+void MeterEditorDialog::Show(const MeterDesign& design) {
+    const MeterSettings& s = design.settings;
+    quiet_ = true;
+    int entry = -1;
+    const std::wstring name = s.kind == METER_STORAGE ? s.card
+                              : s.kind >= 0 && s.kind < 3 ? std::wstring(kFixedKinds[s.kind])
+                                                          : std::wstring();
+    for (size_t i = 0; i < kinds_.size() && !name.empty(); ++i) {
+        // A card's entry answers only for a storage meter, a fixed one only
+        // for its own kind, even when a card has a fixed kind's name.
+        const bool isCard = i >= 3;
+        if (kinds_[i] == name && isCard == (s.kind == METER_STORAGE)) {
+            entry = static_cast<int>(i);
+            break;
+        }
+    }
+    DropDownList::Select(kind_, entry);
+    DropDownList::Select(display_, s.display);
+    DropDownList::Select(align_, s.alignment);
+    SendMessageW(remainder_, BM_SETCHECK, s.remainder ? BST_CHECKED : BST_UNCHECKED, 0);
+    const int order[4] = {0, 2, 1, 3};
+    for (int i = 0; i < 4; ++i) margins_[i].SetValue(s.margins[order[i]]);
+    font_.SetFont(s.font);
+    width_.SetValue(design.width);
+    height_.SetValue(design.height);
+    quiet_ = false;
+    strip_.SetPictures(design.pictures);
+    SizeChanged();
+    SettingsChanged();
+}
+
+void MeterEditorDialog::SaveMeter() {
+    const std::wstring chosen = PickFile(hwnd(), FileDialogMode::Save, status_.Meter, kMeterFilter, L"");
+    if (chosen.empty()) return;
+    status_.Meter = FolderPart(chosen);
+    MeterDesign design;
+    design.settings = ReadSettings();
+    if (design.settings.kind < 0) {
+        MessageBoxW(hwnd(), LocaleText(kTextMeterNoKind).c_str(), kApplicationWindowTitle, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    design.width = SizeValue(width_);
+    design.height = SizeValue(height_);
+    design.pictures = strip_.pictures();
+    if (!WriteMeterDesign(MeterFilePath(chosen), design))
+        MessageBoxW(hwnd(), LocaleText(kTextMeterSaveFailed).c_str(), kApplicationWindowTitle,
+                    MB_OK | MB_ICONEXCLAMATION);
+}
+
+}  // namespace
+
+std::wstring MeterFilePath(const std::wstring& path) {
+    const std::wstring name = FileNamePart(path);
+    const size_t dot = name.find_last_of(L'.');
+    const std::wstring stem = dot == std::wstring::npos ? path : path.substr(0, path.size() - (name.size() - dot));
+    return stem + L".mlm";
+}
+
+std::vector<std::wstring> MeterKindEntries() {
+    std::vector<std::wstring> entries(std::begin(kFixedKinds), std::end(kFixedKinds));
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFlashCard(&found);
+    if (search == INVALID_HANDLE_VALUE || !search) return entries;
+    // A search that never ends would hang the editor: the list is bounded.
+    for (int i = 0; i < 1000; ++i) {
+        found.cFileName[MAX_PATH - 1] = L'\0';
+        entries.push_back(found.cFileName[0] ? std::wstring(found.cFileName) : std::wstring(kMeterInternalCard));
+        if (!FindNextFlashCard(search, &found)) break;
+    }
+    FindClose(search);
+    return entries;
+}
+
+bool ReadMeterDesign(const std::wstring& path, MeterDesign& design) {
+    Meter* meter = ReadMeter(path.c_str());
+    if (!meter) return false;
+    MeterSettings& s = design.settings;
+    s = MeterSettings();
+    s.kind = meter->kind <= METER_STORAGE ? meter->kind : -1;
+    if (s.kind == METER_STORAGE) s.card = meter->path ? meter->path : L"";
+    s.display = (meter->flags & 2) ? kMeterShowValue : (meter->flags & 4) ? kMeterShowPercent : kMeterShowNothing;
+    s.remainder = (meter->flags & 8) != 0;
+    s.alignment = (meter->flags & 32) ? kMeterAlignRight : (meter->flags & 16) ? kMeterAlignCenter : kMeterAlignLeft;
+    for (int i = 0; i < 4; ++i) s.margins[i] = std::max(0, std::min(kMarginLimit, static_cast<int>(meter->textMargins[i])));
+    s.font.face = meter->fontName ? meter->fontName : L"";
+    if (s.font.face.size() >= LF_FACESIZE) s.font.face.resize(LF_FACESIZE - 1);
+    s.font.style = meter->fontStyle & 0x0F;
+    s.font.colour = meter->textColor;
+    s.font.extraColour = meter->strokeColor;
+    // A size that is no number or absurd gives no height rather than a
+    // font larger than any screen.
+    const double pixels = static_cast<double>(meter->fontSize) * ScreenDensity(LOGPIXELSX) / 72.0;
+    s.font.pixelHeight = std::isfinite(pixels) && pixels >= 0 && pixels <= 1000 ? RoundHalfEven(pixels) : 0;
+    design.width = ClampSize(meter->width);
+    design.height = ClampSize(meter->height);
+    for (DIB* picture : design.pictures) FreeDIB(picture);
+    design.pictures.clear();
+    for (int i = 0; i < meter->imageCount; ++i)
+        if (DIB* picture = ReadMeterImage(path.c_str(), meter, i)) design.pictures.push_back(picture);
+    FreeMeter(meter);
+    return true;
+}
+
+bool WriteMeterDesign(const std::wstring& path, const MeterDesign& design) {
+    const MeterSettings& s = design.settings;
+    if (s.kind < 0 || s.kind > METER_STORAGE) return false;
+    Meter* meter = NewMeter();
+    if (!meter) return false;
+    meter->kind = static_cast<uint8_t>(s.kind);
+    meter->width = static_cast<uint8_t>(ClampSize(design.width));
+    meter->height = static_cast<uint8_t>(ClampSize(design.height));
+    SetStr(&meter->path, s.kind == METER_STORAGE ? s.card.c_str() : L"");
+    const uint8_t displayBit = s.display == kMeterShowValue ? 2 : s.display == kMeterShowPercent ? 4 : 1;
+    meter->flags = static_cast<uint8_t>(displayBit | (s.remainder ? 8 : 0) |
+                                        (s.alignment == kMeterAlignCenter ? 16 : 0) |
+                                        (s.alignment == kMeterAlignRight ? 32 : 0));
+    for (int i = 0; i < 4; ++i) meter->textMargins[i] = static_cast<int16_t>(s.margins[i]);
+    auto stored = [](uint32_t colour) -> uint32_t {
+        if (colour & COLORVALUE_SYSTEM_BIT) return GetSysColor(static_cast<int>(colour & ~COLORVALUE_SYSTEM_BIT));
+        return colour > 0xFFFFFF ? kSysColour : colour;
+    };
+    meter->textColor = stored(s.font.colour);
+    meter->strokeColor = stored(s.font.extraColour);
+    SetStr(&meter->fontName, s.font.face.c_str());
+    meter->fontStyle = static_cast<uint8_t>(s.font.style & 0x0F);
+    meter->fontSize = static_cast<float>(s.font.pixelHeight * 72.0 / ScreenDensity(LOGPIXELSY));
+    const int count = std::min(static_cast<int>(design.pictures.size()), MeterStrip::kMaxPictures);
+    const bool written = WriteMeter(path.c_str(), meter) &&
+                         WriteMeterImages(path.c_str(), design.pictures.data(), count);
+    FreeMeter(meter);
+    return written;
+}
+
+void EditMeters(HWND owner, TStatus& status) {
+    // Made for each opening and gone when it closes, with its pictures.
+    MeterEditorDialog dialog(status);
+    dialog.Run(owner, kApplicationWindowTitle);
+}

@@ -193,11 +193,11 @@ LRESULT ModalDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-bool ModalDialog::MakeSoftKeys(const std::wstring& left, const std::wstring& right) {
+bool ModalDialog::MakeSoftKeys(const std::wstring& left, const std::wstring& right, HMENU leftMenu) {
     SHMENUBARINFO bar = {};
     bar.cbSize = sizeof(bar);
     bar.hwndParent = hwnd_;
-    bar.keys[SHMB_LEFT_KEY] = {left.c_str(), IDOK, nullptr};
+    bar.keys[SHMB_LEFT_KEY] = {left.c_str(), leftMenu ? 0u : static_cast<UINT>(IDOK), leftMenu};
     bar.keys[SHMB_RIGHT_KEY] = {right.c_str(), right.empty() ? 0u : static_cast<UINT>(IDCANCEL), nullptr};
     if (!SHCreateMenuBar(&bar)) return false;
     softKeys_ = bar.hwndMB;

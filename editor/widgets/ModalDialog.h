@@ -65,9 +65,11 @@ class ModalDialog {
     // the current message is done. Later calls change nothing.
     void End(INT_PTR result);
 
-    // The soft keys: the left one sends IDOK, the right one IDCANCEL;
-    // `right` empty for a bar with the left key only.
-    bool MakeSoftKeys(const std::wstring& left, const std::wstring& right);
+    // The soft keys: the left one sends IDOK, or opens `leftMenu` when one
+    // is given (its commands come as WM_COMMAND; the menu stays the
+    // caller's), the right one IDCANCEL; `right` empty for a bar with the
+    // left key only.
+    bool MakeSoftKeys(const std::wstring& left, const std::wstring& right, HMENU leftMenu = nullptr);
     HWND softKeyBar() const { return softKeys_; }
     // The client area above the soft-key bar, in pixels.
     RECT ContentArea() const;

@@ -1,0 +1,189 @@
+// The meter editor with eleven pictures of a memory meter showing its
+// percent: every picture drawn again after a font change (the font made
+// anew, the value measured, each button's preview composed and copied),
+// against one full paint of the picture strip (its background, its scroll
+// bar and every button drawn). Goal: within 1x. The stages beside it: the
+// measurement, the font, the eleven previews composed off the screen, and
+// the floor, copying eleven finished pictures to the buttons.
+#include "BenchClock.h"
+
+#include "FileDialog.h"
+#include "FontButton.h"
+#include "Settings.h"
+#include "dialogs/MeterEditorDialog.h"
+#include "dialogs/MeterPreview.h"
+#include "dialogs/MeterStrip.h"
+
+#include "Dib.h"
+#include "Meter.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPictures = 11;
+constexpr int kRounds = 60;
+
+std::wstring meterPath;
+int step = 0;
+HWND dialog = nullptr;
+bool done = false;
+
+struct Figures {
+    double fontChange = 0, fullPaint = 0, measure = 0, font = 0, compose = 0, copy = 0;
+} figures;
+
+HWND FindTop(const wchar_t* className) {
+    struct Search {
+        const wchar_t* name;
+        HWND found;
+    } search{className, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (IsWindowVisible(window) && lstrcmpW(name, s->name) == 0) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void PaintStripNow(HWND strip) {
+    RedrawWindow(strip, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void Measure() {
+    HWND strip = GetDlgItem(dialog, kMeterStrip);
+    HWND fontButton = GetDlgItem(dialog, kMeterFontButton);
+    PaintStripNow(strip);
+    figures.fullPaint = FastestTime(kRounds, [&] { PaintStripNow(strip); });
+    figures.fontChange = FastestTime(kRounds, [&] {
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kMeterFontButton, FontButton::kChanged),
+                     reinterpret_cast<LPARAM>(fontButton));
+        RedrawWindow(strip, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+    });
+
+    // The stages, off the screen, with what the dialog shows.
+    MeterSettings settings;
+    settings.kind = 2;
+    settings.display = kMeterShowPercent;
+    settings.font.face = L"Tahoma";
+    settings.font.pixelHeight = 12;
+    figures.measure = FastestTime(kRounds, [&] { MeterPreviewText(settings); });
+    figures.font = FastestTime(kRounds, [&] { DeleteObject(MakeMeterPreviewFont(settings.font)); });
+    DIB* picture = NewDIB(32, 32, 32);
+    DIB* work = NewDIB(32, 32, 24);
+    HFONT font = MakeMeterPreviewFont(settings.font);
+    const std::wstring text = MeterPreviewText(settings);
+    figures.compose = FastestTime(kRounds, [&] {
+        for (int i = 0; i < kPictures; ++i) DrawMeterPreview(work, picture, nullptr, text, font, settings, i == 0, 1);
+    });
+    figures.copy = FastestTime(kRounds, [&] {
+        for (int i = 0; i < kPictures; ++i) {
+            HWND button = GetDlgItem(strip, MeterStrip::kFirstButton + i);
+            HDC dc = GetDC(button);
+            BitBlt(dc, 0, 0, 32, 32, work->dc, 0, 0, SRCCOPY);
+            ReleaseDC(button, dc);
+        }
+        GdiFlush();
+    });
+    DeleteObject(font);
+    FreeDIB(work);
+    FreeDIB(picture);
+}
+
+// Runs inside the editor's loop (and the file dialog's): opens the meter,
+// measures, closes.
+void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD) {
+    if (step == 0) {
+        dialog = FindTop(kMeterEditorDialogClass);
+        if (!dialog) return;
+        step = 1;
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kMeterCmdOpen, 0), 0);
+    } else if (step == 1) {
+        HWND files = FindTop(FileDialogIds::kClassName);
+        if (!files) return;
+        step = 2;
+        SetDlgItemTextW(files, FileDialogIds::kEditFileName, meterPath.c_str());
+        PostMessageW(files, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    } else if (step == 2) {
+        if (FindTop(FileDialogIds::kClassName)) return;
+        HWND strip = GetDlgItem(dialog, kMeterStrip);
+        if (!GetDlgItem(strip, MeterStrip::kFirstButton + kPictures - 1)) return;
+        step = 3;
+        KillTimer(nullptr, timer);
+        Measure();
+        done = true;
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    }
+}
+
+bool WriteBenchMeter(const std::wstring& path) {
+    Meter* meter = NewMeter();
+    meter->kind = 2;
+    meter->width = 32;
+    meter->height = 32;
+    meter->flags = 4;
+    meter->fontSize = 9.0f;
+    std::vector<DIB*> pictures;
+    for (int i = 0; i < kPictures; ++i) {
+        DIB* picture = NewDIB(32, 32, 32);
+        for (int p = 0; p < 32 * 32; ++p) {
+            picture->bits[p * 4] = static_cast<uint8_t>(i * 20);
+            picture->bits[p * 4 + 1] = static_cast<uint8_t>(p);
+            picture->bits[p * 4 + 3] = static_cast<uint8_t>(p % 2 ? 255 : 128);
+        }
+        pictures.push_back(picture);
+    }
+    const bool ok = WriteMeter(path.c_str(), meter) && WriteMeterImages(path.c_str(), pictures.data(), kPictures);
+    for (DIB* picture : pictures) FreeDIB(picture);
+    FreeMeter(meter);
+    return ok;
+}
+
+}  // namespace
+
+int wmain() {
+    PlainLineEnds();
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"qop-bench-meter-" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(folder.c_str(), nullptr);
+    meterPath = folder + L"\\eleven.mlm";
+    if (!WriteBenchMeter(meterPath)) {
+        printf("the meter file could not be written\n");
+        return 1;
+    }
+    TStatus status;
+    status.Meter = folder + L"\\";
+    status.MeterW = 32;
+    status.MeterH = 32;
+    SetTimer(nullptr, 0, 20, Tick);
+    EditMeters(nullptr, status);
+    DeleteFileW(meterPath.c_str());
+    RemoveDirectoryW(folder.c_str());
+    if (!done) {
+        printf("MISSED: the meter editor never showed its eleven pictures\n");
+        return 1;
+    }
+    const double us = 1e6;
+    printf("full paint of the strip with %d pictures: %.1f us\n", kPictures, figures.fullPaint * us);
+    printf("every picture drawn again after a font change: %.1f us\n", figures.fontChange * us);
+    printf("stage: measuring the value: %.1f us\n", figures.measure * us);
+    printf("stage: making the font: %.1f us\n", figures.font * us);
+    printf("stage: composing %d previews off the screen: %.1f us\n", kPictures, figures.compose * us);
+    printf("floor: copying %d finished pictures to their buttons: %.1f us\n", kPictures, figures.copy * us);
+    const double ratio = figures.fontChange / figures.fullPaint;
+    GoalLine(ratio <= 1.0, "redraw after a font change against a full paint of the strip: %.2fx (goal within 1x)", ratio);
+    return 0;
+}
