@@ -29,65 +29,9 @@ cmd_tab_add=114
 tab_form=qopTabEditorForm
 item_form=qopItemEditorForm
 action_form=qopActionForm
-file_dialog=qopFileDialog
 icon_choice=qopSelectIconForm
 
-# A failure in a dialog keeps a picture of the screen as it was.
-fail_on_screen() {
-  wine "$bin/qopScreenshot.exe" 0 "$(windows_path "$work/failed.png")" </dev/null >/dev/null 2>&1 || true
-  fail "$* (the screen: $work/failed.png)"
-}
-# With QOP_JOURNEY_SNAPS set, a picture of the screen at each named moment.
-snap() {
-  [ -n "${QOP_JOURNEY_SNAPS:-}" ] || return 0
-  sleep 0.5
-  wine "$bin/qopScreenshot.exe" 0 "$(windows_path "$work/snap-$1.png")" </dev/null >/dev/null 2>&1 || true
-}
-# Clicks the middle of the rectangle the probe printed.
-click_rect() {
-  local x y
-  read -r x y <<<"$(centre <<<"$1")"
-  [ -n "$y" ] || fail "nothing to click: $2"
-  click "$x" "$y"
-}
-# Clicks the control ID of the visible dialog of class $1.
-click_control() {
-  local rect
-  rect="$(probe control "$1" "$2")" || fail_on_screen "no control $2 in a window of class $1"
-  click_rect "$rect" "control $2 of $1"
-}
-# Waits until the dialog of class $1 has ended.
-wait_gone() { probe gone "$1" || fail "the window of class $1 did not end"; }
-# Types into the control ID of the dialog of class $1, replacing its text.
-type_into() {
-  click_control "$1" "$2"
-  xdotool key ctrl+a BackSpace
-  xdotool type --delay 20 "$3"
-}
-# The soft key "Ok" of a full-screen dialog: the left half of the bar at
-# the bottom of the screen, where every dialog has its soft keys.
-soft_ok() {
-  read -r left top right bottom <<<"$menu_bar"
-  click $((left + (right - left) / 4)) $(((top + bottom) / 2))
-}
-# In the file dialog: the full path typed into the name box, then Enter.
-pick_file() {
-  probe control "$file_dialog" 106 >/dev/null || fail "the file dialog did not open"
-  type_into "$file_dialog" 106 "$1"
-  xdotool key Return
-  wait_gone "$file_dialog"
-}
-# Chooses entry $3 (0 is the first) of the $4 entries of the drop-down list
-# $2 of dialog $1: a tap opens it, a tap on the entry in the open list
-# chooses it.
-choose() {
-  local list left top right bottom
-  click_control "$1" "$2"
-  list="$(probe find '*' ComboLBox)" || fail_on_screen "the drop-down list $2 of $1 did not open"
-  read -r left top right bottom <<<"$(head -n 1 <<<"$list")"
-  snap "choose-$2"
-  click $(((left + right) / 2)) $((top + (bottom - top) * (2 * $3 + 1) / (2 * $4)))
-}
+source "$root/tests/journey/dialog-steps.sh"
 
 journey_install
 journey_start_today
