@@ -19,6 +19,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -66,12 +67,17 @@ void Measure() {
     HWND strip = GetDlgItem(dialog, kMeterStrip);
     HWND fontButton = GetDlgItem(dialog, kMeterFontButton);
     PaintStripNow(strip);
-    figures.fullPaint = FastestTime(kRounds, [&] { PaintStripNow(strip); });
-    figures.fontChange = FastestTime(kRounds, [&] {
-        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kMeterFontButton, FontButton::kChanged),
-                     reinterpret_cast<LPARAM>(fontButton));
-        RedrawWindow(strip, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
-    });
+    // Side by side, one of each in turn, so that a slower spell of the
+    // shared machine weighs on both figures alike.
+    figures.fullPaint = figures.fontChange = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        figures.fullPaint = std::min(figures.fullPaint, FastestTime(1, [&] { PaintStripNow(strip); }));
+        figures.fontChange = std::min(figures.fontChange, FastestTime(1, [&] {
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kMeterFontButton, FontButton::kChanged),
+                         reinterpret_cast<LPARAM>(fontButton));
+            RedrawWindow(strip, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+        }));
+    }
 
     // The stages, off the screen, with what the dialog shows.
     MeterSettings settings;
