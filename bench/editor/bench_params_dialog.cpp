@@ -1,0 +1,194 @@
+// The two parameters dialogs opened again (their windows are kept): from the
+// call that opens one until it has been shown, activated, painted whole and
+// closed, against the floor Wine sets for any dialog of the editor: a bare
+// top-level window of the same size and style created, activated, painted
+// and destroyed. Goal: each within 1.5 times the floor. Beside them: the
+// first openings of the run (which make the windows), and a bare window kept
+// hidden and shown, activated, painted and hidden again.
+#include "BenchClock.h"
+
+#include "dialogs/ItemParamsDialog.h"
+#include "dialogs/LauncherParamsDialog.h"
+
+#include "Records.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT kPainted = WM_APP + 23;
+
+// Watches the messages the dialog's loop takes: at the first paint of the
+// dialog a message to this thread is posted; when that one is taken, every
+// control still waiting is painted at once, and the dialog is cancelled.
+HHOOK hook = nullptr;
+bool sawPaint = false;
+const wchar_t* watched = nullptr;
+
+LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        if (message->message == WM_PAINT && !sawPaint) {
+            wchar_t name[32] = {};
+            GetClassNameW(message->hwnd, name, 32);
+            if (lstrcmpW(name, watched) == 0) {
+                sawPaint = true;
+                PostThreadMessageW(GetCurrentThreadId(), kPainted, 0, 0);
+            }
+        } else if (message->message == kPainted && !message->hwnd) {
+            if (HWND dialog = FindWindowW(watched, nullptr)) {
+                RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+Params* MakeParams() {
+    auto* p = static_cast<Params*>(calloc(1, sizeof(Params)));
+    p->indentLeft = p->indentTop = p->indentRight = p->indentBottom = 4;
+    p->tabFontSize = 9.0f;
+    p->tabFillActive = {0, 0, 0, 0xCC};
+    p->tabFillInactive = {0, 0, 0, 0xB3};
+    p->tabFlags = 7;
+    p->tabThemeColors = 0x3F;
+    p->tabWidth = 33;
+    p->tabHeight = 34;
+    p->tabIconWidth = 32;
+    p->tabIconHeight = 32;
+    p->tabCornerRadius = 4;
+    p->tabFrameWidth = 1;
+    p->tabFontStyle = 1;
+    p->itemFontSize = 7.0f;
+    p->itemFill = {0, 0, 0, 0xFF};
+    p->itemFillPressed = {0xFF, 0xFF, 0xFF, 0xB3};
+    p->itemFlags = 2;
+    p->itemThemeColors = 0x39;
+    p->itemCornerRadius = 3;
+    return p;
+}
+
+double OpenPaintClose(bool launcherHalf, Params& params) {
+    sawPaint = false;
+    watched = launcherHalf ? kLauncherParamsDialogClass : kItemParamsDialogClass;
+    const double start = Now();
+    if (launcherHalf)
+        EditLauncherParams(nullptr, params);
+    else
+        EditItemParams(nullptr, params);
+    const double took = Now() - start;
+    return sawPaint ? took : 1e30;
+}
+
+const wchar_t kFloorClass[] = L"qopBenchParamsFloor";
+
+HWND MakeBareWindow() {
+    return CreateWindowExW(WS_EX_CONTROLPARENT, kFloorClass, L"qopLauncher", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
+                           0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+void Drain() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+// The bare window: the dialogs' style and size, nothing inside.
+double WindowFloor() {
+    const double start = Now();
+    HWND window = MakeBareWindow();
+    if (!window) return 1e30;
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    DestroyWindow(window);
+    Drain();
+    return Now() - start;
+}
+
+// That window kept, shown, activated, painted and hidden.
+HWND kept = nullptr;
+double KeptFloor() {
+    const double start = Now();
+    ShowWindow(kept, SW_SHOW);
+    SetForegroundWindow(kept);
+    RedrawWindow(kept, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ShowWindow(kept, SW_HIDE);
+    Drain();
+    return Now() - start;
+}
+
+// The dialog's own kept window with all its controls, shown, activated,
+// painted whole and hidden again without a refill: what painting the
+// controls costs, the floor of an opening that changes nothing.
+double KeptDialogFloor(const wchar_t* className) {
+    HWND dialog = FindWindowW(className, nullptr);
+    if (!dialog) return 1e30;
+    const double start = Now();
+    ShowWindow(dialog, SW_SHOW);
+    SetForegroundWindow(dialog);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ShowWindow(dialog, SW_HIDE);
+    Drain();
+    return Now() - start;
+}
+
+}  // namespace
+
+int wmain() {
+    PlainLineEnds();
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSW floorClass = {};
+    floorClass.lpfnWndProc = DefWindowProcW;
+    floorClass.hInstance = GetModuleHandleW(nullptr);
+    floorClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    floorClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    floorClass.lpszClassName = kFloorClass;
+    RegisterClassW(&floorClass);
+    hook = SetWindowsHookExW(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
+    if (!hook) {
+        printf("the message hook could not be set\n");
+        return 1;
+    }
+    Params* params = MakeParams();
+    const double firstLauncher = OpenPaintClose(true, *params);
+    const double firstItem = OpenPaintClose(false, *params);
+    kept = MakeBareWindow();
+    // The measures take turns round by round, so that a busy moment of the
+    // machine slows all of them alike; each keeps its fastest round.
+    const int rounds = 21;
+    double launcher = 1e30, item = 1e30, bare = 1e30, keptBare = 1e30, keptLauncher = 1e30, keptItem = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        launcher = std::min(launcher, OpenPaintClose(true, *params));
+        item = std::min(item, OpenPaintClose(false, *params));
+        bare = std::min(bare, WindowFloor());
+        keptBare = std::min(keptBare, KeptFloor());
+        keptLauncher = std::min(keptLauncher, KeptDialogFloor(kLauncherParamsDialogClass));
+        keptItem = std::min(keptItem, KeptDialogFloor(kItemParamsDialogClass));
+    }
+    DestroyWindow(kept);
+    UnhookWindowsHookEx(hook);
+    FreeParams(&params);
+    printf("launcher parameters, first opening (window made), shown, painted, closed: %.2f ms\n", firstLauncher * 1000);
+    printf("item parameters, first opening (window made), shown, painted, closed: %.2f ms\n", firstItem * 1000);
+    printf("floor: bare window of the dialogs' size created, activated, painted: %.2f ms\n", bare * 1000);
+    printf("floor: that window kept, shown, activated, painted, hidden: %.2f ms\n", keptBare * 1000);
+    printf("floor: the launcher parameters' kept window with its controls shown, painted, hidden: %.2f ms (%.2fx bare)\n",
+           keptLauncher * 1000, keptLauncher / bare);
+    printf("floor: the item parameters' kept window with its controls shown, painted, hidden: %.2f ms (%.2fx bare)\n",
+           keptItem * 1000, keptItem / bare);
+    const double itemRatio = item / bare;
+    GoalLine(itemRatio <= 1.5, "item parameters opened again, shown, painted, closed / bare window: %.2fx (goal within 1.5x)",
+             itemRatio);
+    const double ratio = launcher / bare;
+    GoalLine(ratio <= 1.5,
+             "launcher parameters opened again, shown, painted, closed / bare window: %.2fx (goal within 1.5x)", ratio);
+    return 0;
+}
