@@ -9,6 +9,8 @@
 #include "TempFolder.h"
 #include "WicFiles.h"
 
+#include "FontButton.h"
+#include "FontDialog.h"
 #include "Localisation.h"
 #include "Settings.h"
 #include "dialogs/MeterEditorDialog.h"
@@ -531,6 +533,18 @@ TEST_F(MeterEditorTest, AMeterMadeInTheEditorReadsBackAsSet) {
         TypeNumber(d, kMeterEditMarginTop, L"3");
         TypeNumber(d, kMeterEditMarginBottom, L"4");
         Check(d, kMeterCheckRemainder, true);
+        // The font dialog: a new size, italic off.
+        HWND fontButton = GetDlgItem(d, kMeterFontButton);
+        PostMessageW(fontButton, WM_COMMAND, MAKEWPARAM(FontButton::kButtonFont, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(fontButton, FontButton::kButtonFont)));
+        HWND fonts = WaitForDialog(FontDialog::kClassName, FontDialog::kEditSize);
+        ASSERT_NE(fonts, nullptr);
+        Settle(fonts);
+        SetControlText(fonts, FontDialog::kEditSize, L"17");
+        SetChecked(fonts, FontDialog::kCheckItalic, false);
+        PressKey(fonts, IDOK);
+        WaitGone(fonts);
+        Settle(d);
         SaveFile(d, saved);
     });
     Meter* meter = ReadMeter(saved.c_str());
@@ -544,10 +558,9 @@ TEST_F(MeterEditorTest, AMeterMadeInTheEditorReadsBackAsSet) {
     EXPECT_EQ(meter->textMargins[2], 2);  // right
     EXPECT_EQ(meter->textMargins[3], 4);  // bottom
     EXPECT_EQ(std::wstring(meter->fontName ? meter->fontName : L""), L"Courier New");
-    EXPECT_EQ(meter->fontStyle, 3);
-    // The size went through whole pixels at the screen's density.
-    const double dpi = ScreenScale().y * 96;
-    EXPECT_NEAR(meter->fontSize, RoundHalfEven(10.5 * ScreenScale().x * 96 / 72) * 72 / dpi, 1e-4);
+    EXPECT_EQ(meter->fontStyle, 1);
+    // The size chosen in pixels, stored in points at the screen's density.
+    EXPECT_NEAR(meter->fontSize, 17 * 72 / (ScreenScale().y * 96), 1e-4);
     EXPECT_EQ(meter->textColor, RGB(255, 255, 0));
     EXPECT_EQ(meter->strokeColor, RGB(0, 0, 128));
     EXPECT_EQ(std::wstring(meter->path ? meter->path : L""), L"");
