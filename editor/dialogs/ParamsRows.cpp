@@ -24,11 +24,10 @@ constexpr int kOwnFontUnits = 20;
 // The font button's room around its text.
 constexpr int kButtonPaddingUnits = 16;
 constexpr int kGapUnits = 3;
-// A number box's borders and margins around its digits, and what is left
-// of them and of the arrows on a screen too narrow for a row.
-constexpr int kNumberPaddingUnits = 8;
-constexpr int kNumberPaddingFloorUnits = 5;
-constexpr int kArrowsFloorUnits = 11;
+// A number box's room beyond its digits, margins and border, which a
+// screen too narrow for a row takes back, and the arrows' narrowest.
+constexpr int kNumberSpareUnits = 3;
+constexpr int kArrowsFloorUnits = 10;
 // The frame colour list's narrowest: a swatch and the arrow.
 constexpr int kColourListFloorUnits = 40;
 
@@ -300,18 +299,25 @@ ParamsDialogBase::NumberWidths ParamsDialogBase::NumberFor(const NumberBox& box,
     RECT arrows = {};
     GetWindowRect(box.upDown(), &arrows);
     NumberWidths widths;
-    widths.edit = TextWidth(std::wstring(static_cast<size_t>(std::max(1, digits)), L'8')) + X(kNumberPaddingUnits);
+    widths.edit = DigitsRoom(box, digits) + X(kNumberSpareUnits);
     widths.arrows = arrows.right - arrows.left;
     return widths;
 }
 
+int ParamsDialogBase::DigitsRoom(const NumberBox& box, int digits) const {
+    // The digits, the box's own margins around them and its border.
+    const DWORD margins = static_cast<DWORD>(SendMessageW(box.edit(), EM_GETMARGINS, 0, 0));
+    return TextWidth(std::wstring(static_cast<size_t>(std::max(1, digits)), L'8')) + LOWORD(margins) +
+           HIWORD(margins) + 2 * GetSystemMetrics(SM_CXBORDER);
+}
+
 int ParamsDialogBase::Squeeze(NumberWidths* const* boxes, int count, int overflow) const {
-    // The arrows stay wide enough to tap, the digits keep their borders.
+    // The arrows stay wide enough to tap; the digits keep their room.
     const int arrowsFloor = X(kArrowsFloorUnits);
-    const int paddingShare = X(kNumberPaddingUnits) - X(kNumberPaddingFloorUnits);
+    const int spare = X(kNumberSpareUnits);
     for (int pass = 0; pass < 2 && overflow > 0; ++pass) {
         bool taken = true;
-        int paddingTaken = 0;
+        int spareTaken = 0;
         while (overflow > 0 && taken) {
             taken = false;
             for (int i = 0; i < count && overflow > 0; ++i) {
@@ -322,12 +328,12 @@ int ParamsDialogBase::Squeeze(NumberWidths* const* boxes, int count, int overflo
                     taken = true;
                 }
             }
-            if (pass == 1 && paddingTaken < paddingShare) {
+            if (pass == 1 && spareTaken < spare) {
                 for (int i = 0; i < count && overflow > 0; ++i) {
                     --boxes[i]->edit;
                     --overflow;
                 }
-                ++paddingTaken;
+                ++spareTaken;
                 taken = true;
             }
         }

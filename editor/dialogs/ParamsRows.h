@@ -121,6 +121,7 @@ class ParamsDialogBase : public ModalDialog {
     };
     // Room for `digits` digits beside the system's arrows.
     NumberWidths NumberFor(const NumberBox& box, int digits) const;
+    int DigitsRoom(const NumberBox& box, int digits) const;
     // Takes up to `overflow` pixels from the boxes of one row, narrowing
     // their arrows first and then the room around their digits; what could
     // not be taken is returned.

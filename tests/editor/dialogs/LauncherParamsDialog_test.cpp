@@ -564,6 +564,43 @@ TEST_F(LauncherParamsTest, RowsFitTheScreen) {
         EXPECT_GE(rects[rowsInOrder[i]].second.top, rects[rowsInOrder[i - 1]].second.bottom) << i;
 }
 
+// Each number box shows the largest number its arrows reach whole, on the
+// small screen too.
+TEST_F(LauncherParamsTest, NumberBoxesShowTheirLargestNumberWhole) {
+    struct Box {
+        int id;
+        const wchar_t* largest;
+    } boxes[] = {{kParamsEditStroke, L"20"},      {kParamsEditAngle, L"100"},      {kParamsEditIndentLeft, L"20"},
+                 {kParamsEditIndentRight, L"20"}, {kParamsEditIndentTop, L"20"},   {kParamsEditIndentBottom, L"20"},
+                 {kParamsEditTabWidth, L"255"},   {kParamsEditTabHeight, L"255"},  {kParamsEditIconWidth, L"255"},
+                 {kParamsEditIconHeight, L"255"}};
+    struct Seen {
+        int room = 0, text = 0;
+    };
+    std::vector<Seen> seen;
+    ASSERT_TRUE(Run(
+                    [&](HWND d) {
+                        for (const Box& box : boxes) {
+                            HWND edit = GetDlgItem(d, box.id);
+                            RECT client = {};
+                            GetClientRect(edit, &client);
+                            const DWORD margins = static_cast<DWORD>(SendMessageW(edit, EM_GETMARGINS, 0, 0));
+                            HDC dc = GetDC(edit);
+                            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+                            SIZE size = {};
+                            GetTextExtentPoint32W(dc, box.largest, static_cast<int>(wcslen(box.largest)), &size);
+                            SelectObject(dc, old);
+                            ReleaseDC(edit, dc);
+                            seen.push_back({static_cast<int>(client.right) - LOWORD(margins) - HIWORD(margins),
+                                            static_cast<int>(size.cx)});
+                        }
+                    },
+                    IDCANCEL)
+                    .shown);
+    ASSERT_EQ(seen.size(), sizeof(boxes) / sizeof(boxes[0]));
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_GE(seen[i].room, seen[i].text) << "control " << boxes[i].id;
+}
+
 // The main window's Tabs Parameters command: Ok marks the launcher changed,
 // Cancel leaves it as it was.
 class LauncherParamsCommandTest : public mainwindow_test::MainWindowTest {};
