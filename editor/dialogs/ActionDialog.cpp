@@ -6,6 +6,7 @@
 #include "Blend.h"
 #include "DropDownList.h"
 #include "FileDialog.h"
+#include "GroupBoxFill.h"
 #include "Localisation.h"
 #include "ModalDialog.h"
 #include "NumberBox.h"
@@ -134,7 +135,7 @@ class ActionDialog : public ModalDialog {
 
         group_ = Control(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, kActionGroupParameters, 0, 0, 10, 10);
         if (!group_) return false;
-        SetWindowSubclass(group_, GroupProc, 0, 0);
+        FillGroupBoxInside(group_);
         // The caption's text rises above the frame's top edge.
         groupTop_ = static_cast<int>(std::ceil(TextHeight() / scale().y)) + 2;
 
@@ -218,21 +219,6 @@ class ActionDialog : public ModalDialog {
         const LONG_PTR style = GetWindowLongPtrW(delayLabel_, GWL_STYLE);
         SetWindowLongPtrW(delayLabel_, GWL_STYLE, twoLines ? style & ~SS_CENTERIMAGE : style | SS_CENTERIMAGE);
         SetText(delayLabel_, delayText);
-    }
-
-    // The frame clips its children, so nothing paints the group box's
-    // inside but the box itself, and a group box paints only its frame and
-    // caption: it fills the rest with the dialog's colour, around the rows
-    // above it, which its own clipping leaves out.
-    static LRESULT CALLBACK GroupProc(HWND group, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-        if (message == WM_ERASEBKGND) {
-            RECT client = {};
-            GetClientRect(group, &client);
-            FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-            return 1;
-        }
-        if (message == WM_NCDESTROY) RemoveWindowSubclass(group, GroupProc, 0);
-        return DefSubclassProc(group, message, wParam, lParam);
     }
 
     HWND Label(int id) {

@@ -13,6 +13,7 @@
 #include "NumberBox.h"
 #include "PathParts.h"
 #include "PictureFile.h"
+#include "ToolBarPictures.h"
 #include "Settings.h"
 #include "WindowText.h"
 #include "aygshell.h"
@@ -65,21 +66,6 @@ std::wstring PictureFilters() {
 // dense screen.
 constexpr int kBarImages[3] = {STD_FILENEW, STD_DELETE, STD_PROPERTIES};
 constexpr int kBarCommands[3] = {kItemCmdAdd, kItemCmdDelete, kItemCmdEdit};
-
-HIMAGELIST MakeBarImages(HWND toolBar, int side) {
-    SendMessageW(toolBar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
-    HIMAGELIST standard = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
-    if (!standard) return nullptr;
-    HIMAGELIST images = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 3, 0);
-    if (!images) return nullptr;
-    for (int picture : kBarImages) {
-        HICON icon = ImageList_GetIcon(standard, picture, ILD_NORMAL);
-        // A placeholder keeps the later pictures at their indices.
-        if (!icon || ImageList_AddIcon(images, icon) < 0) ImageList_AddIcon(images, LoadIconW(nullptr, IDI_APPLICATION));
-        if (icon) DestroyIcon(icon);
-    }
-    return images;
-}
 
 // A push button that never takes the focus: a tap hands it straight back to
 // the control that had it, so that "..." and "X" leave the fields as they are.
@@ -287,11 +273,9 @@ bool ItemEditorDialog::MakeControls() {
     if (!toolBar_) return false;
     SendMessageW(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     const int side = std::max(16, RoundHalfEven(16 * scale().y));
-    barImages_ = MakeBarImages(toolBar_, side);
-    if (barImages_) {
-        SendMessageW(toolBar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
-        SendMessageW(toolBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(barImages_));
-    }
+    barImages_ = SetToolBarPictures(toolBar_, side, {{IDB_STD_SMALL_COLOR, kBarImages[0]},
+                                                     {IDB_STD_SMALL_COLOR, kBarImages[1]},
+                                                     {IDB_STD_SMALL_COLOR, kBarImages[2]}});
     TBBUTTON buttons[3] = {};
     for (int i = 0; i < 3; ++i) {
         buttons[i].iBitmap = barImages_ ? i : kBarImages[i];

@@ -3,6 +3,7 @@
 #include "ApplicationWindow.h"
 #include "FileDialog.h"
 #include "FontButton.h"
+#include "GroupBoxFill.h"
 #include "Localisation.h"
 #include "MeterStrip.h"
 #include "ModalDialog.h"
@@ -10,6 +11,7 @@
 #include "PathParts.h"
 #include "PictureFile.h"
 #include "Settings.h"
+#include "ToolBarPictures.h"
 #include "DropDownList.h"
 #include "WindowText.h"
 #include "aygshell.h"
@@ -55,39 +57,6 @@ int ScreenDensity(int index) {
     const int density = screen ? GetDeviceCaps(screen, index) : 96;
     if (screen) ReleaseDC(nullptr, screen);
     return density > 0 ? density : 96;
-}
-
-// The tool bar's pictures: add and remove from the standard set, the
-// overlay check from the view set, enlarged on a dense screen.
-HIMAGELIST MakeBarImages(HWND toolBar, int side) {
-    SendMessageW(toolBar, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
-    HIMAGELIST loaded = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
-    if (!loaded) return nullptr;
-    const int viewFirst = ImageList_GetImageCount(loaded);
-    SendMessageW(toolBar, TB_LOADIMAGES, IDB_VIEW_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
-    loaded = reinterpret_cast<HIMAGELIST>(SendMessageW(toolBar, TB_GETIMAGELIST, 0, 0));
-    HIMAGELIST images = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 3, 0);
-    if (!images || !loaded) return images;
-    for (int picture : {STD_FILENEW, STD_DELETE, viewFirst + VIEW_LARGEICONS}) {
-        HICON icon = ImageList_GetIcon(loaded, picture, ILD_NORMAL);
-        if (!icon || ImageList_AddIcon(images, icon) < 0) ImageList_AddIcon(images, LoadIconW(nullptr, IDI_APPLICATION));
-        if (icon) DestroyIcon(icon);
-    }
-    return images;
-}
-
-// The frame clips its children, so nothing paints the group box's inside
-// but the box itself, and a group box paints only its frame and caption: it
-// fills the rest with the dialog's colour, around the rows above it.
-LRESULT CALLBACK GroupProc(HWND group, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == WM_ERASEBKGND) {
-        RECT client = {};
-        GetClientRect(group, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-    }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(group, GroupProc, 0);
-    return DefSubclassProc(group, message, wParam, lParam);
 }
 
 class MeterEditorDialog : public ModalDialog {
@@ -190,7 +159,7 @@ bool MeterEditorDialog::MakeControls() {
     kindLabel_ = Label(kMeterTextKindLabel, LocaleText(39) + L": ");
     group_ = Control(L"BUTTON", (L" " + LocaleText(40) + L" ").c_str(), BS_GROUPBOX | WS_CLIPSIBLINGS,
                      kMeterGroupText, 0, 0, 0, 0);
-    if (group_) SetWindowSubclass(group_, GroupProc, 0, 0);
+    FillGroupBoxInside(group_);
     displayLabel_ = Label(kMeterTextDisplayLabel, LocaleText(42) + L": ");
     const std::vector<std::wstring> indents = ListParts(LocaleText(27));
     indentsLabel_ = Label(kMeterTextIndentsLabel, (indents.empty() ? std::wstring() : indents[0]) + L": ");
@@ -231,11 +200,11 @@ bool MeterEditorDialog::MakeToolBar() {
     if (!toolBar_) return false;
     SendMessageW(toolBar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     const int side = std::max(16, RoundHalfEven(16 * scale().y));
-    barImages_ = MakeBarImages(toolBar_, side);
-    if (barImages_) {
-        SendMessageW(toolBar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
-        SendMessageW(toolBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(barImages_));
-    }
+    // Add and remove from the standard set, the overlay check from the
+    // view set.
+    barImages_ = SetToolBarPictures(toolBar_, side, {{IDB_STD_SMALL_COLOR, STD_FILENEW},
+                                                     {IDB_STD_SMALL_COLOR, STD_DELETE},
+                                                     {IDB_VIEW_SMALL_COLOR, VIEW_LARGEICONS}});
     TBBUTTON buttons[3] = {};
     const int commands[3] = {kMeterCmdAdd, kMeterCmdRemove, kMeterCmdOverlay};
     for (int i = 0; i < 3; ++i) {
