@@ -10,6 +10,7 @@
 #include "dialogs/ItemEditorDialog.h"
 #include "dialogs/ItemParamsDialog.h"
 #include "dialogs/LauncherParamsDialog.h"
+#include "dialogs/MeterEditorDialog.h"
 #include "dialogs/TabEditorDialog.h"
 
 #include "Actions.h"
@@ -255,3 +256,34 @@ TEST_F(EditorRoundTripTest, WhatEveryDialogShowedIsWhatTheSavedLauncherHolds) {
 }
 
 }  // namespace
+
+// "Meters editor..." opens the meter editor over the main window; it works
+// on files only, so closing it leaves the launcher unchanged, and the
+// picture size it was left with is offered next time.
+TEST_F(EditorRoundTripTest, TheMetersEditorCommandEditsFilesOnly) {
+    Open();
+    ASSERT_NE(launcher(), nullptr);
+    const std::string before = DescribeTabHalf(*launcher()->params) + DescribeItemHalf(*launcher()->params);
+    const int tabs = launcher()->params->tabCount;
+    session_.status.MeterW = 32;
+    session_.status.MeterH = 32;
+    std::wstring width;
+    {
+        DialogDriver driver(kMeterEditorDialogClass,
+                            [&](HWND d) {
+                                width = dialog_drive::ControlText(d, kMeterEditWidth);
+                                SetControlText(d, kMeterEditWidth, L"40");
+                                SetControlText(d, kMeterEditHeight, L"24");
+                            },
+                            IDCANCEL, kMeterComboKind);
+        Command(kCmdMetersEditor);
+        driver.Join();
+        ASSERT_TRUE(driver.found());
+    }
+    EXPECT_EQ(width, L"32");
+    EXPECT_EQ(session_.status.MeterW, 40);
+    EXPECT_EQ(session_.status.MeterH, 24);
+    EXPECT_FALSE(form()->modified());
+    EXPECT_EQ(launcher()->params->tabCount, tabs);
+    EXPECT_EQ(DescribeTabHalf(*launcher()->params) + DescribeItemHalf(*launcher()->params), before);
+}
