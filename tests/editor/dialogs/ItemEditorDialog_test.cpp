@@ -2,6 +2,7 @@
 // rules, pictures and meters chosen through the file dialog, the action rows
 // and their tool bar, what Ok writes and what Cancel keeps; and the main
 // window's Add and Edit of a shortcut and the preview's double tap.
+#include "SolidPictures.h"
 #include "DialogDriver.h"
 #include "MainWindowFixture.h"
 #include "PreviewFixture.h"
@@ -40,22 +41,7 @@ namespace {
 
 // ---------------------------------------------------------------- fixtures
 
-// A picture of one colour, fully opaque.
-DIB* SolidPicture(int width, int height, uint8_t blue, uint8_t green, uint8_t red) {
-    DIB* dib = NewDIB(width, height, 32);
-    if (!dib) return nullptr;
-    const int32_t rowSize = ScanLineSize(dib);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = ScanLine(dib, y, rowSize);
-        for (int x = 0; x < width; ++x) {
-            row[x * 4] = blue;
-            row[x * 4 + 1] = green;
-            row[x * 4 + 2] = red;
-            row[x * 4 + 3] = 255;
-        }
-    }
-    return dib;
-}
+using solid_pictures::SolidPicture;
 
 void WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -72,8 +58,8 @@ void WriteMeterFile(const std::wstring& path, int width, int height, int count) 
     meter->height = static_cast<uint8_t>(height);
     std::vector<DIB*> pictures;
     for (int i = 0; i < count; ++i)
-        pictures.push_back(i == count - 1 ? SolidPicture(width, height, 0, 0, 255)
-                                          : SolidPicture(width, height, 255, 0, 0));
+        pictures.push_back(i == count - 1 ? SolidPicture(width, height, 0xFFFF0000)
+                                          : SolidPicture(width, height, 0xFF0000FF));
     ASSERT_TRUE(WriteMeter(path.c_str(), meter));
     ASSERT_TRUE(WriteMeterImages(path.c_str(), pictures.data(), count));
     for (DIB* picture : pictures) FreeDIB(picture);
@@ -254,7 +240,7 @@ TEST_F(ItemEditorTest, WithoutAnIconThePictureFieldsShowTheLastPictureSize) {
 }
 
 TEST_F(ItemEditorTest, WithAnIconThePictureFieldsShowItsSize) {
-    item_->icon = SolidPicture(48, 20, 0, 255, 0);
+    item_->icon = SolidPicture(48, 20, 0xFF00FF00);
     std::wstring w, h;
     Run([&](HWND d) {
         w = ControlText(d, kItemEditIconW);
@@ -276,7 +262,7 @@ TEST_F(ItemEditorTest, TheShortcutIsAtLeastAsLargeAsItsPicture) {
     for (const Case& c : {Case{true, 32}, Case{false, 10}}) {
         SCOPED_TRACE(c.picture ? "with a picture" : "without a picture");
         if (item_->icon) FreeDIB(item_->icon);
-        item_->icon = c.picture ? SolidPicture(32, 32, 0, 0, 255) : nullptr;
+        item_->icon = c.picture ? SolidPicture(32, 32, 0xFFFF0000) : nullptr;
         item_->width = 10;
         item_->height = 40;
         ASSERT_TRUE(Run(nullptr));
@@ -289,7 +275,7 @@ TEST_F(ItemEditorTest, TheShortcutIsAtLeastAsLargeAsItsPicture) {
 }
 
 TEST_F(ItemEditorTest, OkWritesThePictureAtTheFieldsSizeAndTheSettings) {
-    item_->icon = SolidPicture(32, 32, 0, 0, 255);
+    item_->icon = SolidPicture(32, 32, 0xFFFF0000);
     item_->flags = 0x80;
     item_->width = 40;
     item_->height = 40;
@@ -315,7 +301,7 @@ TEST_F(ItemEditorTest, OkWritesThePictureAtTheFieldsSizeAndTheSettings) {
 }
 
 TEST_F(ItemEditorTest, CancelLeavesTheItemAsItWas) {
-    DIB* icon = SolidPicture(32, 32, 0, 0, 255);
+    DIB* icon = SolidPicture(32, 32, 0xFFFF0000);
     item_->icon = icon;
     item_->width = 40;
     item_->height = 44;
@@ -357,7 +343,7 @@ TEST_F(ItemEditorTest, AShortcutSizeBelowFourBecomesFour) {
 
 TEST_F(ItemEditorTest, APictureSizeBelowFourBecomesFourWithoutResizingThePanel) {
     // A wide, flat picture: its width alone sets the panel's height.
-    item_->icon = SolidPicture(100, 20, 0, 0, 255);
+    item_->icon = SolidPicture(100, 20, 0xFFFF0000);
     RECT before = {}, after = {};
     std::wstring shown;
     ASSERT_TRUE(Run([&](HWND d) {
@@ -411,7 +397,7 @@ TEST_F(ItemEditorTest, AValidPictureSizeResizesTheUpperPanel) {
 }
 
 TEST_F(ItemEditorTest, SizesTypedAbove255AreStoredAs255) {
-    item_->icon = SolidPicture(32, 32, 0, 0, 255);
+    item_->icon = SolidPicture(32, 32, 0xFFFF0000);
     std::wstring shown;
     ASSERT_TRUE(Run([&](HWND d) {
         // Left: the field shows what it keeps.
@@ -673,7 +659,7 @@ TEST(ApplyActionToItem, AProgramGivesAnItemWithoutAPictureOneOfTheFieldsSize) {
     // A bitmap file: the loader by file type reads it as any program's icon.
     const std::wstring file = folder.File(L"picture.bmp");
     {
-        DIB* picture = SolidPicture(8, 8, 0, 0, 255);
+        DIB* picture = SolidPicture(8, 8, 0xFFFF0000);
         BITMAPFILEHEADER header = {};
         header.bfType = 0x4D42;
         header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
@@ -699,7 +685,7 @@ TEST(ApplyActionToItem, AProgramGivesAnItemWithoutAPictureOneOfTheFieldsSize) {
     FreeDIB(effect.picture);
 
     // An item that has a picture keeps it.
-    draft.picture = SolidPicture(4, 4, 0, 255, 0);
+    draft.picture = SolidPicture(4, 4, 0xFF00FF00);
     effect = ApplyActionToItem(A(L"<1>") + file + A(L"<1><1>0<1>0"), draft);
     EXPECT_TRUE(effect.accepted);
     EXPECT_EQ(effect.picture, nullptr);
@@ -815,7 +801,7 @@ TEST_F(ItemEditorTest, DamagedFilesChosenLeaveTheFieldsAsTheyWere) {
         if (bytes.size() > 2 && std::wstring(c.name) == L"bad.tga") bytes[2] = 77;
         WriteFileBytes(file, bytes);
         if (item_->icon) FreeDIB(item_->icon);
-        item_->icon = SolidPicture(32, 32, 0, 0, 255);
+        item_->icon = SolidPicture(32, 32, 0xFFFF0000);
         item_->flags = 0;
         item_->width = 40;
         item_->height = 40;
@@ -841,7 +827,7 @@ TEST_F(ItemEditorTest, DamagedFilesChosenLeaveTheFieldsAsTheyWere) {
 }
 
 TEST_F(ItemEditorTest, ThePictureButtonsLeaveTheFocusWhereItWas) {
-    item_->icon = SolidPicture(32, 32, 0, 0, 255);
+    item_->icon = SolidPicture(32, 32, 0xFFFF0000);
     HWND focusAfter = nullptr, caption = nullptr;
     bool removed = false;
     Run([&](HWND d) {
@@ -881,7 +867,7 @@ TEST_F(ItemEditorTest, EveryNumberBoxShowsThreeDigitsWhole) {
 }
 
 TEST_F(ItemEditorTest, ThePreviewShowsThePictureCentredOnWhiteInsideABlackFrame) {
-    item_->icon = SolidPicture(20, 20, 0, 0, 255);
+    item_->icon = SolidPicture(20, 20, 0xFFFF0000);
     WindowPicture picture;
     RECT box = {};
     Run([&](HWND d) {

@@ -3,6 +3,7 @@
 // through the strip and the file dialog, the live preview text, and meter
 // files opened and saved through the menu, damaged or unwritable ones
 // included.
+#include "SolidPictures.h"
 #include "DialogDriver.h"
 #include "MainWindowFixture.h"
 #include "PreviewFixture.h"
@@ -75,26 +76,12 @@ class Cards {
     int count_ = 0;
 };
 
-DIB* Solid(int width, int height, uint32_t argb) {
-    DIB* dib = NewDIB(width, height, 32);
-    if (!dib) return nullptr;
-    const int32_t rowSize = ScanLineSize(dib);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = ScanLine(dib, y, rowSize);
-        for (int x = 0; x < width; ++x) {
-            row[x * 4] = static_cast<uint8_t>(argb);
-            row[x * 4 + 1] = static_cast<uint8_t>(argb >> 8);
-            row[x * 4 + 2] = static_cast<uint8_t>(argb >> 16);
-            row[x * 4 + 3] = static_cast<uint8_t>(argb >> 24);
-        }
-    }
-    return dib;
-}
+using solid_pictures::SolidPicture;
 
 // A meter file with one solid picture per colour.
 void WriteMeterFile(const std::wstring& path, const Meter& design, const std::vector<uint32_t>& colours) {
     std::vector<DIB*> pictures;
-    for (uint32_t colour : colours) pictures.push_back(Solid(design.width, design.height, colour));
+    for (uint32_t colour : colours) pictures.push_back(SolidPicture(design.width, design.height, colour));
     ASSERT_TRUE(WriteMeter(path.c_str(), &design));
     ASSERT_TRUE(WriteMeterImages(path.c_str(), pictures.data(), static_cast<int32_t>(pictures.size())));
     for (DIB* picture : pictures) FreeDIB(picture);
@@ -387,7 +374,7 @@ TEST_F(MeterEditorTest, PercentWithRemainderOnMemoryPreviewsTheFreeShare) {
     settings.remainder = true;
     settings.font.face = L"Tahoma";
     settings.font.pixelHeight = RoundHalfEven(9.0 * ScreenScale().x * 96 / 72);
-    DIB* picture = Solid(48, 24, kBlue);
+    DIB* picture = SolidPicture(48, 24, kBlue);
     DIB* work = NewDIB(48, 24, 24);
     HFONT font = MakeMeterPreviewFont(settings.font);
     bool matched = false;

@@ -2,6 +2,7 @@
 // window: what a picture button shows, which pictures carry the text and
 // the overlay, the ".mlm" name a save gets, and designs written and read
 // back, damaged files and unwritable places included.
+#include "SolidPictures.h"
 #include "Mutations.h"
 #include "TempFolder.h"
 
@@ -18,20 +19,7 @@
 
 namespace {
 
-DIB* Solid(int width, int height, uint32_t argb) {
-    DIB* dib = NewDIB(width, height, 32);
-    const int32_t rowSize = ScanLineSize(dib);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = ScanLine(dib, y, rowSize);
-        for (int x = 0; x < width; ++x) {
-            row[x * 4] = static_cast<uint8_t>(argb);
-            row[x * 4 + 1] = static_cast<uint8_t>(argb >> 8);
-            row[x * 4 + 2] = static_cast<uint8_t>(argb >> 16);
-            row[x * 4 + 3] = static_cast<uint8_t>(argb >> 24);
-        }
-    }
-    return dib;
-}
+using solid_pictures::SolidPicture;
 
 // A pixel of a 24-bit work picture, 0x00RRGGBB, counted from the top.
 uint32_t At(const DIB* work, int x, int y) {
@@ -111,7 +99,7 @@ TEST(MeterPreview, TheTextIsTheLiveValue) {
 TEST(MeterPreview, DrawsPictureTextShadowAndFrame) {
     const int w = 60, h = 30;
     // Grey: the focus rectangle's inverted dots never take the text colour.
-    DIB* picture = Solid(w, h, 0xFF808080);
+    DIB* picture = SolidPicture(w, h, 0xFF808080);
     DIB* work = NewDIB(w, h, 24);
     MeterSettings s;
     s.kind = 2;
@@ -153,7 +141,7 @@ TEST(MeterPreview, DrawsPictureTextShadowAndFrame) {
 }
 
 TEST(MeterPreview, TheOverlayGoesOverThePicture) {
-    DIB* picture = Solid(10, 10, 0xFF0000FF);
+    DIB* picture = SolidPicture(10, 10, 0xFF0000FF);
     DIB* overlay = NewDIB(10, 10, 32);  // transparent but for one opaque green pixel
     ScanLine(overlay, 4, ScanLineSize(overlay))[5 * 4 + 1] = 255;
     ScanLine(overlay, 4, ScanLineSize(overlay))[5 * 4 + 3] = 255;
@@ -200,7 +188,7 @@ MeterDesign SampleDesign() {
     design.settings.font.extraColour = 0x1000000;
     design.width = 24;
     design.height = 8;
-    design.pictures = {Solid(24, 8, 0xFFFF0000), Solid(24, 8, 0x8000FF00)};
+    design.pictures = {SolidPicture(24, 8, 0xFFFF0000), SolidPicture(24, 8, 0x8000FF00)};
     return design;
 }
 

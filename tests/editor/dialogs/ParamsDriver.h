@@ -5,6 +5,7 @@
 // own in the registry.
 #pragma once
 
+#include "SolidPictures.h"
 #include "DialogDriver.h"
 #include "MainWindowFixture.h"
 
@@ -55,22 +56,8 @@ inline Params* MakeParams() {
     return p;
 }
 
-// A 32-bit picture of one colour (0xAARRGGBB).
-inline DIB* SolidPicture(int width, int height, uint32_t argb) {
-    DIB* dib = NewDIB(width, height, 32);
-    if (!dib || !dib->bits) return dib;
-    const int rowSize = ScanLineSize(dib);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = ScanLine(dib, y, rowSize);
-        for (int x = 0; x < width; ++x) memcpy(row + 4 * x, &argb, 4);
-    }
-    return dib;
-}
-
-inline std::vector<uint8_t> PixelBytes(const DIB* dib) {
-    if (!dib || !dib->bits) return {};
-    return std::vector<uint8_t>(dib->bits, dib->bits + static_cast<size_t>(ScanLineSize(dib)) * dib->height);
-}
+using solid_pictures::PixelBytes;
+using solid_pictures::SolidPicture;
 
 inline std::string Fill(const FillColor& f) {
     std::ostringstream out;

@@ -2,6 +2,7 @@
 // picture buttons worked from a second thread while the dialog runs on the
 // test's thread, and what it leaves in the tab read back afterwards; then
 // the main window's Tabs commands and the preview's double tap that open it.
+#include "SolidPictures.h"
 #include "DialogDriver.h"
 #include "PreviewFixture.h"
 #include "TempFolder.h"
@@ -30,40 +31,10 @@ namespace {
 
 using dialog_drive::DialogDriver;
 
-// A picture of `width` x `height` whose pixels `colour(x, y)` gives as
-// 0xAARRGGBB, y counted from the top.
-template <typename Colour> DIB* MakePicture(int width, int height, Colour colour) {
-    DIB* dib = NewDIB(width, height, 32);
-    if (!dib || !dib->bits) return dib;
-    const int rowSize = ScanLineSize(dib);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = ScanLine(dib, y, rowSize);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t c = colour(x, y);
-            row[4 * x + 0] = static_cast<uint8_t>(c);
-            row[4 * x + 1] = static_cast<uint8_t>(c >> 8);
-            row[4 * x + 2] = static_cast<uint8_t>(c >> 16);
-            row[4 * x + 3] = static_cast<uint8_t>(c >> 24);
-        }
-    }
-    return dib;
-}
-
-DIB* SolidPicture(int width, int height, uint32_t argb) {
-    return MakePicture(width, height, [argb](int, int) { return argb; });
-}
-
-// 0xAARRGGBB of a picture's pixel, y counted from the top.
-uint32_t PixelOf(const DIB* dib, int x, int y) {
-    const uint8_t* row = ScanLine(dib, y, ScanLineSize(dib));
-    return static_cast<uint32_t>(row[4 * x]) | static_cast<uint32_t>(row[4 * x + 1]) << 8 |
-           static_cast<uint32_t>(row[4 * x + 2]) << 16 | static_cast<uint32_t>(row[4 * x + 3]) << 24;
-}
-
-std::vector<uint8_t> PixelBytes(const DIB* dib) {
-    if (!dib || !dib->bits) return {};
-    return std::vector<uint8_t>(dib->bits, dib->bits + static_cast<size_t>(ScanLineSize(dib)) * dib->height);
-}
+using solid_pictures::MakePicture;
+using solid_pictures::PixelBytes;
+using solid_pictures::PixelOf;
+using solid_pictures::SolidPicture;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
