@@ -4,6 +4,8 @@
 // each other's readings.
 #pragma once
 
+#include "RegistrySnapshot.h"
+
 #include <windows.h>
 
 #include <string>
@@ -13,13 +15,10 @@ class EmulatorPower {
   public:
     static constexpr const wchar_t* kKey = L"Software\\qopLauncher\\Emulator\\Power";
 
-    EmulatorPower() {
-        Save();
-        Clear();
-    }
+    EmulatorPower() { Clear(); }
     ~EmulatorPower() {
         Clear();
-        Restore();
+        saved_.Restore();
     }
     EmulatorPower(const EmulatorPower&) = delete;
     EmulatorPower& operator=(const EmulatorPower&) = delete;
@@ -50,43 +49,5 @@ class EmulatorPower {
     }
 
   private:
-    struct Value {
-        std::wstring name;
-        DWORD type;
-        std::vector<BYTE> data;
-    };
-
-    void Save() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-        hadKey_ = true;
-        for (DWORD i = 0;; i++) {
-            wchar_t name[256];
-            DWORD nameLength = 256, type = 0, size = 0;
-            if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) break;
-            Value v{name, type, std::vector<BYTE>(size)};
-            nameLength = 256;
-            if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, v.data.data(), &size) == ERROR_SUCCESS) {
-                v.data.resize(size);
-                saved_.push_back(v);
-            }
-        }
-        RegCloseKey(key);
-    }
-
-    void Restore() {
-        if (!hadKey_) return;
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-            ERROR_SUCCESS) {
-            return;
-        }
-        for (const Value& v : saved_) {
-            RegSetValueExW(key, v.name.c_str(), 0, v.type, v.data.data(), (DWORD)v.data.size());
-        }
-        RegCloseKey(key);
-    }
-
-    bool hadKey_ = false;
-    std::vector<Value> saved_;
+    RegistrySnapshot saved_{HKEY_CURRENT_USER, kKey};
 };

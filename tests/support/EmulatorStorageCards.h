@@ -4,6 +4,8 @@
 // is made are put back when it goes, and the folders it made are removed.
 #pragma once
 
+#include "RegistrySnapshot.h"
+
 #include <windows.h>
 
 #include <string>
@@ -13,13 +15,10 @@ class EmulatorStorageCards {
   public:
     static constexpr const wchar_t* kKey = L"Software\\qopLauncher\\Emulator\\StorageCards";
 
-    EmulatorStorageCards() {
-        Save();
-        Clear();
-    }
+    EmulatorStorageCards() { Clear(); }
     ~EmulatorStorageCards() {
         Clear();
-        Restore();
+        saved_.Restore();
         for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) RemoveFolder(*it);
     }
     EmulatorStorageCards(const EmulatorStorageCards&) = delete;
@@ -86,44 +85,6 @@ class EmulatorStorageCards {
     static void RemoveFolder(const std::wstring& path) { RemoveDirectoryW(path.c_str()); }
 
   private:
-    struct Value {
-        std::wstring name;
-        DWORD type;
-        std::vector<BYTE> data;
-    };
-
-    void Save() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-        hadKey_ = true;
-        for (DWORD i = 0;; i++) {
-            std::vector<wchar_t> name(16384);
-            DWORD nameLength = (DWORD)name.size(), type = 0, size = 0;
-            if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
-                break;
-            }
-            Value v{std::wstring(name.data(), nameLength), type, std::vector<BYTE>(size)};
-            nameLength = (DWORD)name.size();
-            if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, v.data.data(), &size) ==
-                ERROR_SUCCESS) {
-                v.data.resize(size);
-                saved_.push_back(v);
-            }
-        }
-        RegCloseKey(key);
-    }
-
-    void Restore() {
-        if (!hadKey_) return;
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
-            ERROR_SUCCESS) {
-            RegCloseKey(key);
-        }
-        for (const Value& v : saved_) SetRaw(v.name.c_str(), v.type, v.data.data(), (DWORD)v.data.size());
-    }
-
-    bool hadKey_ = false;
-    std::vector<Value> saved_;
+    RegistrySnapshot saved_{HKEY_CURRENT_USER, kKey};
     std::vector<std::wstring> folders_;
 };
