@@ -151,8 +151,15 @@ int WaitGone(const wchar_t* topClass) {
 int ControlText(const wchar_t* topClass, int id) {
     HWND control = WaitControl(topClass, id);
     if (!control) return 1;
+    // Asked of the control itself: for a window of another program
+    // GetWindowTextW gives only the text it was made with, not what an edit
+    // box holds now.
     wchar_t text[1024] = L"";
-    GetWindowTextW(control, text, 1024);
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                             &copied))
+        return 1;
+    text[1023] = L'\0';
     wprintf(L"%ls\n", text);
     return 0;
 }
