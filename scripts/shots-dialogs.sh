@@ -14,10 +14,14 @@ tap_rect() {
 }
 # Taps the control ID of the dialog of class $1.
 tap_control() { tap_rect "$(dprobe control "$1" "$2")" "control $2 of $1"; }
-# Types into the control, replacing its text.
+# Types into the control, replacing its text: the keys go to its end and
+# take back what it held, since not every box selects all on Ctrl+A.
 type_control() {
+  local old
+  old="$(dprobe text "$1" "$2")"
   tap_control "$1" "$2" || return 1
-  xdotool key ctrl+a BackSpace
+  xdotool key End
+  [ -z "$old" ] || xdotool key --repeat "${#old}" BackSpace
   xdotool type --delay 15 "$3"
 }
 # Chooses entry $3 (0 is the first) of the $4 entries of the drop-down list
@@ -117,4 +121,139 @@ choose_language() {
   choose_entry qopOptionsDialog 207 "$1" "$2"
   soft_left
   gone qopOptionsDialog
+}
+
+# Opens the editor's "Plugin" menu with its right soft key and picks the
+# item `$1` places down (Soft-keys is 1, Install 2, Apply 3).
+plugin_menu() {
+  tap "$((width - 4 * s))" "$((height - 6 * s))"
+  sleep 0.7
+  for _ in $(seq 1 "$1"); do xdotool key Down; done
+  xdotool key Return
+}
+# Picks the colour named $2 in the open list of the colour list tapped
+# at the rectangle $1.
+choose_colour() {
+  tap_rect "$1" "a colour list" || return 1
+  tap_rect "$(dprobe row qopColourDropDown 100 "$2")" "the colour $2"
+}
+# A fill row $2 of dialog $1: colour $3, and a transparency of $4 pages of
+# the track bar from opaque (a page is a fifth of the range).
+set_fill() {
+  choose_colour "$(dprobe part "$1" "$2" 2)" "$3"
+  tap_rect "$(dprobe part "$1" "$2" 3)" "the track bar of fill row $2"
+  xdotool key Home
+  for _ in $(seq 1 "$4"); do xdotool key Next; done
+}
+
+# The two parameters dialogs in the language now chosen, tagged $1, each
+# also with a colour list open and with the font dialog open from its font
+# button. With $2 = change, the frames, fills, transparencies and fonts are
+# changed and confirmed; otherwise each dialog is cancelled.
+params_shots() {
+  local tag="$1" change="${2:-}"
+  say "the parameters dialogs ($tag)"
+  tap_rect "$(dprobe button App 117)" "the Tabs row's Parameters button"
+  dprobe control qopParamsForm 602 >/dev/null || { say "the launcher parameters dialog did not open"; return 1; }
+  shot 1200 "params-$tag-$dpi.png"
+  tap_rect "$(dprobe part qopParamsForm 610 2)" "the active fill's colour list"
+  shot 1200 "params-colours-$tag-$dpi.png"
+  tap_rect "$(dprobe row qopColourDropDown 100 Teal)" "Teal"
+  if [ "$change" = change ]; then
+    type_control qopParamsForm 602 2
+    type_control qopParamsForm 605 9
+    choose_colour "$(dprobe control qopParamsForm 608)" Yellow
+    set_fill qopParamsForm 610 Teal 1
+    set_fill qopParamsForm 609 Maroon 3
+  fi
+  tap_rect "$(dprobe part qopParamsForm 638 1)" "the tabs' font button"
+  dprobe control qopFontDialog 1004 >/dev/null || { say "the font dialog did not open"; return 1; }
+  shot 1200 "params-font-$tag-$dpi.png"
+  if [ "$change" = change ]; then
+    type_control qopFontDialog 1004 "$((14 * s))"
+    tap_control qopFontDialog 1012
+    soft_left
+  else
+    soft_right
+  fi
+  gone qopFontDialog
+  if [ "$change" = change ]; then
+    shot 1200 "params-changed-$tag-$dpi.png"
+    soft_left
+  else
+    soft_right
+  fi
+  gone qopParamsForm
+
+  tap_rect "$(dprobe button App 113)" "the Shortcuts row's Parameters button"
+  dprobe control qopItemParamsForm 702 >/dev/null || { say "the item parameters dialog did not open"; return 1; }
+  shot 1200 "itemparams-$tag-$dpi.png"
+  tap_rect "$(dprobe part qopItemParamsForm 709 2)" "the fill's colour list"
+  shot 1200 "itemparams-colours-$tag-$dpi.png"
+  tap_rect "$(dprobe row qopColourDropDown 100 Black)" "Black"
+  if [ "$change" = change ]; then
+    type_control qopItemParamsForm 702 1
+    type_control qopItemParamsForm 705 6
+    choose_colour "$(dprobe control qopItemParamsForm 708)" Aqua
+    set_fill qopItemParamsForm 709 Navy 2
+    set_fill qopItemParamsForm 710 Yellow 1
+  fi
+  tap_rect "$(dprobe part qopItemParamsForm 712 1)" "the shortcuts' font button"
+  dprobe control qopFontDialog 1004 >/dev/null || { say "the font dialog did not open"; return 1; }
+  shot 1200 "itemparams-font-$tag-$dpi.png"
+  if [ "$change" = change ]; then
+    type_control qopFontDialog 1004 "$((12 * s))"
+    tap_control qopFontDialog 1011
+    soft_left
+  else
+    soft_right
+  fi
+  gone qopFontDialog
+  if [ "$change" = change ]; then
+    shot 1200 "itemparams-changed-$tag-$dpi.png"
+    soft_left
+  else
+    soft_right
+  fi
+  gone qopItemParamsForm
+
+  [ "$change" = change ] || return 0
+  # Saved and applied: the Today screen shows the launcher as chosen.
+  file_menu 4
+  sleep 1
+  plugin_menu 3
+  sleep 2
+  shot 1500 "today-params-$dpi.png"
+}
+
+# The meter editor in the language now chosen, tagged $1: the battery meter
+# of the screen's set opened, without and with the power overlay on the
+# previews, then the storage meter measuring the device's card.
+meter_shots() {
+  local tag="$1" set="Led-32"
+  [ "$dpi" -ge 192 ] && set="Led-64"
+  local meters='C:\Program Files\qopLauncher\Meters\'"$set"
+  say "the meter editor ($tag)"
+  file_menu 5
+  dprobe control qopMeterEditorForm 609 >/dev/null || { say "the meter editor did not open"; return 1; }
+  # Menu: Clear, Open..., Save...
+  meter_menu 2
+  pick_path "$meters\\Battery.mlm"
+  shot 1200 "meter-battery-$tag-$dpi.png"
+  tap_rect "$(dprobe button qopMeterEditorForm 642)" "the overlay button"
+  shot 1200 "meter-battery-overlay-$tag-$dpi.png"
+  meter_menu 2
+  pick_path "$meters\\Storage.mlm"
+  # The kinds: Battery, Backup battery, Memory, then the card.
+  choose_entry qopMeterEditorForm 609 3 4
+  shot 1200 "meter-card-$tag-$dpi.png"
+  soft_right
+  gone qopMeterEditorForm
+}
+# The meter editor's menu on its left soft key: the item `$1` places down.
+meter_menu() {
+  soft_left
+  sleep 0.7
+  for _ in $(seq 1 "$1"); do xdotool key Down; done
+  xdotool key Return
 }

@@ -220,9 +220,16 @@ for device in 240x320:96 480x640:192; do
   [ "$dpi" -ge 192 ] && meter_set="Led-64"
   meter='C:\Program Files\qopLauncher\Meters\'"$meter_set"'\Battery.mlm'
   dialog_shots en "$(winepath -w "$tab_picture")" "$meter"
+  params_shots en
+  meter_shots en
   choose_language 1 3
   dialog_shots de "$(winepath -w "$tab_picture")" "$meter"
+  params_shots de
+  meter_shots de
   choose_language 0 3
+  # Last, since Apply brings the Today screen in front of the editor: the
+  # look changed in both dialogs, saved and applied.
+  params_shots set change
 
   files="$(make_file_folder)"
   for language in Default:en Deutsch.1031:de; do
