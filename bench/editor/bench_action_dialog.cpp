@@ -8,6 +8,7 @@
 // of the run (which reads the applets), and a bare window kept hidden and
 // shown, activated, painted and hidden again.
 #include "BenchClock.h"
+#include "DialogBench.h"
 
 #include "AppletCache.h"
 #include "Settings.h"
@@ -22,74 +23,30 @@
 
 namespace {
 
-constexpr UINT kPainted = WM_APP + 23;
-
-// Watches the messages the dialog's loop takes: at the first paint of the
-// dialog a message to this thread is posted; when that one is taken, every
-// control still waiting is painted at once, and the dialog is cancelled.
-HHOOK hook = nullptr;
-bool sawPaint = false;
-
-LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && wParam == PM_REMOVE) {
-        const MSG* message = reinterpret_cast<const MSG*>(lParam);
-        if (message->message == WM_PAINT && !sawPaint) {
-            wchar_t name[32] = {};
-            GetClassNameW(message->hwnd, name, 32);
-            if (lstrcmpW(name, kActionDialogClass) == 0) {
-                sawPaint = true;
-                PostThreadMessageW(GetCurrentThreadId(), kPainted, 0, 0);
-            }
-        } else if (message->message == kPainted && !message->hwnd) {
-            if (HWND dialog = FindWindowW(kActionDialogClass, nullptr)) {
-                RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-            }
-        }
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
-}
+using namespace dialog_bench;
 
 double OpenPaintClose(TStatus& status, const std::wstring& text) {
-    sawPaint = false;
+    PaintWatch& watch = Watch();
+    watch.Rearm();
     std::wstring action = text;
     const double start = Now();
     EditAction(nullptr, status, action);
     const double took = Now() - start;
-    return sawPaint ? took : 1e30;
+    return watch.sawPaint ? took : 1e30;
 }
 
 const wchar_t kFloorClass[] = L"qopBenchActionFloor";
 
 // The bare window: the dialog's style and size, nothing inside.
+HWND MakeBareWindow() {
+    return MakeScreenWindow(kFloorClass, WS_EX_CONTROLPARENT, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, L"qopLauncher");
+}
 HWND kept = nullptr;
 
 // The kept bare window, shown, activated, painted and hidden.
-double KeptFloor() {
-    const double start = Now();
-    ShowWindow(kept, SW_SHOW);
-    SetForegroundWindow(kept);
-    RedrawWindow(kept, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    ShowWindow(kept, SW_HIDE);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    return Now() - start;
-}
+double KeptFloor() { return ShownPaintedHidden(kept); }
 
-double WindowFloor() {
-    const double start = Now();
-    HWND window = CreateWindowExW(WS_EX_CONTROLPARENT, kFloorClass, L"qopLauncher", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
-                                  0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
-    if (!window) return 1e30;
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    DestroyWindow(window);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-    return Now() - start;
-}
+double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 
 }  // namespace
 
@@ -97,15 +54,11 @@ int wmain() {
     PlainLineEnds();
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSW floorClass = {};
-    floorClass.lpfnWndProc = DefWindowProcW;
-    floorClass.hInstance = GetModuleHandleW(nullptr);
-    floorClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    floorClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    floorClass.lpszClassName = kFloorClass;
-    RegisterClassW(&floorClass);
-    hook = SetWindowsHookExW(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
-    if (!hook) {
+    RegisterFloorClass(kFloorClass, DefWindowProcW, true);
+    PaintWatch& watch = Watch();
+    watch.paintedClass = watch.dialogClass = kActionDialogClass;
+    watch.paintAll = true;
+    if (!StartWatching()) {
         printf("the message hook could not be set\n");
         return 1;
     }
@@ -125,9 +78,7 @@ int wmain() {
     // The measures take turns round by round, so that a busy moment of the
     // machine slows all of them alike; each keeps its fastest round.
     const int rounds = 21;
-    kept = CreateWindowExW(WS_EX_CONTROLPARENT, kFloorClass, L"qopLauncher", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
-                           0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+    kept = MakeBareWindow();
     double again = 1e30, files = 1e30, tree = 1e30, applets = 1e30, bare = 1e30, keptBare = 1e30;
     for (int r = 0; r < rounds; ++r) {
         files = std::min(files, OpenPaintClose(status, program));
@@ -138,7 +89,7 @@ int wmain() {
         keptBare = std::min(keptBare, KeptFloor());
     }
     DestroyWindow(kept);
-    UnhookWindowsHookEx(hook);
+    StopWatching();
     printf("applets in the cache: %zu\n", AppletCache::Entries().size());
     AppletCache::Free();
     printf("first opening (applets read), shown, painted, closed: %.2f ms\n", first * 1000);

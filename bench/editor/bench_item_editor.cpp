@@ -10,6 +10,7 @@
 // alone; and the opening's own stages: filling the kept form, and its
 // first paint.
 #include "BenchClock.h"
+#include "DialogBench.h"
 
 #include "Settings.h"
 #include "dialogs/ItemEditorDialog.h"
@@ -28,16 +29,10 @@
 
 namespace {
 
-constexpr UINT kPainted = WM_APP + 23;
+using namespace dialog_bench;
 
-// Once the action list's first paint has been taken from the queue, a
-// message to this thread follows it; when that one is taken the paint is
-// over and the dialog is cancelled.
-double paintedAt = 0;
 double shownAt = 0;
-HHOOK hook = nullptr;
 HHOOK showHook = nullptr;
-bool listPainted = false;
 
 // The moment the dialog's window is shown: its controls are filled by then.
 LRESULT CALLBACK WatchShow(int code, WPARAM wParam, LPARAM lParam) {
@@ -50,21 +45,6 @@ LRESULT CALLBACK WatchShow(int code, WPARAM wParam, LPARAM lParam) {
         }
     }
     return CallNextHookEx(showHook, code, wParam, lParam);
-}
-
-LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && wParam == PM_REMOVE) {
-        const MSG* message = reinterpret_cast<const MSG*>(lParam);
-        if (message->message == WM_PAINT && !listPainted &&
-            GetDlgCtrlID(message->hwnd) == kItemListActions) {
-            listPainted = true;
-            PostThreadMessageW(GetCurrentThreadId(), kPainted, 0, 0);
-        } else if (message->message == kPainted && !message->hwnd) {
-            paintedAt = Now();
-            if (HWND dialog = FindWindowW(kItemEditorDialogClass, nullptr)) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        }
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
 }
 
 std::wstring Actions() {
@@ -85,23 +65,18 @@ struct Stages {
 };
 
 double OpenPaintClose(TStatus& status, Item* item, const Params& params, Stages* stages) {
-    listPainted = false;
-    paintedAt = 0;
+    PaintWatch& watch = Watch();
+    watch.Rearm();
     shownAt = 0;
     const double start = Now();
     EditItem(nullptr, status, item, params);
     const double end = Now();
     if (shownAt > 0) stages->filled = shownAt - start;
-    if (paintedAt > 0) stages->painted = paintedAt - start;
-    return paintedAt > 0 ? end - start : 1e30;
+    if (watch.paintedAt > 0) stages->painted = watch.paintedAt - start;
+    return watch.paintedAt > 0 ? end - start : 1e30;
 }
 
 const wchar_t kFloorClass[] = L"qopBenchItemFloor";
-
-void Drain() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-}
 
 enum class Floor { Bare, SoftKeys, Controls };
 
@@ -110,33 +85,15 @@ HWND MakeFloorWindow(Floor floor);
 // A top-level window of the screen's size, with what `floor` adds, from
 // creation to its destruction after the first paint.
 double WindowFloor(Floor floor) {
-    const double start = Now();
-    HWND window = MakeFloorWindow(floor);
-    if (!window) return 1e30;
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    DestroyWindow(window);
-    Drain();
-    return Now() - start;
+    return MadePaintedDestroyed([floor] { return MakeFloorWindow(floor); });
 }
 
 // The same window with the editor's kinds of controls made once and kept:
 // shown, activated, painted and hidden again, as the kept dialog is.
-double KeptWindowFloor(HWND window) {
-    const double start = Now();
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    ShowWindow(window, SW_HIDE);
-    Drain();
-    return Now() - start;
-}
+double KeptWindowFloor(HWND window) { return ShownPaintedHidden(window); }
 
 HWND MakeFloorWindow(Floor floor) {
-    HWND window = CreateWindowExW(0, kFloorClass, L"qopLauncher", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, 0, 0,
-                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window = MakeScreenWindow(kFloorClass, 0, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, L"qopLauncher");
     if (!window) return nullptr;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     if (floor == Floor::SoftKeys || floor == Floor::Controls) {
@@ -190,15 +147,16 @@ int main() {
     PlainLineEnds();
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
-    WNDCLASSW floorClass = {};
-    floorClass.lpfnWndProc = DefWindowProcW;
-    floorClass.hInstance = GetModuleHandleW(nullptr);
-    floorClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    floorClass.lpszClassName = kFloorClass;
-    RegisterClassW(&floorClass);
-    hook = SetWindowsHookExW(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
+    RegisterFloorClass(kFloorClass);
+    // Once the action list's first paint has been taken from the queue, a
+    // message to this thread follows it; when that one is taken the paint
+    // is over and the dialog is cancelled.
+    PaintWatch& watch = Watch();
+    watch.paintedId = kItemListActions;
+    watch.dialogClass = kItemEditorDialogClass;
+    const bool watching = StartWatching();
     showHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchShow, nullptr, GetCurrentThreadId());
-    if (!hook || !showHook) {
+    if (!watching || !showHook) {
         printf("the message hook could not be set\n");
         return 1;
     }
@@ -235,7 +193,7 @@ int main() {
     }
     DestroyWindow(kept);
     UnhookWindowsHookEx(showHook);
-    UnhookWindowsHookEx(hook);
+    StopWatching();
     FreeItem(item);
 
     printf("first opening (dialog made), open to first paint of the rows: %.2f ms, to its return: %.2f ms\n",

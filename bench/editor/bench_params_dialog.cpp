@@ -6,6 +6,7 @@
 // first openings of the run (which make the windows), and a bare window kept
 // hidden and shown, activated, painted and hidden again.
 #include "BenchClock.h"
+#include "DialogBench.h"
 
 #include "dialogs/ItemParamsDialog.h"
 #include "dialogs/LauncherParamsDialog.h"
@@ -21,34 +22,7 @@
 
 namespace {
 
-constexpr UINT kPainted = WM_APP + 23;
-
-// Watches the messages the dialog's loop takes: at the first paint of the
-// dialog a message to this thread is posted; when that one is taken, every
-// control still waiting is painted at once, and the dialog is cancelled.
-HHOOK hook = nullptr;
-bool sawPaint = false;
-const wchar_t* watched = nullptr;
-
-LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && wParam == PM_REMOVE) {
-        const MSG* message = reinterpret_cast<const MSG*>(lParam);
-        if (message->message == WM_PAINT && !sawPaint) {
-            wchar_t name[32] = {};
-            GetClassNameW(message->hwnd, name, 32);
-            if (lstrcmpW(name, watched) == 0) {
-                sawPaint = true;
-                PostThreadMessageW(GetCurrentThreadId(), kPainted, 0, 0);
-            }
-        } else if (message->message == kPainted && !message->hwnd) {
-            if (HWND dialog = FindWindowW(watched, nullptr)) {
-                RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-            }
-        }
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
-}
+using namespace dialog_bench;
 
 Params* MakeParams() {
     auto* p = static_cast<Params*>(calloc(1, sizeof(Params)));
@@ -75,54 +49,30 @@ Params* MakeParams() {
 }
 
 double OpenPaintClose(bool launcherHalf, Params& params) {
-    sawPaint = false;
-    watched = launcherHalf ? kLauncherParamsDialogClass : kItemParamsDialogClass;
+    PaintWatch& watch = Watch();
+    watch.Rearm();
+    watch.paintedClass = watch.dialogClass = launcherHalf ? kLauncherParamsDialogClass : kItemParamsDialogClass;
     const double start = Now();
     if (launcherHalf)
         EditLauncherParams(nullptr, params);
     else
         EditItemParams(nullptr, params);
     const double took = Now() - start;
-    return sawPaint ? took : 1e30;
+    return watch.sawPaint ? took : 1e30;
 }
 
 const wchar_t kFloorClass[] = L"qopBenchParamsFloor";
 
 HWND MakeBareWindow() {
-    return CreateWindowExW(WS_EX_CONTROLPARENT, kFloorClass, L"qopLauncher", WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
-                           0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-void Drain() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return MakeScreenWindow(kFloorClass, WS_EX_CONTROLPARENT, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, L"qopLauncher");
 }
 
 // The bare window: the dialogs' style and size, nothing inside.
-double WindowFloor() {
-    const double start = Now();
-    HWND window = MakeBareWindow();
-    if (!window) return 1e30;
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    DestroyWindow(window);
-    Drain();
-    return Now() - start;
-}
+double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 
 // That window kept, shown, activated, painted and hidden.
 HWND kept = nullptr;
-double KeptFloor() {
-    const double start = Now();
-    ShowWindow(kept, SW_SHOW);
-    SetForegroundWindow(kept);
-    RedrawWindow(kept, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    ShowWindow(kept, SW_HIDE);
-    Drain();
-    return Now() - start;
-}
+double KeptFloor() { return ShownPaintedHidden(kept); }
 
 // The dialog's own kept window with all its controls, shown, activated,
 // painted whole and hidden again without a refill: what painting the
@@ -130,13 +80,7 @@ double KeptFloor() {
 double KeptDialogFloor(const wchar_t* className) {
     HWND dialog = FindWindowW(className, nullptr);
     if (!dialog) return 1e30;
-    const double start = Now();
-    ShowWindow(dialog, SW_SHOW);
-    SetForegroundWindow(dialog);
-    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    ShowWindow(dialog, SW_HIDE);
-    Drain();
-    return Now() - start;
+    return ShownPaintedHidden(dialog);
 }
 
 }  // namespace
@@ -145,15 +89,9 @@ int wmain() {
     PlainLineEnds();
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSW floorClass = {};
-    floorClass.lpfnWndProc = DefWindowProcW;
-    floorClass.hInstance = GetModuleHandleW(nullptr);
-    floorClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    floorClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    floorClass.lpszClassName = kFloorClass;
-    RegisterClassW(&floorClass);
-    hook = SetWindowsHookExW(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
-    if (!hook) {
+    RegisterFloorClass(kFloorClass, DefWindowProcW, true);
+    Watch().paintAll = true;
+    if (!StartWatching()) {
         printf("the message hook could not be set\n");
         return 1;
     }
@@ -174,7 +112,7 @@ int wmain() {
         keptItem = std::min(keptItem, KeptDialogFloor(kItemParamsDialogClass));
     }
     DestroyWindow(kept);
-    UnhookWindowsHookEx(hook);
+    StopWatching();
     FreeParams(&params);
     printf("launcher parameters, first opening (window made), shown, painted, closed: %.2f ms\n", firstLauncher * 1000);
     printf("item parameters, first opening (window made), shown, painted, closed: %.2f ms\n", firstItem * 1000);

@@ -8,6 +8,7 @@
 // painted, and the same window holding only a report list view of 2,000
 // virtual rows (4 columns of short texts).
 #include "BenchClock.h"
+#include "DialogBench.h"
 #include "FileDialog.h"
 #include "FolderListing.h"
 #include "TempFolder.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int kFiles = 2000;
-constexpr UINT kPainted = WM_APP + 17;
 
 void Fill(const std::wstring& folder) {
     std::vector<char> bytes(1001, 'x');
@@ -60,40 +60,16 @@ size_t PlainListing(const std::wstring& folder) {
     return entries.size();
 }
 
-// Sees the messages the dialog's loop takes: once the list's first paint
-// has been taken, a message to this thread follows it, and when that one is
-// taken the paint is over; the dialog is then cancelled.
-double paintedAt = 0;
-HHOOK hook = nullptr;
-bool listPainted = false;
-
-LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && wParam == PM_REMOVE) {
-        const MSG* message = reinterpret_cast<const MSG*>(lParam);
-        if (message->message == WM_PAINT && !listPainted) {
-            wchar_t name[32] = {};
-            GetClassNameW(message->hwnd, name, 32);
-            if (lstrcmpW(name, L"SysListView32") == 0) {
-                listPainted = true;
-                PostThreadMessageW(GetCurrentThreadId(), kPainted, 0, 0);
-            }
-        } else if (message->message == kPainted && !message->hwnd) {
-            paintedAt = Now();
-            if (HWND dialog = FindWindowW(FileDialogIds::kClassName, nullptr))
-                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        }
-    }
-    return CallNextHookEx(hook, code, wParam, lParam);
-}
+using namespace dialog_bench;
 
 // Seconds from the call that opens the dialog to the end of its list's
 // first paint.
 double OpenToFirstPaint(const std::wstring& folder) {
-    listPainted = false;
-    paintedAt = 0;
+    PaintWatch& watch = Watch();
+    watch.Rearm();
     const double start = Now();
     PickFile(nullptr, FileDialogMode::Open, folder, L"All|*.*", L"");
-    return paintedAt > 0 ? paintedAt - start : 1e30;
+    return watch.paintedAt > 0 ? watch.paintedAt - start : 1e30;
 }
 
 // The floors: a bare window, or one with a list view of `rows` virtual
@@ -112,9 +88,7 @@ LRESULT CALLBACK FloorProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 double WindowFloor(bool withList, int rows) {
     const double start = Now();
-    HWND window = CreateWindowExW(0, kFloorClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                                  GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window = MakeScreenWindow(kFloorClass, 0, WS_POPUP | WS_CLIPCHILDREN, L"");
     if (!window) return 1e30;
     if (withList) {
         RECT client;
@@ -132,13 +106,9 @@ double WindowFloor(bool withList, int rows) {
         }
         ListView_SetItemCountEx(list, rows, 0);
     }
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ShowActivatePaint(window);
     const double painted = Now() - start;
-    DestroyWindow(window);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    DestroyAndDrain(window);
     return painted;
 }
 
@@ -150,14 +120,11 @@ int main() {
     Fill(full.path());
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSW floorClass = {};
-    floorClass.lpfnWndProc = FloorProc;
-    floorClass.hInstance = GetModuleHandleW(nullptr);
-    floorClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    floorClass.lpszClassName = kFloorClass;
-    RegisterClassW(&floorClass);
-    hook = SetWindowsHookExW(WH_GETMESSAGE, WatchMessages, nullptr, GetCurrentThreadId());
-    if (!hook) {
+    RegisterFloorClass(kFloorClass, FloorProc);
+    PaintWatch& watch = Watch();
+    watch.paintedClass = L"SysListView32";
+    watch.dialogClass = FileDialogIds::kClassName;
+    if (!StartWatching()) {
         printf("the message hook could not be set\n");
         return 1;
     }
@@ -180,7 +147,7 @@ int main() {
         emptyList = std::min(emptyList, WindowFloor(true, 0));
         fullList = std::min(fullList, WindowFloor(true, kFiles));
     }
-    UnhookWindowsHookEx(hook);
+    StopWatching();
 
     printf("files listed: %zu\n", listed);
     printf("plain listing (FindFirstFile): %.2f ms\n", plain * 1000);

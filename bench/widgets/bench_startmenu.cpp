@@ -8,6 +8,7 @@
 // would cost), and the floor Wine sets: the same window holding an empty
 // tree view, created and painted.
 #include "BenchClock.h"
+#include "DialogBench.h"
 #include "StartMenuTree.h"
 #include "TempFolder.h"
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace {
+
+using namespace dialog_bench;
 
 const wchar_t kWindowClass[] = L"qopBenchStartMenu";
 
@@ -76,22 +79,7 @@ size_t PlainListing(const std::wstring& root, bool wholeTree) {
     return entries.size();
 }
 
-HWND MakeWindow() {
-    return CreateWindowExW(0, kWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                           GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
-void ShowAndPaint(HWND window) {
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
-void Finish(HWND window) {
-    DestroyWindow(window);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-}
+HWND MakeWindow() { return MakeScreenWindow(kWindowClass, 0, WS_POPUP | WS_CLIPCHILDREN, L""); }
 
 // Opens every folder of the tree, as a user clicking through all of it.
 size_t OpenAll(HWND view) {
@@ -135,14 +123,14 @@ double TreeToFirstPaint(const std::wstring& root, bool openAll, size_t* shown, S
             tree.Fill(root);
             if (openAll) OpenAll(tree.hwnd());
             const double filled = Now();
-            ShowAndPaint(window);
+            ShowActivatePaint(window);
             const double end = Now();
             painted = end - start;
             if (stages) *stages = {created - start, filled - created, end - filled};
             *shown = TreeView_GetCount(tree.hwnd());
         }
     }
-    Finish(window);
+    DestroyAndDrain(window);
     return painted;
 }
 
@@ -155,9 +143,9 @@ double EmptyTreeFloor() {
     CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                     WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0, client.right,
                     client.bottom, window, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ShowAndPaint(window);
+    ShowActivatePaint(window);
     const double painted = Now() - start;
-    Finish(window);
+    DestroyAndDrain(window);
     return painted;
 }
 
@@ -169,12 +157,7 @@ int main() {
     const int entries = MakeMenu(menu.path());
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassW(&windowClass);
+    RegisterFloorClass(kWindowClass);
 
     // The measures take turns round by round, so that a busy moment of the
     // machine slows all of them alike; each keeps its fastest round.
