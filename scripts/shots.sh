@@ -91,6 +91,9 @@ file_menu() {
 
 install_device() {
   wine_env_create_prefix
+  # The pictures show the launcher a new user finds: what an earlier run
+  # saved on this device goes first.
+  rm -rf "$WINEPREFIX"/drive_c/users/*/Documents/qopLauncher "$WINEPREFIX/drive_c/Program Files/qopLauncher"
   reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
   reg 'HKCU\Software\Wine\AppDefaults\qopToday.exe' /v Version /t REG_SZ /d winxp
   reg 'HKCU\Software\qopLauncher\Emulator\Power' /v ACLineStatus /t REG_DWORD /d 1
