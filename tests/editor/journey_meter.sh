@@ -83,9 +83,7 @@ soft_ok
 wait_gone "$item_form"
 
 step "File > Save"
-saved_before="$(file_stamp "$pld_file")"
-menu_item left "1 2 1 1" 3 1
-wait_file_change "$pld_file" "$saved_before" || fail "Save did not write the launcher file"
+save_launcher
 
 step "Plugin > Apply"
 menu_item right "1 2 3" 2 2

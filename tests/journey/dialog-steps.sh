@@ -72,3 +72,12 @@ choose_colour() {
   click_rect "$1" "a colour list"
   click_rect "$(probe row qopColourDropDown 100 "$2")" "the colour $2 in the open list"
 }
+# File > Save from the left soft key's menu, waiting until the launcher file
+# $pld_file has been written anew.
+save_launcher() {
+  local before
+  before="$(file_stamp "$pld_file")"
+  # File: Exit | About, Options | Save | Meters editor
+  menu_item left "1 2 1 1" 3 1
+  wait_file_change "$pld_file" "$before" || fail "Save did not write the launcher file"
+}

@@ -20,6 +20,7 @@ bin="$build/bin"
 work="$build/journey"
 
 source "$root/tests/journey/device.sh"
+source "$root/tests/journey/dialog-steps.sh"
 journey_device journey InstallJourney wineprefix-journey
 journey_install
 
@@ -68,10 +69,7 @@ answer_yes "Delete a current tab?"
 answer_yes "A current tab are contain items? Continue to delete?"
 
 step "File > Save"
-saved_before="$(file_stamp "$pld_file")"
-# File: Exit | About, Options | Save | Meters editor
-menu_item left "1 2 1 1" 3 1
-wait_file_change "$pld_file" "$saved_before" || fail "Save did not write the launcher file"
+save_launcher
 expect_launcher "after Save" "tab System|shown|2
 tab Meters|shown|4
 tab Hidden|hidden|1"
