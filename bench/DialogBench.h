@@ -8,8 +8,17 @@
 #include "BenchClock.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 namespace dialog_bench {
+
+// What every window benchmark does first: plain line ends on its output and
+// the common controls of the kinds `commonControls` names registered.
+inline void StartBench(DWORD commonControls) {
+    PlainLineEnds();
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), commonControls};
+    InitCommonControlsEx(&controls);
+}
 
 // Takes every message waiting for this thread and hands it to its window.
 inline void Drain() {
@@ -32,6 +41,11 @@ inline void RegisterFloorClass(const wchar_t* name, WNDPROC procedure = DefWindo
 inline HWND MakeScreenWindow(const wchar_t* className, DWORD exStyle, DWORD style, const wchar_t* title) {
     return CreateWindowExW(exStyle, className, title, style, 0, 0, GetSystemMetrics(SM_CXSCREEN),
                            GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+// A bare window of the style and size of the editor's dialogs.
+inline HWND MakeDialogFloorWindow(const wchar_t* className) {
+    return MakeScreenWindow(className, WS_EX_CONTROLPARENT, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, L"qopLauncher");
 }
 
 // Shows and activates the window and paints it whole, children included.

@@ -39,7 +39,7 @@ const wchar_t kFloorClass[] = L"qopBenchActionFloor";
 
 // The bare window: the dialog's style and size, nothing inside.
 HWND MakeBareWindow() {
-    return MakeScreenWindow(kFloorClass, WS_EX_CONTROLPARENT, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, L"qopLauncher");
+    return MakeDialogFloorWindow(kFloorClass);
 }
 HWND kept = nullptr;
 
@@ -51,9 +51,7 @@ double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 }  // namespace
 
 int wmain() {
-    PlainLineEnds();
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
+    StartBench(ICC_WIN95_CLASSES);
     RegisterFloorClass(kFloorClass, DefWindowProcW, true);
     PaintWatch& watch = Watch();
     watch.paintedClass = watch.dialogClass = kActionDialogClass;

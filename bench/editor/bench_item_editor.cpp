@@ -144,9 +144,7 @@ HWND MakeFloorWindow(Floor floor) {
 }  // namespace
 
 int main() {
-    PlainLineEnds();
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
-    InitCommonControlsEx(&controls);
+    StartBench(ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS);
     RegisterFloorClass(kFloorClass);
     // Once the action list's first paint has been taken from the queue, a
     // message to this thread follows it; when that one is taken the paint

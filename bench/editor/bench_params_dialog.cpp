@@ -64,7 +64,7 @@ double OpenPaintClose(bool launcherHalf, Params& params) {
 const wchar_t kFloorClass[] = L"qopBenchParamsFloor";
 
 HWND MakeBareWindow() {
-    return MakeScreenWindow(kFloorClass, WS_EX_CONTROLPARENT, WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, L"qopLauncher");
+    return MakeDialogFloorWindow(kFloorClass);
 }
 
 // The bare window: the dialogs' style and size, nothing inside.
@@ -86,9 +86,7 @@ double KeptDialogFloor(const wchar_t* className) {
 }  // namespace
 
 int wmain() {
-    PlainLineEnds();
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
+    StartBench(ICC_WIN95_CLASSES);
     RegisterFloorClass(kFloorClass, DefWindowProcW, true);
     Watch().paintAll = true;
     if (!StartWatching()) {

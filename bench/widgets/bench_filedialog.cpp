@@ -115,11 +115,9 @@ double WindowFloor(bool withList, int rows) {
 }  // namespace
 
 int main() {
-    PlainLineEnds();
+    StartBench(ICC_LISTVIEW_CLASSES);
     TempFolder full, empty;
     Fill(full.path());
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
     RegisterFloorClass(kFloorClass, FloorProc);
     PaintWatch& watch = Watch();
     watch.paintedClass = L"SysListView32";

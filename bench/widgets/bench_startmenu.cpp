@@ -152,11 +152,9 @@ double EmptyTreeFloor() {
 }  // namespace
 
 int main() {
-    PlainLineEnds();
+    StartBench(ICC_TREEVIEW_CLASSES);
     TempFolder menu;
     const int entries = MakeMenu(menu.path());
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TREEVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
     RegisterFloorClass(kWindowClass);
 
     // The measures take turns round by round, so that a busy moment of the
