@@ -384,7 +384,9 @@ TEST_F(ItemEditorTest, AValidPictureSizeResizesTheUpperPanel) {
         }));
         const int panel = PanelHeight(c.side);
         EXPECT_EQ(box.bottom - box.top, panel - 2 * RoundHalfEven(s));
-        if (c.side <= 64) EXPECT_EQ(box.right - box.left, RoundHalfEven(panel - 2 * s));
+        if (c.side <= 64) {
+            EXPECT_EQ(box.right - box.left, RoundHalfEven(panel - 2 * s));
+        }
         // A larger picture's box leaves the size row on the screen.
         EXPECT_LE(box.right - box.left, RoundHalfEven(panel - 2 * s));
         EXPECT_LE(arrows.right, clientWidth);
@@ -647,7 +649,9 @@ TEST(ApplyActionToItem, DecidesAndFillsTheCaptionByTheActionsType) {
         ActionEffect effect = ApplyActionToItem(A(c.action), draft);
         EXPECT_EQ(effect.accepted, c.accepted);
         EXPECT_EQ(effect.setCaption, c.setsCaption);
-        if (c.setsCaption) EXPECT_EQ(effect.caption, c.newCaption);
+        if (c.setsCaption) {
+            EXPECT_EQ(effect.caption, c.newCaption);
+        }
         // None of these files exists: no picture comes of them.
         EXPECT_EQ(effect.picture, nullptr);
         FreeDIB(effect.picture);
