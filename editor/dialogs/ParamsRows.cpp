@@ -97,23 +97,23 @@ bool ParamsDialogBase::Edit(HWND owner, Params& params) {
 bool ParamsDialogBase::OnInit() {
     // The soft keys first: the rows fill the room above them.
     if (!MakeSoftKeys(LocaleText(0), LocaleText(1)) || !MakeSharedRows() || !MakeOwnRows()) return false;
-    SetSharedTexts();
-    SetOwnTexts();
-    FillShared();
-    FillOwnRows();
-    LayoutRows();
+    Refill();
     return true;
 }
 
 bool ParamsDialogBase::OnReopen() {
     SHSetSoftKeyText(softKeyBar(), SHMB_LEFT_KEY, LocaleText(0).c_str());
     SHSetSoftKeyText(softKeyBar(), SHMB_RIGHT_KEY, LocaleText(1).c_str());
+    Refill();
+    return true;
+}
+
+void ParamsDialogBase::Refill() {
     SetSharedTexts();
     SetOwnTexts();
     FillShared();
     FillOwnRows();
     LayoutRows();
-    return true;
 }
 
 int ParamsDialogBase::X(int units) const { return RoundHalfEven(units * scale().x); }

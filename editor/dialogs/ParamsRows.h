@@ -146,6 +146,8 @@ class ParamsDialogBase : public ModalDialog {
   private:
     bool OnInit() override;
     bool OnReopen() override;
+    // The texts, values and places of every row, at each opening.
+    void Refill();
     bool OnOk() override { return WriteBack(); }
     void OnSize() override { LayoutRows(); }
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
