@@ -69,7 +69,7 @@ bool LauncherParamsDialog::MakeOwnRows() {
     const int boxIds[4] = {kParamsEditIndentLeft, kParamsEditIndentRight, kParamsEditIndentTop,
                            kParamsEditIndentBottom};
     for (int i = 0; i < 4; ++i) {
-        indentLetters_[i] = MakeLabel(letterIds[i]);
+        indentLetters_[i] = MakeLabel(letterIds[i], true);
         if (!indentLetters_[i] || !MakeNumber(indents_[i], boxIds[i], 20)) return false;
     }
     tabSizeLabel_ = MakeLabel(kParamsTextTabSize);
@@ -175,10 +175,20 @@ void LauncherParamsDialog::LayoutRows() {
         squeezed[i] = &boxes[i];
         needed += letters[i] + boxes[i].total();
     }
-    Squeeze(squeezed, 4, needed - width);
+    int overflow = Squeeze(squeezed, 4, needed - width);
+    // A longer label (as some languages have) still fits: the letters give
+    // up their blanks, then the label its end.
+    const std::vector<std::wstring> parts = ListParts(LocaleText(27));
+    for (int i = 0; i < 4 && overflow > 0; ++i) {
+        const int bare = i + 1 < static_cast<int>(parts.size()) ? TextWidth(parts[i + 1]) + X(1) : 0;
+        const int given = std::min(overflow, std::max(0, letters[i] - bare));
+        letters[i] -= given;
+        overflow -= given;
+    }
+    const int labelWidth = std::max(0, indentsLabel - std::max(0, overflow));
     int at = x;
-    Place(indentsLabel_, at, y, indentsLabel, row);
-    at += indentsLabel;
+    Place(indentsLabel_, at, y, labelWidth, row);
+    at += labelWidth;
     for (int i = 0; i < 4; ++i) {
         Place(indentLetters_[i], at, y, letters[i], row);
         at += letters[i];

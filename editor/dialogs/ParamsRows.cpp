@@ -11,6 +11,7 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <utility>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -139,8 +140,9 @@ bool ParamsDialogBase::MakeNumber(NumberBox& box, int id, int maximum) {
 bool ParamsDialogBase::MakeSharedRows() {
     const SharedRowIds& ids = spec_.ids;
     strokeLabel_ = MakeLabel(ids.textStroke);
-    angleLabel_ = MakeLabel(ids.textAngle);
-    colourLabel_ = MakeLabel(ids.textColour);
+    // Centred: a narrowed label keeps its word and loses its blanks.
+    angleLabel_ = MakeLabel(ids.textAngle, true);
+    colourLabel_ = MakeLabel(ids.textColour, true);
     if (!strokeLabel_ || !angleLabel_ || !colourLabel_) return false;
     if (!MakeNumber(stroke_, ids.editStroke, spec_.strokeMaximum) || !MakeNumber(angle_, ids.editAngle, 100))
         return false;
@@ -350,9 +352,9 @@ void ParamsDialogBase::PlaceNumber(NumberBox& box, int x, int y, const NumberWid
 
 void ParamsDialogBase::PlaceFrameRow(int x, int y, int width, int height) {
     const int right = x + width;
-    const int strokeLabel = TextWidth(WindowText(strokeLabel_));
-    const int angleLabel = TextWidth(WindowText(angleLabel_));
-    const int colourLabel = TextWidth(WindowText(colourLabel_));
+    int strokeLabel = TextWidth(WindowText(strokeLabel_));
+    int angleLabel = TextWidth(WindowText(angleLabel_));
+    int colourLabel = TextWidth(WindowText(colourLabel_));
     NumberWidths strokeBox = NumberFor(stroke_, spec_.strokeMaximum >= 100 ? 3 : 2);
     NumberWidths angleBox = NumberFor(angle_, 3);
     // The colour list fills the rest, but keeps room for its swatch beside
@@ -360,8 +362,20 @@ void ParamsDialogBase::PlaceFrameRow(int x, int y, int width, int height) {
     // room first.
     const int colourFloor = X(kColourListFloorUnits);
     NumberWidths* boxes[2] = {&strokeBox, &angleBox};
-    Squeeze(boxes, 2,
-            strokeLabel + strokeBox.total() + angleLabel + angleBox.total() + colourLabel + colourFloor - width);
+    int overflow = Squeeze(boxes, 2,
+                           strokeLabel + strokeBox.total() + angleLabel + angleBox.total() + colourLabel + colourFloor -
+                               width);
+    // Longer words (as some languages have) still leave the list its room:
+    // the labels give up their blanks.
+    const std::pair<int*, std::wstring> labels[3] = {{&colourLabel, LocaleText(15)},
+                                                     {&angleLabel, LocaleText(16)},
+                                                     {&strokeLabel, LocaleText(14) + L":"}};
+    for (const auto& [label, word] : labels) {
+        if (overflow <= 0) break;
+        const int given = std::min(overflow, std::max(0, *label - TextWidth(word) - 1));
+        *label -= given;
+        overflow -= given;
+    }
     int at = x;
     Place(strokeLabel_, at, y, strokeLabel, height);
     at += strokeLabel;

@@ -41,6 +41,8 @@ class LauncherParamsTest : public ::testing::Test {
                          std::move(answers));
     }
 
+    void ExpectRowsFit();
+
     Params* params_ = nullptr;
 };
 
@@ -533,15 +535,28 @@ TEST_F(LauncherParamsTest, SecondOpeningShowsTheNewValues) {
     EXPECT_EQ(params_->tabFrameWidth, 9);
 }
 
-// Every row fits the screen's width and keeps to its own line.
+// Every row fits the screen's width and keeps to its own line, in every
+// shipped language (their labels are of other lengths).
 TEST_F(LauncherParamsTest, RowsFitTheScreen) {
+    for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
+        SCOPED_TRACE(language[0] ? language : L"English");
+        LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", language);
+        ExpectRowsFit();
+    }
+    LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", L"");
+}
+
+void LauncherParamsTest::ExpectRowsFit() {
     params_->tabFlags = TAB_FLAG_CAPTIONS;
     std::vector<std::pair<int, RECT>> rects;
     RECT client = {};
-    const int ids[] = {kParamsCheckBorder,      kParamsEditStroke,     kParamsEditAngle,      kParamsComboFrameColour,
-                       kParamsFillInactive,     kParamsFillActive,     kParamsEditIndentLeft, kParamsEditIndentBottom,
-                       kParamsCheckShowTabs,    kParamsEditTabHeight,  kParamsEditIconHeight, kParamsCheckCaptions,
-                       kParamsFontButton,       kParamsCheckOwnFont};
+    // The number boxes' arrows take the ID after theirs.
+    const int ids[] = {kParamsCheckBorder,      kParamsEditStroke,         kParamsEditAngle,
+                       kParamsComboFrameColour, kParamsFillInactive,       kParamsFillActive,
+                       kParamsEditIndentLeft,   kParamsEditIndentBottom,   kParamsCheckShowTabs,
+                       kParamsEditTabHeight,    kParamsEditIconHeight,     kParamsCheckCaptions,
+                       kParamsFontButton,       kParamsCheckOwnFont,       kParamsEditIndentBottom + 1,
+                       kParamsEditAngle + 1,    kParamsEditIconHeight + 1, kParamsTextIndents};
     ASSERT_TRUE(Run(
                     [&](HWND d) {
                         GetClientRect(d, &client);
