@@ -251,6 +251,36 @@ class MeterEditorTest : public ::testing::Test {
 
 uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFF; }
 
+// ---------------------------------------------------------------- layout
+
+// Every control lies inside the screen and is not empty, in every shipped
+// language (their labels are of other lengths), the arrows of the number
+// boxes included.
+TEST_F(MeterEditorTest, EveryControlFitsTheScreenInEveryLanguage) {
+    const int ids[] = {kMeterStrip,           kMeterToolBar,          kMeterEditWidth,        kMeterEditWidth + 1,
+                       kMeterEditHeight,      kMeterEditHeight + 1,   kMeterComboKind,        kMeterComboDisplay,
+                       kMeterComboAlign,      kMeterEditMarginLeft,   kMeterEditMarginRight,  kMeterEditMarginTop,
+                       kMeterEditMarginBottom, kMeterEditMarginBottom + 1, kMeterCheckRemainder, kMeterFontButton,
+                       kMeterTextDisplayLabel, kMeterTextIndentsLabel, kMeterGroupText};
+    for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
+        SCOPED_TRACE(language[0] ? language : L"English");
+        LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", language);
+        RECT client = {};
+        std::vector<std::pair<int, RECT>> rects;
+        Run([&](HWND d) {
+            GetClientRect(d, &client);
+            for (int id : ids) rects.push_back({id, ControlRect(d, id)});
+        });
+        for (const auto& [id, rect] : rects) {
+            SCOPED_TRACE(id);
+            EXPECT_GT(rect.right, rect.left);
+            EXPECT_GE(rect.left, 0);
+            EXPECT_LE(rect.right, client.right);
+        }
+    }
+    LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", L"");
+}
+
 // ---------------------------------------------------------------- kinds
 
 TEST_F(MeterEditorTest, TheKindListHasTheFixedKindsAndOneEntryPerCard) {
