@@ -135,7 +135,14 @@ plugin_menu() {
 # at the rectangle $1.
 choose_colour() {
   tap_rect "$1" "a colour list" || return 1
-  tap_rect "$(dprobe row qopColourDropDown 100 "$2")" "the colour $2"
+  pick_colour "$2"
+}
+# Taps the colour named $1 in the open colour list and waits until the list
+# has closed and given the dialog back its taps.
+pick_colour() {
+  tap_rect "$(dprobe row qopColourDropDown 100 "$1")" "the colour $1"
+  gone qopColourDropDown
+  sleep 0.3
 }
 # A fill row $2 of dialog $1: colour $3, and a transparency of $4 pages of
 # the track bar from opaque (a page is a fifth of the range).
@@ -158,7 +165,7 @@ params_shots() {
   shot 1200 "params-$tag-$dpi.png"
   tap_rect "$(dprobe part qopParamsForm 610 2)" "the active fill's colour list"
   shot 1200 "params-colours-$tag-$dpi.png"
-  tap_rect "$(dprobe row qopColourDropDown 100 Teal)" "Teal"
+  pick_colour Teal
   if [ "$change" = change ]; then
     type_control qopParamsForm 602 2
     type_control qopParamsForm 605 9
@@ -190,7 +197,7 @@ params_shots() {
   shot 1200 "itemparams-$tag-$dpi.png"
   tap_rect "$(dprobe part qopItemParamsForm 709 2)" "the fill's colour list"
   shot 1200 "itemparams-colours-$tag-$dpi.png"
-  tap_rect "$(dprobe row qopColourDropDown 100 Black)" "Black"
+  pick_colour Black
   if [ "$change" = change ]; then
     type_control qopItemParamsForm 702 1
     type_control qopItemParamsForm 705 6

@@ -71,6 +71,7 @@ soft_cancel() {
 choose_colour() {
   click_rect "$1" "a colour list"
   click_rect "$(probe row qopColourDropDown 100 "$2")" "the colour $2 in the open list"
+  wait_gone qopColourDropDown
 }
 # File > Save from the left soft key's menu, waiting until the launcher file
 # $pld_file has been written anew.
