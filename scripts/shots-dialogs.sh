@@ -153,77 +153,60 @@ set_fill() {
   for _ in $(seq 1 "$4"); do xdotool key Next; done
 }
 
+# One parameters dialog, opened by the tool panel's button $3 and found by
+# its class $2 and its stroke box $4 (the angle box is $4 + 3, the frame's
+# colour list $4 + 6, the fill rows $4 + 7 and $4 + 8), pictured as
+# "$1-TAG", "$1-colours-TAG" (the first fill row's list open) and
+# "$1-font-TAG". With $7 = change: stroke $8, angle $9, frame colour
+# ${10}, fills ${11} and ${12} (colour:pages of transparency), a font of
+# ${13} pixels (at 96 dpi) with the style box ${14} ticked; then confirmed.
+# $5 is the font button, $6 the colour picked in the open list.
+params_dialog() {
+  local name="$1" form="$2" button="$3" stroke="$4" font="$5" picked="$6" change="${7:-}"
+  tap_rect "$(dprobe button App "$button")" "the Parameters button $button"
+  dprobe control "$form" "$stroke" >/dev/null || { say "the dialog $form did not open"; return 1; }
+  shot 1200 "$name-$tag-$dpi.png"
+  tap_rect "$(dprobe part "$form" "$((stroke + 7))" 2)" "the first fill's colour list"
+  shot 1200 "$name-colours-$tag-$dpi.png"
+  pick_colour "$picked"
+  if [ "$change" = change ]; then
+    type_control "$form" "$stroke" "$8"
+    type_control "$form" "$((stroke + 3))" "$9"
+    choose_colour "$(dprobe control "$form" "$((stroke + 6))")" "${10}"
+    set_fill "$form" "$((stroke + 7))" "${11%%:*}" "${11##*:}"
+    set_fill "$form" "$((stroke + 8))" "${12%%:*}" "${12##*:}"
+  fi
+  tap_rect "$(dprobe part "$form" "$font" 1)" "the font button"
+  dprobe control qopFontDialog 1004 >/dev/null || { say "the font dialog did not open"; return 1; }
+  shot 1200 "$name-font-$tag-$dpi.png"
+  if [ "$change" = change ]; then
+    type_control qopFontDialog 1004 "$((${13} * s))"
+    tap_control qopFontDialog "${14}"
+    soft_left
+  else
+    soft_right
+  fi
+  gone qopFontDialog
+  if [ "$change" = change ]; then
+    shot 1200 "$name-changed-$tag-$dpi.png"
+    soft_left
+  else
+    soft_right
+  fi
+  gone "$form"
+}
+
 # The two parameters dialogs in the language now chosen, tagged $1, each
 # also with a colour list open and with the font dialog open from its font
 # button. With $2 = change, the frames, fills, transparencies and fonts are
-# changed and confirmed; otherwise each dialog is cancelled.
+# changed and confirmed (italic tab captions, bold shortcut captions), and
+# the Today screen is pictured after Save and Apply; otherwise each dialog
+# is cancelled.
 params_shots() {
   local tag="$1" change="${2:-}"
   say "the parameters dialogs ($tag)"
-  tap_rect "$(dprobe button App 117)" "the Tabs row's Parameters button"
-  dprobe control qopParamsForm 602 >/dev/null || { say "the launcher parameters dialog did not open"; return 1; }
-  shot 1200 "params-$tag-$dpi.png"
-  tap_rect "$(dprobe part qopParamsForm 610 2)" "the active fill's colour list"
-  shot 1200 "params-colours-$tag-$dpi.png"
-  pick_colour Teal
-  if [ "$change" = change ]; then
-    type_control qopParamsForm 602 2
-    type_control qopParamsForm 605 9
-    choose_colour "$(dprobe control qopParamsForm 608)" Yellow
-    set_fill qopParamsForm 610 Teal 1
-    set_fill qopParamsForm 609 Maroon 3
-  fi
-  tap_rect "$(dprobe part qopParamsForm 638 1)" "the tabs' font button"
-  dprobe control qopFontDialog 1004 >/dev/null || { say "the font dialog did not open"; return 1; }
-  shot 1200 "params-font-$tag-$dpi.png"
-  if [ "$change" = change ]; then
-    type_control qopFontDialog 1004 "$((14 * s))"
-    tap_control qopFontDialog 1012
-    soft_left
-  else
-    soft_right
-  fi
-  gone qopFontDialog
-  if [ "$change" = change ]; then
-    shot 1200 "params-changed-$tag-$dpi.png"
-    soft_left
-  else
-    soft_right
-  fi
-  gone qopParamsForm
-
-  tap_rect "$(dprobe button App 113)" "the Shortcuts row's Parameters button"
-  dprobe control qopItemParamsForm 702 >/dev/null || { say "the item parameters dialog did not open"; return 1; }
-  shot 1200 "itemparams-$tag-$dpi.png"
-  tap_rect "$(dprobe part qopItemParamsForm 709 2)" "the fill's colour list"
-  shot 1200 "itemparams-colours-$tag-$dpi.png"
-  pick_colour Black
-  if [ "$change" = change ]; then
-    type_control qopItemParamsForm 702 1
-    type_control qopItemParamsForm 705 6
-    choose_colour "$(dprobe control qopItemParamsForm 708)" Aqua
-    set_fill qopItemParamsForm 709 Navy 2
-    set_fill qopItemParamsForm 710 Yellow 1
-  fi
-  tap_rect "$(dprobe part qopItemParamsForm 712 1)" "the shortcuts' font button"
-  dprobe control qopFontDialog 1004 >/dev/null || { say "the font dialog did not open"; return 1; }
-  shot 1200 "itemparams-font-$tag-$dpi.png"
-  if [ "$change" = change ]; then
-    type_control qopFontDialog 1004 "$((12 * s))"
-    tap_control qopFontDialog 1011
-    soft_left
-  else
-    soft_right
-  fi
-  gone qopFontDialog
-  if [ "$change" = change ]; then
-    shot 1200 "itemparams-changed-$tag-$dpi.png"
-    soft_left
-  else
-    soft_right
-  fi
-  gone qopItemParamsForm
-
+  params_dialog params qopParamsForm 117 602 638 Teal "$change" 2 9 Yellow Maroon:3 Teal:1 14 1012
+  params_dialog itemparams qopItemParamsForm 113 702 712 Black "$change" 1 6 Aqua Navy:2 Yellow:1 12 1011
   [ "$change" = change ] || return 0
   # Saved and applied: the Today screen shows the launcher as chosen.
   file_menu 4
