@@ -3,6 +3,7 @@
 #include "ApplicationWindow.h"
 #include "FileDialog.h"
 #include "FontButton.h"
+#include "FontSize.h"
 #include "GroupBoxFill.h"
 #include "Localisation.h"
 #include "MeterStrip.h"
@@ -51,13 +52,6 @@ std::wstring PictureFilters() {
 const wchar_t kMeterFilter[] = L"MLM|*.mlm";
 
 int ClampSize(int value) { return std::max(kMinimumSize, std::min(kMaximumSize, value)); }
-
-int ScreenDensity(int index) {
-    HDC screen = GetDC(nullptr);
-    const int density = screen ? GetDeviceCaps(screen, index) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    return density > 0 ? density : 96;
-}
 
 class MeterEditorDialog : public ModalDialog {
   public:
@@ -547,7 +541,7 @@ bool ReadMeterDesign(const std::wstring& path, MeterDesign& design) {
     s.font.extraColour = meter->strokeColor;
     // A size that is no number or absurd gives no height rather than a
     // font larger than any screen.
-    const double pixels = static_cast<double>(meter->fontSize) * ScreenDensity(LOGPIXELSX) / 72.0;
+    const double pixels = FontPixels(meter->fontSize, ScreenDensity(LOGPIXELSX));
     s.font.pixelHeight = std::isfinite(pixels) && pixels >= 0 && pixels <= 1000 ? RoundHalfEven(pixels) : 0;
     design.width = ClampSize(meter->width);
     design.height = ClampSize(meter->height);
@@ -581,7 +575,7 @@ bool WriteMeterDesign(const std::wstring& path, const MeterDesign& design) {
     meter->strokeColor = stored(s.font.extraColour);
     SetStr(&meter->fontName, s.font.face.c_str());
     meter->fontStyle = static_cast<uint8_t>(s.font.style & 0x0F);
-    meter->fontSize = static_cast<float>(s.font.pixelHeight * 72.0 / ScreenDensity(LOGPIXELSY));
+    meter->fontSize = FontPointSize(s.font.pixelHeight, ScreenDensity(LOGPIXELSY));
     const int count = std::min(static_cast<int>(design.pictures.size()), MeterStrip::kMaxPictures);
     const bool written = WriteMeter(path.c_str(), meter) &&
                          WriteMeterImages(path.c_str(), design.pictures.data(), count);

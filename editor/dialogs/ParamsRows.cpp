@@ -1,11 +1,11 @@
 #include "ParamsRows.h"
 
 #include "ApplicationWindow.h"
+#include "FontSize.h"
 #include "Localisation.h"
 #include "WindowText.h"
 #include "aygshell.h"
 
-#include "Handles.h"
 #include "Records.h"
 #include "ShellColors.h"
 #include "Strings.h"
@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <utility>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -33,12 +32,6 @@ constexpr int kArrowsFloorUnits = 10;
 constexpr int kColourListFloorUnits = 40;
 
 const wchar_t kFiveBlanks[] = L"     ";
-
-int ScreenDensity(int index) {
-    WindowDC dc(nullptr);
-    const int density = GetDeviceCaps(dc.get(), index);
-    return density > 0 ? density : 96;
-}
 
 FillColor FillOf(uint32_t colour, int transparency) {
     FillColor fill;
@@ -62,17 +55,6 @@ uint8_t WithBit(uint8_t bits, uint8_t bit, bool on) {
 int ClampToByte(int value) { return std::clamp(value, 0, 255); }
 
 int ClampToInt16(int value) { return std::clamp(value, -32768, 32767); }
-
-int FontPixelHeight(float points, int logPixelsX) {
-    const double pixels = static_cast<double>(points) * logPixelsX / 72.0;
-    // A damaged size gives no font rather than a number beyond any box.
-    if (!std::isfinite(pixels) || pixels <= 0) return 0;
-    return RoundHalfEven(std::min(pixels, 10000.0));
-}
-
-float FontPointSize(int pixelHeight, int logPixelsY) {
-    return static_cast<float>(static_cast<double>(pixelHeight) * 72.0 / (logPixelsY > 0 ? logPixelsY : 96));
-}
 
 ParamsDialogBase::ParamsDialogBase(const SharedRowSpec& spec)
     : ModalDialog(FrameStyle{spec.className, true, COLOR_BTNFACE, true}), spec_(spec) {}

@@ -41,11 +41,6 @@ constexpr uint8_t kCaptionsFlag = 0x02;
 int ClampToByte(int value);
 int ClampToInt16(int value);
 
-// The caption font's size: Round(points x dpi / 72) pixels, halves to even;
-// and back, pixels x 72 / dpi points.
-int FontPixelHeight(float points, int logPixelsX);
-float FontPointSize(int pixelHeight, int logPixelsY);
-
 // The fields of one half of Params that the shared rows edit.
 struct ParamsHalf {
     uint8_t* frameWidth;
