@@ -50,11 +50,6 @@ constexpr size_t kRowTextLimit = 1 << 20;
 
 const wchar_t kMeterExtension[] = L".mlm";
 
-std::wstring WithoutExtension(const std::wstring& name) {
-    const size_t dot = name.find_last_of(L'.');
-    return dot == std::wstring::npos ? name : name.substr(0, dot);
-}
-
 // The file dialog's filter list for pictures, meters and programs.
 std::wstring PictureFilters() {
     return LocaleText(54) + L"|*.mlm;*.exe;*.dll;*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico" +

@@ -501,12 +501,7 @@ void MeterEditorDialog::SaveMeter() {
 
 }  // namespace
 
-std::wstring MeterFilePath(const std::wstring& path) {
-    const std::wstring name = FileNamePart(path);
-    const size_t dot = name.find_last_of(L'.');
-    const std::wstring stem = dot == std::wstring::npos ? path : path.substr(0, path.size() - (name.size() - dot));
-    return stem + L".mlm";
-}
+std::wstring MeterFilePath(const std::wstring& path) { return WithoutExtension(path) + L".mlm"; }
 
 std::vector<std::wstring> MeterKindEntries() {
     std::vector<std::wstring> entries(std::begin(kFixedKinds), std::end(kFixedKinds));

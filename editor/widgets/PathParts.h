@@ -7,3 +7,5 @@
 std::wstring FileNamePart(const std::wstring& path);
 // With its trailing separator; empty for a bare name.
 std::wstring FolderPart(const std::wstring& path);
+// The path without the extension of its file-name part (from its last ".").
+std::wstring WithoutExtension(const std::wstring& path);
