@@ -13,8 +13,19 @@ build="$(cd "$build" && pwd)"
 source "$root/scripts/wine-env.sh" "$build"
 trap 'wine_env_stop_lanes; wine_env_stop' EXIT
 # Test programs run on lanes, a screen and a prefix each; CTest hands a
-# free lane to the next program (tests/CMakeLists.txt).
-lanes=(1 2 3 4)
+# free lane to the next program (tests/CMakeLists.txt). Much of a test's
+# time is spent waiting on Wine and on windows, so half as many programs as
+# the machine has cores run at a time, four at least and eight at most
+# (QOP_TEST_PARALLEL sets another number); as many lanes as that.
+if [ -n "${QOP_TEST_PARALLEL:-}" ]; then
+  parallel="$QOP_TEST_PARALLEL"
+  [ "$parallel" -ge 1 ] 2>/dev/null || { echo "test: QOP_TEST_PARALLEL is not a number: $parallel" >&2; exit 2; }
+else
+  parallel=$(($(nproc 2>/dev/null || echo 2) / 2))
+  [ "$parallel" -ge 4 ] || parallel=4
+  [ "$parallel" -le 8 ] || parallel=8
+fi
+lanes=($(seq 1 "$parallel"))
 have_prefixes=1
 [ -f "$WINEPREFIX/system.reg" ] || have_prefixes=""
 for lane in "${lanes[@]:1}"; do
@@ -76,12 +87,10 @@ touch "$stamp"
 had_home_launcher=""
 [ -e "$home_launcher" ] && had_home_launcher=1
 
-# Up to four programs at a time on two cores (QOP_TEST_PARALLEL sets another
-# number): much of a test's time is spent waiting on Wine and on windows. The
-# tests' own locks (tests/CMakeLists.txt) keep apart those that share a
+# The tests' own locks (tests/CMakeLists.txt) keep apart those that share a
 # screen or registry keys.
 status=0
-(cd "$build" && ctest --parallel "${QOP_TEST_PARALLEL:-4}" --resource-spec-file "$resources" --output-on-failure --test-output-size-passed 8000000 \
+(cd "$build" && ctest --parallel "$parallel" --resource-spec-file "$resources" --output-on-failure --test-output-size-passed 8000000 \
   --test-output-size-failed 8000000) || status=$?
 
 written=""
