@@ -53,7 +53,8 @@ fi
 source "$root/scripts/wine-env.sh" "$build"
 source "$root/scripts/shots-dialogs.sh"
 # The tab's picture in the content dialogs' pictures.
-tab_picture="$root/../shared/testdata/pngsuite/basn6a08.png"
+# A picture of our own with soft edges, so that its opacity shows.
+tab_picture="$root/tests/data/png/tab-disc.png"
 export WINEPREFIX="$build/wineprefix-shots"
 # Every picture is made on a screen of exactly the device's size, which
 # is the script's own.

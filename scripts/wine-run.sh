@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one of our programs under Wine with the build's prefix and a screen.
 # Usage: scripts/wine-run.sh PROGRAM.exe [arguments...]
-#   (BUILD_DIR in the environment picks another build folder; default: build)
+#   (BUILD_DIR in the environment picks another build folder; default: build;
+#   QOP_TEST_DPI=192 runs the program at that density, as the tests' 192-dpi
+#   runs do)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -13,7 +15,7 @@ source "$root/scripts/wine-env.sh" "$build"
 wine_env_display 480x640
 wine_env_create_prefix
 status=0
-wine "$program" "$@" || status=$?
+bash "$root/tests/run-in-lane.sh" "$build" wine "$program" "$@" || status=$?
 # The screen goes only after Wine has let go of it.
 if [ -n "$_wine_env_xvfb_pid" ]; then
   timeout 10 wineserver -w || true

@@ -15,7 +15,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(cd "$1" && pwd)"
 bin="$build/bin"
 work="$build/journey-content"
-picture_file="$root/../shared/testdata/pngsuite/basn6a08.png"
+# A picture of our own with soft edges, so that its opacity shows.
+picture_file="$root/tests/data/png/tab-disc.png"
 message="Hello from the journey"
 
 source "$root/tests/journey/device.sh"
