@@ -12,8 +12,16 @@ tap_rect() {
   [ -n "$b" ] || { say "nothing to tap: $2"; return 1; }
   tap $(((l + r) / 2)) $(((t + b) / 2))
 }
-# Taps the control ID of the dialog of class $1.
-tap_control() { tap_rect "$(dprobe control "$1" "$2")" "control $2 of $1"; }
+# Taps the control ID of the dialog of class $1; the probe waits a while
+# for a visible window of that class with that control.
+tap_control() {
+  local rect
+  rect="$(dprobe control "$1" "$2")" || {
+    say "waited for control $2 of a visible window of class $1 to tap, and none came: the step before did not open that window, or left another in front"
+    return 1
+  }
+  tap_rect "$rect" "control $2 of $1"
+}
 # Types into the control, replacing its text: the keys go to its end and
 # take back what it held, since not every box selects all on Ctrl+A.
 type_control() {
@@ -35,13 +43,14 @@ choose_entry() {
 }
 soft_left() { tap "$((4 * s))" "$((height - 6 * s))"; }
 soft_right() { tap "$((width - 4 * s))" "$((height - 6 * s))"; }
-gone() { dprobe gone "$1" || say "the window of class $1 stayed"; }
-# The file dialog: the path typed into its name box, then Enter.
+gone() { dprobe gone "$1" || say "waited for the window of class $1 to close, and it stayed"; }
+# The file dialog: the path typed into its name box, then Enter. A file
+# that is not there keeps the dialog open, so the path is named then.
 pick_path() {
-  dprobe control qopFileDialog 106 >/dev/null || { say "the file dialog did not open"; return 1; }
+  dprobe control qopFileDialog 106 >/dev/null || { say "waited for the file dialog to open for $1, and it did not"; return 1; }
   type_control qopFileDialog 106 "$1"
   xdotool key Return
-  gone qopFileDialog
+  dprobe gone qopFileDialog || { say "the file dialog stayed open after $1 was typed: is that file there?"; return 1; }
 }
 # The item editor's Add button, and the action dialog it opens set to kind $1.
 new_action() {

@@ -52,9 +52,10 @@ fi
 
 source "$root/scripts/wine-env.sh" "$build"
 source "$root/scripts/shots-dialogs.sh"
-# The tab's picture in the content dialogs' pictures.
-# A picture of our own with soft edges, so that its opacity shows.
+# The tab's picture in the content dialogs' pictures: one of our own with
+# soft edges, so that its opacity shows.
 tab_picture="$root/tests/data/png/tab-disc.png"
+[ -f "$tab_picture" ] || { say "the tab's picture $tab_picture is missing"; exit 1; }
 export WINEPREFIX="$build/wineprefix-shots"
 # Every picture is made on a screen of exactly the device's size, which
 # is the script's own.

@@ -5,6 +5,7 @@
 #include "PngReader.h"
 
 #include "Mutations.h"
+#include "PngSuiteFolder.h"
 #include "PngTestFiles.h"
 #include "TempFolder.h"
 
@@ -101,16 +102,11 @@ std::vector<Bytes> BuiltFiles() {
 const wchar_t* const kSuiteFiles[] = {L"basn6a08.png", L"basi3p02.png", L"basn0g16.png",
                                       L"s07i3p02.png", L"f99n0g04.png", L"basi4a16.png"};
 
-bool SuiteIsThere() {
-    const DWORD attributes = GetFileAttributesW(QOP_PNGSUITE_DIR);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The suite files; each one that cannot be read is a failure.
 std::vector<Bytes> SuiteFiles() {
     std::vector<Bytes> files;
     for (const wchar_t* name : kSuiteFiles) {
-        Bytes bytes = ReadBytes(std::wstring(QOP_PNGSUITE_DIR) + L"\\" + name);
+        Bytes bytes = ReadBytes(PngSuiteFolder() + L"\\" + name);
         if (bytes.empty()) {
             ADD_FAILURE() << "suite file " << Narrow(name) << " is missing";
             continue;
@@ -122,7 +118,7 @@ std::vector<Bytes> SuiteFiles() {
 
 std::vector<Bytes> ValidFiles() {
     std::vector<Bytes> files = BuiltFiles();
-    if (SuiteIsThere()) {
+    if (PngSuiteIsThere()) {
         for (Bytes& file : SuiteFiles()) files.push_back(std::move(file));
     }
     return files;
@@ -172,7 +168,7 @@ TEST(PngMutations, EveryMutantOfABuiltFileGivesAPictureOrNoneConsistently) {
 }
 
 TEST(PngMutations, EveryMutantOfASuiteFileGivesAPictureOrNoneConsistently) {
-    if (!SuiteIsThere()) GTEST_SKIP() << "PngSuite not found at " << Narrow(QOP_PNGSUITE_DIR);
+    if (!PngSuiteIsThere()) GTEST_SKIP() << "PngSuite not found at " << Narrow(PngSuiteFolder());
     const std::vector<Bytes> files = SuiteFiles();
     ASSERT_EQ(files.size(), sizeof(kSuiteFiles) / sizeof(kSuiteFiles[0]));
     CheckMutants(files, 20240612);

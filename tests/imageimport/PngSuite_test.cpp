@@ -6,6 +6,7 @@
 
 #include "PngReader.h"
 
+#include "PngSuiteFolder.h"
 #include "PngTestFiles.h"
 #include "TempFolder.h"
 #include "WicPng.h"
@@ -24,7 +25,7 @@ namespace {
 std::vector<std::wstring> SuiteFiles() {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((std::wstring(QOP_PNGSUITE_DIR) + L"\\*.png").c_str(), &entry);
+    HANDLE find = FindFirstFileW((PngSuiteFolder() + L"\\*.png").c_str(), &entry);
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
         names.push_back(entry.cFileName);
@@ -34,7 +35,7 @@ std::vector<std::wstring> SuiteFiles() {
 }
 
 std::wstring SuitePath(const std::wstring& name) {
-    return std::wstring(QOP_PNGSUITE_DIR) + L"\\" + name;
+    return PngSuiteFolder() + L"\\" + name;
 }
 
 std::string Narrow(const std::wstring& text) {
@@ -107,7 +108,7 @@ class PngSuite : public ::testing::Test {
   protected:
     void SetUp() override {
         files_ = SuiteFiles();
-        if (files_.empty()) GTEST_SKIP() << "PngSuite not found at " << Narrow(QOP_PNGSUITE_DIR);
+        if (files_.empty()) GTEST_SKIP() << "PngSuite not found at " << Narrow(PngSuiteFolder());
     }
     std::vector<std::wstring> files_;
 };

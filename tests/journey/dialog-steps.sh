@@ -44,10 +44,10 @@ soft_ok() {
 }
 # In the file dialog: the full path typed into the name box, then Enter.
 pick_file() {
-  probe control qopFileDialog 106 >/dev/null || fail "the file dialog did not open"
+  probe control qopFileDialog 106 >/dev/null || fail_on_screen "waited for the file dialog to open for $1, and it did not"
   type_into qopFileDialog 106 "$1"
   xdotool key Return
-  wait_gone qopFileDialog
+  probe gone qopFileDialog || fail_on_screen "the file dialog stayed open after $1 was typed: is that file there?"
 }
 # Chooses entry $3 (0 is the first) of the $4 entries of the drop-down list
 # $2 of dialog $1: a tap opens it, a tap on the entry in the open list
