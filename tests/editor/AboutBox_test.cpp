@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, AboutShowsTheTextsAndOneOkKey) {
     std::wstring title, header, system, memory, left, right;
     bool icon = false;
     DialogDriver driver(
-        kTextHeader,
+        kAboutBoxClass,
         [&](HWND dialog) {
             wchar_t text[64] = {};
             InternalGetWindowText(dialog, text, 64);
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, AboutShowsTheTextsAndOneOkKey) {
             SHGetSoftKeyText(bar, SHMB_RIGHT_KEY, text, 64);
             right = text;
         },
-        IDOK);
+        IDOK, kTextHeader);
     Command(kCmdAbout);
     driver.Join();
     ASSERT_TRUE(driver.found());
@@ -142,14 +142,14 @@ TEST_F(MainWindowTest, AboutWithTheOwnersIconAndExtraText) {
     bool icon = false, readOnly = false;
     std::wstring header, extra;
     DialogDriver driver(
-        kTextHeader,
+        kAboutBoxClass,
         [&](HWND dialog) {
             icon = SendDlgItemMessageW(dialog, kIconBox, STM_GETICON, 0, 0) != 0;
             header = ControlText(dialog, kTextHeader);
             extra = ControlText(dialog, kEditExtra);
             readOnly = (GetWindowLongW(GetDlgItem(dialog, kEditExtra), GWL_STYLE) & ES_READONLY) != 0;
         },
-        IDOK);
+        IDOK, kTextHeader);
     ShowAbout(about);
     driver.Join();
     ASSERT_TRUE(driver.found());

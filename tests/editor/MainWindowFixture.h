@@ -9,6 +9,7 @@
 #include "EditorStartup.h"
 #include "Localisation.h"
 #include "MainWindow.h"
+#include "MessagePump.h"
 #include "ProgramFolder.h"
 #include "TodayRegistration.h"
 
@@ -24,27 +25,7 @@
 
 namespace mainwindow_test {
 
-// Handles every waiting message of this thread, the quit message of a closed
-// application window included, until at least `milliseconds` have passed and
-// then no message has come for 10 ms. What the editor posts to itself, and
-// the paint that follows a change, arrive well within that; a window that
-// never settles is left after five seconds.
-inline void Pump(DWORD milliseconds = 0) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        const DWORD waited = GetTickCount() - start;
-        if (waited > 5000) return;
-        const bool minimumPassed = waited >= milliseconds;
-        const DWORD wait = minimumPassed ? 10 : milliseconds - waited;
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT && minimumPassed) return;
-    }
-}
+using test_pump::Pump;
 
 inline std::vector<char> FileBytes(const std::wstring& path) {
     std::vector<char> bytes;

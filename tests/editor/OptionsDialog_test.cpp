@@ -61,7 +61,7 @@ class OptionsTest : public MainWindowTest {
   protected:
     // Runs the dialog on the status of the session with `steps`, then the key.
     int Run(std::function<void(HWND)> steps, int key = IDOK) {
-        DialogDriver driver(kComboLanguage, std::move(steps), key);
+        DialogDriver driver(kOptionsDialogClass, std::move(steps), key, kComboLanguage);
         const int flags = EditOptions(nullptr, session_.status, session_.paths.langPath);
         driver.Join();
         EXPECT_TRUE(driver.found());
@@ -182,13 +182,13 @@ TEST_F(OptionsTest, TheMainWindowFollowsTheNewLanguageAndGridAtOnce) {
     ASSERT_NE(german.texts.text[2], L"File");
 
     DialogDriver driver(
-        kComboLanguage,
+        kOptionsDialogClass,
         [](HWND dialog) {
             SetWindowTextW(GetDlgItem(dialog, kEditGridW), L"10");
             SetWindowTextW(GetDlgItem(dialog, kEditGridH), L"6");
             SelectLanguage(dialog, L"Deutsch.1031");
         },
-        IDOK);
+        IDOK, kComboLanguage);
     Command(kCmdOptions);
     driver.Join();
     ASSERT_TRUE(driver.found());
@@ -225,12 +225,12 @@ TEST_F(OptionsPreviewTest, TheViewShowsTheDotsOfTheNewGridAtOnce) {
     const std::vector<uint8_t> before = Pixels();
 
     DialogDriver driver(
-        kComboLanguage,
+        kOptionsDialogClass,
         [](HWND dialog) {
             SetWindowTextW(GetDlgItem(dialog, kEditGridW), L"10");
             SetWindowTextW(GetDlgItem(dialog, kEditGridH), L"6");
         },
-        IDOK);
+        IDOK, kComboLanguage);
     Command(kCmdOptions);
     driver.Join();
     ASSERT_TRUE(driver.found());

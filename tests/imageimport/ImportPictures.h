@@ -4,6 +4,7 @@
 
 #include "BitmapPixels.h"
 #include "Dib.h"
+#include "DibPtr.h"
 #include "Handles.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,6 @@
 
 namespace importpics {
 
-struct DibDeleter {
-    void operator()(DIB* dib) const { FreeDIB(dib); }
-};
-using DibPtr = std::unique_ptr<DIB, DibDeleter>;
 
 constexpr uint32_t kRed = 0x00FF0000, kGreen = 0x0000FF00, kBlue = 0x000000FF, kWhite = 0x00FFFFFF,
                    kBlack = 0x00000000;

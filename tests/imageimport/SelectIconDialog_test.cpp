@@ -5,6 +5,7 @@
 #include "SelectIconDialog.h"
 
 #include "Blend.h"
+#include "DibPtr.h"
 #include "Localisation.h"
 #include "PngWriter.h"
 #include "aygshell.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-struct DibDeleter {
-    void operator()(DIB* dib) const { FreeDIB(dib); }
-};
-using DibPtr = std::unique_ptr<DIB, DibDeleter>;
 
 constexpr int kIconSize = 48;
 constexpr wchar_t kScreenshotPath[] = L"Z:\\tmp\\select-icon.png";

@@ -9,7 +9,6 @@
 #include <string>
 
 using testpics::Clone;
-using testpics::DibPtr;
 using testpics::MakePicture;
 using testpics::PixelAt;
 using testpics::Snapshot;

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-using testpics::DibPtr;
 
 namespace {
 

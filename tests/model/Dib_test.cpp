@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using testpics::DibPtr;
 using testpics::MakePicture;
 using testpics::Snapshot;
 

@@ -16,7 +16,6 @@
 namespace {
 
 using testpics::BitCount;
-using testpics::DibPtr;
 using testpics::Lcg;
 using testpics::MakePicture;
 using testpics::Snapshot;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dib.h"
+#include "DibPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,6 @@
 
 namespace testpics {
 
-struct DibDeleter {
-    void operator()(DIB* dib) const { FreeDIB(dib); }
-};
-using DibPtr = std::unique_ptr<DIB, DibDeleter>;
 
 // A small linear congruential generator: the same seed always gives the same
 // picture, so a failure can be reproduced.

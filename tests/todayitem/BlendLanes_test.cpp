@@ -7,6 +7,7 @@
 // wrong shows whatever the processor.
 #include "Blend.h"
 #include "Dib.h"
+#include "DibPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@
 
 namespace {
 
-struct DibDeleter {
-    void operator()(DIB* dib) const { FreeDIB(dib); }
-};
-using DibPtr = std::unique_ptr<DIB, DibDeleter>;
 
 uint8_t* PixelAt(const DIB* dib, int32_t x, int32_t y) {
     return ScanLine(dib, y, ScanLineSize(dib)) + (size_t)x * (DIBBitCount(dib) / 8);

@@ -1,6 +1,7 @@
 // The LED meter sets written by qopMakeMeters: run as a program, its files
 // read back with the model's reader and shown through the meter update.
 #include "Blend.h"
+#include "DibPtr.h"
 #include "EmulatorPower.h"
 #include "Fonts.h"
 #include "MeterUpdate.h"
@@ -24,14 +25,10 @@ namespace {
 struct MeterDeleter {
     void operator()(Meter* m) const { FreeMeter(m); }
 };
-struct DibDeleter {
-    void operator()(DIB* d) const { FreeDIB(d); }
-};
 struct ItemDeleter {
     void operator()(Item* i) const { FreeItem(i); }
 };
 using MeterPtr = std::unique_ptr<Meter, MeterDeleter>;
-using DibPtr = std::unique_ptr<DIB, DibDeleter>;
 using ItemPtr = std::unique_ptr<Item, ItemDeleter>;
 
 ToolRun RunMakeMeters(const std::wstring& arguments) {

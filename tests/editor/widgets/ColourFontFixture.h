@@ -5,6 +5,7 @@
 #pragma once
 
 #include "FontDialog.h"
+#include "MessagePump.h"
 #include "WidgetsFixture.h"
 #include "aygshell.h"
 
@@ -67,23 +68,7 @@ inline int CountCommands(int id, int code) {
     return count;
 }
 
-// Handles the waiting messages of this thread until at least `milliseconds`
-// have passed and then none has come for 10 ms (five seconds at most).
-inline void Pump(DWORD milliseconds = 0) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        const DWORD waited = GetTickCount() - start;
-        if (waited > 5000) return;
-        const bool minimumPassed = waited >= milliseconds;
-        const DWORD wait = minimumPassed ? 10 : milliseconds - waited;
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, wait, QS_ALLINPUT) == WAIT_TIMEOUT && minimumPassed) return;
-    }
-}
+using test_pump::Pump;
 
 // A tap on a window at a point of its client area, as the stylus gives it.
 inline void Tap(HWND window, int x, int y) {

@@ -3,6 +3,7 @@
 // thread acts on it as a user would.
 #pragma once
 
+#include "DialogDriver.h"
 #include "FileDialog.h"
 #include "TempFolder.h"
 
@@ -69,11 +70,7 @@ inline std::vector<std::wstring> ListedNames(HWND dialog) {
     return names;
 }
 
-inline std::wstring ControlText(HWND dialog, int id) {
-    wchar_t text[512] = {};
-    GetDlgItemTextW(dialog, id, text, 512);
-    return text;
-}
+using dialog_drive::ControlText;
 
 inline void Command(HWND dialog, UINT command) { SendMessageW(dialog, WM_COMMAND, command, 0); }
 
