@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,29 +186,214 @@ TEST_F(ItemParamsTest, TypedNumbersAreKeptToAByte) {
     EXPECT_EQ(params_->itemCornerRadius, 255);
 }
 
-// A "Sys" fill row previews the shell's theme colour for it: 38 for the
-// items' fill, 34 for the pressed fill, over white with the transparency.
+// A "Sys" fill row previews the shell's theme colour for it over white with
+// its transparency: entry 38 for the items' fill, 34 for the pressed fill;
+// entry 33, the inactive tabs', holds another colour.
 TEST_F(ItemParamsTest, SysPreviewsShowTheThemeColours) {
-    ShellColourTable table(40);
-    int32_t count = 0;
-    ColorValue* colours = nullptr;
-    LoadSysColors(&count, &colours);
-    const COLORREF normal = GetShellColor(colours, count, 38), pressed = GetShellColor(colours, count, 34);
-    free(colours);
-    ASSERT_NE(normal, pressed) << "the test's table tells the two apart";
-    params_->itemThemeColors = 0x06;
-    params_->itemFill = {0, 0, 0, 0};
-    params_->itemFillPressed = {0, 0, 0, 0x40};
-    COLORREF shownNormal = 0, shownPressed = 0;
+    ShellColourTable table(40, {{33, RGB(0x11, 0x22, 0x33)}, {34, RGB(0, 128, 255)}, {38, RGB(200, 37, 0)}});
+    struct Case {
+        uint8_t normalTransparency, pressedTransparency;
+        COLORREF normal, pressed;
+    } cases[] = {
+        {0, 0, RGB(200, 37, 0), RGB(0, 128, 255)},
+        // Over white: 51 + 204 c / 255 (37 gives 80.6); 64 + 191 c / 255 (128 gives 159.9).
+        {51, 64, RGB(211, 81, 51), RGB(64, 160, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transparencies " << int(c.normalTransparency) << " and "
+                                        << int(c.pressedTransparency));
+        params_->itemThemeColors = 0x06;
+        params_->itemFill = {0, 0, 0, c.normalTransparency};
+        params_->itemFillPressed = {0, 0, 0, c.pressedTransparency};
+        COLORREF shownNormal = 0, shownPressed = 0;
+        const RunResult run = Run(
+            [&](HWND d) {
+                shownNormal = ShownPixel(Part(d, kItemParamsFillNormal, FillRow::kTextValue), 1, 1);
+                shownPressed = ShownPixel(Part(d, kItemParamsFillPressed, FillRow::kTextValue), 1, 1);
+            },
+            IDCANCEL);
+        ASSERT_TRUE(run.shown);
+        EXPECT_EQ(shownNormal, c.normal);
+        EXPECT_EQ(shownPressed, c.pressed);
+    }
+}
+
+// The font button opens the font dialog titled "Shortcuts font" with a
+// second list labelled " Active:" that opens on the pressed caption colour
+// and gives it back on Ok; the caption colour stays in the first list.
+TEST_F(ItemParamsTest, FontDialogHoldsThePressedCaptionColourBeside) {
+    struct Case {
+        uint8_t theme;  // bit 4: caption colour "Sys", bit 5: pressed caption colour "Sys"
+        ColorValue text, pressed;
+        UINT key;  // pressed once on the second list
+        ColorValue storedText, storedPressed;
+        uint8_t storedTheme;
+    } cases[] = {
+        // One up from "Lime" is "Red" (from "Blue", the caption colour, it would be "Yellow").
+        {0x00, 0xFF0000, 0x00FF00, VK_UP, 0xFF0000, 0x0000FF, 0x00},
+        // One down from "Sys" is "Black" (from "Lime" it would be "Yellow").
+        {0x20, 0xFF0000, 0x00FF00, VK_DOWN, 0xFF0000, 0x000000, 0x00},
+        // One up from "Silver" is "Gray"; the caption colour stays "Sys".
+        {0x10, 0x0000FF, 0xC0C0C0, VK_UP, kSysColour, 0x808080, 0x10},
+        // One up from "Black" is "Sys".
+        {0x00, 0x00FFFF, 0x000000, VK_UP, 0x00FFFF, kSysColour, 0x20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "theme " << int(c.theme) << " pressed " << std::hex << c.pressed);
+        params_->itemFlags = ITEM_FLAGS_CAPTIONS;
+        params_->itemThemeColors = c.theme;
+        params_->itemTextColor = c.text;
+        params_->itemTextColorPressed = c.pressed;
+        std::wstring title, label;
+        bool opened = false, listShown = false;
+        const RunResult run = Run(
+            [&](HWND d) {
+                opened = WithFontDialog(
+                    d, kItemParamsFontButton,
+                    [&](HWND fonts) {
+                        title = dialog_drive::WindowTitle(fonts);
+                        label = ControlText(fonts, FontDialog::kTextExtraColour);
+                        HWND list = GetDlgItem(fonts, FontDialog::kComboExtraColour);
+                        listShown = list && IsWindowVisible(list);
+                        Key(list, c.key);
+                    },
+                    IDOK);
+            },
+            IDOK);
+        ASSERT_TRUE(run.shown);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(title, L"Shortcuts font");
+        EXPECT_EQ(label, L" Active:");
+        EXPECT_TRUE(listShown);
+        EXPECT_EQ(params_->itemTextColor, c.storedText);
+        EXPECT_EQ(params_->itemTextColorPressed, c.storedPressed);
+        EXPECT_EQ(params_->itemThemeColors & 0x38, c.storedTheme);
+    }
+}
+
+// The caption font's size goes to pixels for the screen's density and back
+// to points, as in the launcher parameters dialog, for the items' field.
+TEST_F(ItemParamsTest, FontSizeGoesToPixelsAndBack) {
+    struct Case {
+        float points;
+        const wchar_t* typed;  // none: the size left as shown
+        const wchar_t* shown96;
+        const wchar_t* shown192;
+        float stored96, stored192;
+    } cases[] = {
+        {6.0f, nullptr, L"8", L"16", 6.0f, 6.0f},
+        {7.0f, nullptr, L"9", L"19", 7.0f, 7.0f},         // 9.33 and 18.67 pixels
+        {7.875f, L"7", L"10", L"21", 5.25f, 2.625f},     // 10.5 pixels at 96 dpi: to the even 10
+        {4.6875f, L"30", L"6", L"12", 22.5f, 11.25f},    // 12.5 pixels at 192 dpi: to the even 12
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << " points at " << ScreenDpi() << " dpi");
+        params_->itemFlags = ITEM_FLAGS_CAPTIONS;
+        params_->itemThemeColors = 0;
+        params_->itemFontSize = c.points;
+        params_->tabFontSize = 9.0f;
+        std::wstring shownSize;
+        bool opened = false;
+        const RunResult run = Run(
+            [&](HWND d) {
+                opened = WithFontDialog(
+                    d, kItemParamsFontButton,
+                    [&](HWND fonts) {
+                        shownSize = ControlText(fonts, FontDialog::kEditSize);
+                        if (c.typed) Type(fonts, FontDialog::kEditSize, c.typed);
+                    },
+                    IDOK);
+            },
+            IDOK);
+        ASSERT_TRUE(run.shown);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(shownSize, AtDensity(std::wstring(c.shown96), std::wstring(c.shown192)));
+        EXPECT_EQ(params_->itemFontSize, AtDensity(c.stored96, c.stored192));
+        EXPECT_EQ(params_->tabFontSize, 9.0f) << "the tabs' size is not this dialog's";
+    }
+}
+
+// The stroke's arrows go from 0 to 50, the angle's to 100; they stop there.
+TEST_F(ItemParamsTest, ArrowsStopAtTheirRangesEnds) {
+    struct Case {
+        int id;
+        const wchar_t* typed;
+        UINT key;
+        int presses;
+        const wchar_t* shown;
+        int stored;
+        std::function<int(const Params&)> field;
+    } cases[] = {
+        {kItemParamsEditStroke, L"48", VK_UP, 3, L"50", 50, [](const Params& p) { return p.itemFrameWidth; }},
+        {kItemParamsEditStroke, L"20", VK_UP, 1, L"21", 21, [](const Params& p) { return p.itemFrameWidth; }},
+        {kItemParamsEditStroke, L"2", VK_DOWN, 3, L"0", 0, [](const Params& p) { return p.itemFrameWidth; }},
+        {kItemParamsEditAngle, L"99", VK_UP, 2, L"100", 100, [](const Params& p) { return p.itemCornerRadius; }},
+        {kItemParamsEditAngle, L"1", VK_DOWN, 2, L"0", 0, [](const Params& p) { return p.itemCornerRadius; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "control " << c.id << " from "
+                                        << std::string(c.typed, c.typed + wcslen(c.typed)) << ", "
+                                        << c.presses << (c.key == VK_UP ? " up" : " down"));
+        std::wstring shown;
+        const RunResult run = Run(
+            [&](HWND d) {
+                Type(d, c.id, c.typed);
+                for (int i = 0; i < c.presses; ++i) Key(GetDlgItem(d, c.id), c.key);
+                shown = ControlText(d, c.id);
+            },
+            IDOK);
+        ASSERT_TRUE(run.shown);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(c.field(*params_), c.stored);
+    }
+}
+
+// The rows sit where their 96-dpi units put them on this screen: 4 from the
+// left and the top, 3 apart; the frame and fill rows 18 high, the captions
+// and "Load all icons" rows 19.
+TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
+    params_->itemFlags = ITEM_FLAGS_CAPTIONS;
+    params_->itemThemeColors = 0;
+    const std::vector<std::vector<int>> rows = {
+        {kItemParamsTextStroke, kItemParamsEditStroke, kItemParamsEditStroke + 1, kItemParamsTextAngle,
+         kItemParamsEditAngle, kItemParamsEditAngle + 1, kItemParamsTextColour, kItemParamsComboFrameColour},
+        {kItemParamsFillNormal},
+        {kItemParamsFillPressed},
+        {kItemParamsCheckCaptions, kItemParamsFontButton, kItemParamsCheckOwnFont},
+        {kItemParamsCheckLoadAll},
+    };
+    const std::vector<int> tops =
+        AtDensity(std::vector<int>{4, 25, 46, 67, 89}, std::vector<int>{8, 50, 92, 134, 178});
+    const std::vector<int> heights =
+        AtDensity(std::vector<int>{18, 18, 18, 19, 19}, std::vector<int>{36, 36, 36, 38, 38});
+    const int margin = AtDensity(4, 8);
+    std::vector<std::vector<RECT>> seen;
+    RECT client = {};
     const RunResult run = Run(
         [&](HWND d) {
-            shownNormal = ShownPixel(Part(d, kItemParamsFillNormal, FillRow::kTextValue), 1, 1);
-            shownPressed = ShownPixel(Part(d, kItemParamsFillPressed, FillRow::kTextValue), 1, 1);
+            GetClientRect(d, &client);
+            for (const auto& row : rows) {
+                seen.emplace_back();
+                for (int id : row) seen.back().push_back(dialog_drive::ControlRect(d, id));
+            }
         },
         IDCANCEL);
     ASSERT_TRUE(run.shown);
-    EXPECT_EQ(shownNormal, normal);
-    EXPECT_EQ(shownPressed, FillOverWhite(pressed, 0x40));
+    ASSERT_EQ(seen.size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(testing::Message() << "row " << r + 1);
+        EXPECT_EQ(seen[r][0].left, margin);
+        for (size_t i = 0; i < rows[r].size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "control " << rows[r][i]);
+            EXPECT_EQ(seen[r][i].top, tops[r]);
+            EXPECT_EQ(seen[r][i].bottom - seen[r][i].top, heights[r]);
+        }
+    }
+    EXPECT_EQ(seen[0].back().right, client.right - margin) << "the frame colour list";
+    EXPECT_EQ(seen[1][0].right, client.right - margin);
+    EXPECT_EQ(seen[2][0].right, client.right - margin);
+    EXPECT_EQ(seen[3][2].left - seen[3][1].right, AtDensity(3, 6));
+    EXPECT_EQ(seen[3][2].right - seen[3][2].left, AtDensity(20, 40));
 }
 
 // The main window's Shortcuts Parameters command: Ok marks the launcher

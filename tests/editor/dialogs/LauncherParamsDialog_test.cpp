@@ -451,13 +451,11 @@ TEST_F(LauncherParamsTest, FontButtonFollowsCaptionsAndOwnFont) {
 }
 
 // The font dialog opens with the size in pixels for the screen's density,
-// and a new height goes back in points; a height left alone keeps the size
-// exactly as it was. Its second list holds the active caption colour.
+// Round(points x dpi / 72) with halves to even, and a new height goes back
+// as height x 72 / dpi points; a height left alone keeps the size exactly as
+// it was. Its second list holds the active caption colour.
 TEST_F(LauncherParamsTest, FontSizeGoesToPixelsAndBack) {
-    const int dpiX = Density(LOGPIXELSX), dpiY = Density(LOGPIXELSY);
-    ASSERT_EQ(dpiX, dpiY);
-    ASSERT_TRUE(dpiX == 96 || dpiX == 192) << "the sizes below are worked out for the devices' densities";
-    const bool dense = dpiX == 192;
+    ASSERT_EQ(Density(LOGPIXELSX), Density(LOGPIXELSY));
     struct Case {
         float points;
         const wchar_t* typed;  // none: the size left as shown
@@ -465,14 +463,17 @@ TEST_F(LauncherParamsTest, FontSizeGoesToPixelsAndBack) {
         const wchar_t* shown192;
         float stored96, stored192;
     } cases[] = {
-        {9.5f, nullptr, L"13", L"25", 9.5f, 9.5f},
+        {9.5f, nullptr, L"13", L"25", 9.5f, 9.5f},       // 12.67 and 25.33 pixels
         {9.5f, L"20", L"13", L"25", 15.0f, 7.5f},
         {9.0f, nullptr, L"12", L"24", 9.0f, 9.0f},
-        {7.0f, L"13", L"9", L"19", 9.75f, 4.875f},
-        {8.25f, L"11", L"11", L"22", 8.25f, 4.125f},  // 11 pixels typed at 96 dpi is the height shown
+        {7.0f, L"13", L"9", L"19", 9.75f, 4.875f},       // 9.33 and 18.67 pixels
+        {8.25f, L"11", L"11", L"22", 8.25f, 4.125f},     // 11 typed at 96 dpi is the height shown
+        {7.875f, nullptr, L"10", L"21", 7.875f, 7.875f}, // 10.5 pixels at 96 dpi: to the even 10
+        {4.6875f, nullptr, L"6", L"12", 4.6875f, 4.6875f},  // 12.5 pixels at 192 dpi: to the even 12
+        {9.375f, L"25", L"12", L"25", 18.75f, 9.375f},   // 12.5 at 96 dpi; 25 typed at 192 dpi is as shown
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.points << " points at " << dpiX << " dpi");
+        SCOPED_TRACE(testing::Message() << c.points << " points at " << ScreenDpi() << " dpi");
         params_->tabFlags = TAB_FLAG_CAPTIONS;
         params_->tabThemeColors = 0x10;  // caption colour "Sys", active caption colour plain
         params_->tabFontSize = c.points;
@@ -496,13 +497,121 @@ TEST_F(LauncherParamsTest, FontSizeGoesToPixelsAndBack) {
             IDOK);
         ASSERT_TRUE(run.shown);
         ASSERT_TRUE(opened);
-        EXPECT_EQ(title, LocaleText(46));
-        EXPECT_EQ(shownSize, dense ? c.shown192 : c.shown96);
-        EXPECT_EQ(params_->tabFontSize, dense ? c.stored192 : c.stored96);
+        EXPECT_EQ(title, L"Tabs font");
+        EXPECT_EQ(shownSize, AtDensity(std::wstring(c.shown96), std::wstring(c.shown192)));
+        EXPECT_EQ(params_->tabFontSize, AtDensity(c.stored96, c.stored192));
         EXPECT_EQ(params_->tabTextColorActive, 0x0000FFu);
         EXPECT_EQ(params_->tabTextColor, kSysColour);
         EXPECT_EQ(params_->tabThemeColors & 0x38, 0x10);
     }
+}
+
+// A "Sys" fill row previews the shell's theme colour for it over white with
+// its transparency: entry 33 for the inactive tabs, 34 for the active tab.
+TEST_F(LauncherParamsTest, SysPreviewsShowTheThemeColours) {
+    ShellColourTable table(40, {{33, RGB(200, 37, 0)}, {34, RGB(0, 128, 255)}, {38, RGB(0x11, 0x22, 0x33)}});
+    struct Case {
+        uint8_t inactiveTransparency, activeTransparency;
+        COLORREF inactive, active;
+    } cases[] = {
+        {0, 0, RGB(200, 37, 0), RGB(0, 128, 255)},
+        // Over white: 51 + 204 c / 255 (37 gives 80.6); 64 + 191 c / 255 (128 gives 159.9).
+        {51, 64, RGB(211, 81, 51), RGB(64, 160, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "transparencies " << int(c.inactiveTransparency) << " and "
+                                        << int(c.activeTransparency));
+        params_->tabThemeColors = 0x06;
+        params_->tabFillInactive = {0, 0, 0, c.inactiveTransparency};
+        params_->tabFillActive = {0, 0, 0, c.activeTransparency};
+        COLORREF shownInactive = 0, shownActive = 0;
+        const RunResult run = Run(
+            [&](HWND d) {
+                shownInactive = ShownPixel(Part(d, kParamsFillInactive, FillRow::kTextValue), 1, 1);
+                shownActive = ShownPixel(Part(d, kParamsFillActive, FillRow::kTextValue), 1, 1);
+            },
+            IDCANCEL);
+        ASSERT_TRUE(run.shown);
+        EXPECT_EQ(shownInactive, c.inactive);
+        EXPECT_EQ(shownActive, c.active);
+    }
+}
+
+// The rows sit where their 96-dpi units put them on this screen: 4 from the
+// left and the top, 18 high and 3 apart; the colour lists and the fill rows
+// reach 4 from the right; in a fill row the colour list is 46 wide, the
+// value label 34 at the right end, each 2 from the track bar; the own-font
+// box is 20 wide, 3 after the font button.
+TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
+    params_->tabFlags = TAB_FLAG_CAPTIONS;
+    params_->tabThemeColors = 0;
+    const std::vector<std::vector<int>> rows = {
+        {kParamsCheckBorder},
+        {kParamsTextStroke, kParamsEditStroke, kParamsEditStroke + 1, kParamsTextAngle, kParamsEditAngle,
+         kParamsEditAngle + 1, kParamsTextColour, kParamsComboFrameColour},
+        {kParamsFillInactive},
+        {kParamsFillActive},
+        {kParamsTextIndents, kParamsTextIndentLeft, kParamsEditIndentLeft, kParamsEditIndentLeft + 1,
+         kParamsTextIndentBottom, kParamsEditIndentBottom, kParamsEditIndentBottom + 1},
+        {kParamsCheckShowTabs},
+        {kParamsTextTabSize, kParamsEditTabWidth, kParamsEditTabWidth + 1, kParamsTextTabTimes, kParamsEditTabHeight,
+         kParamsEditTabHeight + 1},
+        {kParamsTextIconSize, kParamsEditIconWidth, kParamsEditIconWidth + 1, kParamsTextIconTimes,
+         kParamsEditIconHeight, kParamsEditIconHeight + 1},
+        {kParamsCheckCaptions, kParamsFontButton, kParamsCheckOwnFont},
+    };
+    const std::vector<int> tops = AtDensity(std::vector<int>{4, 25, 46, 67, 88, 109, 130, 151, 172},
+                                            std::vector<int>{8, 50, 92, 134, 176, 218, 260, 302, 344});
+    const int height = AtDensity(18, 36), margin = AtDensity(4, 8);
+    std::vector<std::vector<RECT>> seen;
+    RECT client = {};
+    struct FillParts {
+        RECT label, colour, track, value, row;
+    } fills[2] = {};
+    const RunResult run = Run(
+        [&](HWND d) {
+            GetClientRect(d, &client);
+            for (const auto& row : rows) {
+                seen.emplace_back();
+                for (int id : row) seen.back().push_back(dialog_drive::ControlRect(d, id));
+            }
+            const int fillIds[2] = {kParamsFillInactive, kParamsFillActive};
+            for (int i = 0; i < 2; ++i) {
+                HWND row = GetDlgItem(d, fillIds[i]);
+                fills[i] = {dialog_drive::ControlRect(row, FillRow::kTextLabel),
+                            dialog_drive::ControlRect(row, FillRow::kComboColour),
+                            dialog_drive::ControlRect(row, FillRow::kTrackTransparency),
+                            dialog_drive::ControlRect(row, FillRow::kTextValue), {}};
+                GetClientRect(row, &fills[i].row);
+            }
+        },
+        IDCANCEL);
+    ASSERT_TRUE(run.shown);
+    ASSERT_EQ(seen.size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(testing::Message() << "row " << r + 1);
+        EXPECT_EQ(seen[r][0].left, margin);
+        for (size_t i = 0; i < rows[r].size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "control " << rows[r][i]);
+            EXPECT_EQ(seen[r][i].top, tops[r]);
+            EXPECT_EQ(seen[r][i].bottom - seen[r][i].top, height);
+        }
+    }
+    EXPECT_EQ(seen[1].back().right, client.right - margin) << "the frame colour list";
+    for (const FillParts& f : fills) {
+        EXPECT_EQ(f.row.right, client.right - 2 * margin);
+        EXPECT_EQ(f.colour.left, f.label.right);
+        EXPECT_EQ(f.colour.right - f.colour.left, AtDensity(46, 92));
+        EXPECT_EQ(f.track.left - f.colour.right, AtDensity(2, 4));
+        EXPECT_EQ(f.value.left - f.track.right, AtDensity(2, 4));
+        EXPECT_EQ(f.value.right - f.value.left, AtDensity(34, 68));
+        EXPECT_EQ(f.value.right, f.row.right);
+    }
+    // Both fill rows' labels as wide as the wider.
+    EXPECT_EQ(fills[0].label.right - fills[0].label.left, fills[1].label.right - fills[1].label.left);
+    const RECT button = seen[8][1], ownFont = seen[8][2];
+    EXPECT_EQ(ownFont.left - button.right, AtDensity(3, 6));
+    EXPECT_EQ(ownFont.right - ownFont.left, AtDensity(20, 40));
 }
 
 // The window is kept between openings and shows the record of each.

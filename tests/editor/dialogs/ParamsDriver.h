@@ -5,9 +5,11 @@
 // own in the registry.
 #pragma once
 
+#include "Density.h"
 #include "SolidPictures.h"
 #include "DialogDriver.h"
 #include "MainWindowFixture.h"
+#include "RegistrySnapshot.h"
 
 #include "FillRow.h"
 #include "FontButton.h"
@@ -25,6 +27,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,39 +178,44 @@ inline int Density(int index) {
     return density;
 }
 
-// A shell colour table of the test's own: "SHColor" with `count` entries of
-// (index * 0x010203) & 0xFFFFFF, put back as it was afterwards.
+// A shell colour table of the test's own: the key's values put aside (the
+// numbered ones would override single entries), "SHColor" written with
+// `count` entries of Entry(index) or the colour `entries` gives for an
+// index, and the key put back as it was afterwards.
 class ShellColourTable {
   public:
     static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Color";
 
-    explicit ShellColourTable(int count) {
+    explicit ShellColourTable(int count, const std::map<int, uint32_t>& entries = {})
+        : saved_(HKEY_LOCAL_MACHINE, kKey) {
         RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
-        DWORD size = 0, type = 0;
-        if (RegQueryValueExW(key_, L"SHColor", nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-            saved_.resize(size);
-            had_ = RegQueryValueExW(key_, L"SHColor", nullptr, &type, saved_.data(), &size) == ERROR_SUCCESS;
-            savedType_ = type;
-        }
+        RemoveValues();
         std::vector<uint32_t> table(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) table[i] = Entry(i);
+        for (int i = 0; i < count; ++i) {
+            const auto given = entries.find(i);
+            table[i] = given != entries.end() ? given->second : Entry(i);
+        }
         RegSetValueExW(key_, L"SHColor", 0, REG_BINARY, reinterpret_cast<const BYTE*>(table.data()),
                        static_cast<DWORD>(table.size() * 4));
     }
     ~ShellColourTable() {
-        if (had_)
-            RegSetValueExW(key_, L"SHColor", 0, savedType_, saved_.data(), static_cast<DWORD>(saved_.size()));
-        else
-            RegDeleteValueW(key_, L"SHColor");
+        RemoveValues();
         RegCloseKey(key_);
+        saved_.Restore();
     }
     static uint32_t Entry(int index) { return (static_cast<uint32_t>(index) * 0x050B11u + 0x102030u) & 0xFFFFFF; }
 
   private:
+    void RemoveValues() {
+        wchar_t name[256];
+        DWORD length = 256;
+        while (RegEnumValueW(key_, 0, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+               RegDeleteValueW(key_, name) == ERROR_SUCCESS)
+            length = 256;
+    }
+
+    RegistrySnapshot saved_;
     HKEY key_ = nullptr;
-    bool had_ = false;
-    DWORD savedType_ = REG_BINARY;
-    std::vector<BYTE> saved_;
 };
 
 // The colour a control shows at (x, y) of its client area, read from the
