@@ -1,6 +1,7 @@
 // Timing and reporting for the benchmarks: a monotonic clock in seconds, the
 // median of repeated runs (which noisy shared machines need), plain line
-// ends, and goal lines that say clearly when a goal is missed.
+// ends, goal lines that say clearly when a goal is missed, and floors that
+// fail the benchmark when they cannot be measured.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 inline double Now() {
@@ -66,4 +68,37 @@ inline void GoalLine(bool met, const char* format, ...) {
     vprintf(format, arguments);
     va_end(arguments);
     fputc('\n', stdout);
+}
+
+// What a measure that could not be taken gives: larger than any real time,
+// so that the fastest of several rounds keeps a round that was measured.
+constexpr double kNotMeasured = 1e30;
+
+inline bool& FloorFailedFlag() {
+    static bool failed = false;
+    return failed;
+}
+
+// Notes that the floor `what` could not be measured: the benchmark then
+// fails, since every ratio over that floor would be meaningless (a huge
+// floor would make any figure look as if it met its goal). Says so once.
+inline double FloorNotMeasured(const char* what) {
+    if (!FloorFailedFlag()) printf("FAILED: the floor could not be measured: %s\n", what);
+    FloorFailedFlag() = true;
+    return kNotMeasured;
+}
+
+// `measure` over `floor`; not a number (which meets no goal) when either
+// was not measured.
+inline double Ratio(double measure, double floor) {
+    if (!(measure < kNotMeasured) || !(floor < kNotMeasured) || !(floor > 0)) return std::nan("");
+    return measure / floor;
+}
+
+// The benchmark's exit code: 0, or 1 after a last line saying why when a
+// floor could not be measured.
+inline int BenchExitCode() {
+    if (!FloorFailedFlag()) return 0;
+    printf("FAILED: a floor could not be measured; the ratios over it are not results\n");
+    return 1;
 }

@@ -1,8 +1,11 @@
-// What the window benchmarks share: the floor Wine sets for any window (a
+// What the window benchmarks share: the floors Wine sets for any window (a
 // top-level window of the screen's size made, shown, activated, painted and
-// destroyed, or kept and shown and hidden again), and a watch on a modal
-// dialog's message loop that notes the end of a window's first paint and
-// then cancels the dialog, so that an opening can be timed to its return.
+// destroyed, or kept and shown and hidden again, and a dialog's own kept
+// window shown and hidden with its controls left as they are), and a watch
+// on a modal dialog's message loop that notes the end of a window's first
+// paint, has the dialog painted whole and then cancels it, so that an
+// opening can be timed to its return. A floor that cannot be measured fails
+// the benchmark (see BenchClock.h).
 #pragma once
 
 #include "BenchClock.h"
@@ -26,15 +29,18 @@ inline void Drain() {
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
 }
 
-// A window class with the dialogs' face colour as background.
-inline void RegisterFloorClass(const wchar_t* name, WNDPROC procedure = DefWindowProcW, bool arrowCursor = false) {
+// A window class with the dialogs' face colour as background; false, with
+// the floor noted as not measured, when it cannot be registered.
+inline bool RegisterFloorClass(const wchar_t* name, WNDPROC procedure = DefWindowProcW, bool arrowCursor = false) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     if (arrowCursor) windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.lpszClassName = name;
-    RegisterClassW(&windowClass);
+    if (RegisterClassW(&windowClass)) return true;
+    FloorNotMeasured("the floor window's class could not be registered");
+    return false;
 }
 
 // A top-level window of the screen's size at its top-left corner.
@@ -62,23 +68,35 @@ inline void DestroyAndDrain(HWND window) {
 }
 
 // Seconds from `make()` creating a window to its destruction after it has
-// been shown, activated and painted; 1e30 when no window was made.
+// been shown, activated and painted; not measured when no window was made.
 template <typename Make> double MadePaintedDestroyed(Make make) {
     const double start = Now();
     HWND window = make();
-    if (!window) return 1e30;
+    if (!window) return FloorNotMeasured("the floor window could not be made");
     ShowActivatePaint(window);
     DestroyAndDrain(window);
     return Now() - start;
 }
 
-// Seconds to show, activate, paint and hide again a window made before.
+// Seconds to show, activate, paint and hide again a window made before; not
+// measured when there is no such window.
 inline double ShownPaintedHidden(HWND window) {
+    if (!IsWindow(window)) return FloorNotMeasured("the kept floor window is missing");
     const double start = Now();
     ShowActivatePaint(window);
     ShowWindow(window, SW_HIDE);
     Drain();
     return Now() - start;
+}
+
+// The dialog's own kept window (hidden between openings) with all its
+// controls as the last opening left them, shown, activated, painted whole
+// and hidden again: what showing and painting that dialog costs when
+// nothing in it is filled anew.
+inline double KeptDialogFloor(const wchar_t* className) {
+    HWND dialog = FindWindowW(className, nullptr);
+    if (!dialog) return FloorNotMeasured("the dialog's kept window is missing");
+    return ShownPaintedHidden(dialog);
 }
 
 // The watch on a dialog's loop. The first paint taken from the queue of a
@@ -92,12 +110,13 @@ struct PaintWatch {
     const wchar_t* dialogClass = nullptr;
     bool paintAll = false;
     bool sawPaint = false;
-    double paintedAt = 0;  // 0 until the first paint is over
+    double paintedAt = 0;     // 0 until the first paint is over
+    double allPaintedAt = 0;  // 0 until the whole dialog is painted
 
     // Ready for the next opening.
     void Rearm() {
         sawPaint = false;
-        paintedAt = 0;
+        paintedAt = allPaintedAt = 0;
     }
 };
 
@@ -132,6 +151,7 @@ inline LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
             watch.paintedAt = Now();
             if (HWND dialog = FindWindowW(watch.dialogClass, nullptr)) {
                 if (watch.paintAll) RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                watch.allPaintedAt = Now();
                 PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             }
         }

@@ -1,9 +1,11 @@
 // The action dialog opened again as the item editor's Add opens it (an
 // empty action, so the kind used last): from the call that opens it until
-// it has been shown, painted whole and closed, against the floor Wine sets
-// for any dialog of the editor: a bare top-level window of the same size
-// and style created, activated, painted and destroyed. Goal: within 1.5
-// times the floor. Beside it, by stage: openings that change the kind (a
+// it has been shown, painted whole and closed. Two floors beside it: the
+// one Wine sets for any dialog of the editor, a bare top-level window of the
+// same size and style created, activated, painted and destroyed; and the
+// dialog's own kept window shown, activated, painted whole and hidden with
+// its controls as they are (nothing filled anew). Goal: within 1.5 times
+// the bare window. Beside them, by stage: openings that change the kind (a
 // program, the Start Menu tree, the applet list), the dialog's first opening
 // of the run (which reads the applets), and a bare window kept hidden and
 // shown, activated, painted and hidden again.
@@ -52,7 +54,7 @@ double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 
 int wmain() {
     StartBench(ICC_WIN95_CLASSES);
-    RegisterFloorClass(kFloorClass, DefWindowProcW, true);
+    if (!RegisterFloorClass(kFloorClass, DefWindowProcW, true)) return BenchExitCode();
     PaintWatch& watch = Watch();
     watch.paintedClass = watch.dialogClass = kActionDialogClass;
     watch.paintAll = true;
@@ -78,9 +80,13 @@ int wmain() {
     const int rounds = 21;
     kept = MakeBareWindow();
     double again = 1e30, files = 1e30, tree = 1e30, applets = 1e30, bare = 1e30, keptBare = 1e30;
+    double keptDialog = 1e30;
     for (int r = 0; r < rounds; ++r) {
         files = std::min(files, OpenPaintClose(status, program));
         again = std::min(again, OpenPaintClose(status, L""));
+        // Right after the measured opening, so that the kept window shows
+        // the same kind's controls that opening showed.
+        keptDialog = std::min(keptDialog, KeptDialogFloor(kActionDialogClass));
         tree = std::min(tree, OpenPaintClose(status, startMenu));
         applets = std::min(applets, OpenPaintClose(status, applet));
         bare = std::min(bare, WindowFloor());
@@ -91,13 +97,21 @@ int wmain() {
     printf("applets in the cache: %zu\n", AppletCache::Entries().size());
     AppletCache::Free();
     printf("first opening (applets read), shown, painted, closed: %.2f ms\n", first * 1000);
-    printf("opening again on a program, after the applet list: %.2f ms (%.2fx floor)\n", files * 1000, files / bare);
-    printf("opening again with the Start Menu tree: %.2f ms (%.2fx floor)\n", tree * 1000, tree / bare);
-    printf("opening again with the applet list: %.2f ms (%.2fx floor)\n", applets * 1000, applets / bare);
-    printf("floor: bare window of the dialog's size created, activated, painted: %.2f ms\n", bare * 1000);
-    printf("floor: that window kept, shown, activated, painted, hidden: %.2f ms\n", keptBare * 1000);
-    const double ratio = again / bare;
-    GoalLine(ratio <= 1.5, "action dialog opened again on an empty action, shown, painted, closed / bare window: %.2fx (goal within 1.5x)",
+    printf("opening again on a program, after the applet list: %.2f ms (%.2fx bare window)\n", files * 1000,
+           Ratio(files, bare));
+    printf("opening again with the Start Menu tree: %.2f ms (%.2fx bare window)\n", tree * 1000, Ratio(tree, bare));
+    printf("opening again with the applet list: %.2f ms (%.2fx bare window)\n", applets * 1000, Ratio(applets, bare));
+    printf("opening again on an empty action, shown, painted, closed: %.2f ms\n", again * 1000);
+    printf("floor: bare window of the dialog's size created, activated, painted, destroyed: %.2f ms\n", bare * 1000);
+    printf("stage: that window kept, shown, activated, painted, hidden: %.2f ms\n", keptBare * 1000);
+    printf("floor: the dialog's own kept window, controls left as they are, shown, activated, painted, hidden: "
+           "%.2f ms (%.2fx bare window)\n",
+           keptDialog * 1000, Ratio(keptDialog, bare));
+    printf("opening again on an empty action / the dialog's own kept window: %.2fx\n", Ratio(again, keptDialog));
+    const double ratio = Ratio(again, bare);
+    GoalLine(ratio <= 1.5,
+             "action dialog opened again on an empty action, shown, painted, closed / floor of a bare window made, "
+             "painted, destroyed: %.2fx (goal within 1.5x)",
              ratio);
-    return 0;
+    return BenchExitCode();
 }

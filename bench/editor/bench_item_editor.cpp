@@ -1,14 +1,16 @@
 // The item editor opened again (its object made at the first opening and
 // kept): from the call that opens it on a shortcut with a picture and four
-// actions, through the end of its first paint, to its return after Cancel;
-// against a bare top-level window of the same size created, activated,
-// painted and destroyed. Goal: within 1.5 times the bare window. The
-// stages beside it: the same window holding the editor's controls only
-// (edit boxes, buttons, the owner-drawn report list with its rows, the tool
-// bar and the up-down) made, painted and destroyed, and the same made once
-// and kept, shown, painted and hidden; the window with the soft-key bar
-// alone; and the opening's own stages: filling the kept form, and its
-// first paint.
+// actions, through the end of its whole first paint (every control), to its
+// return after Cancel. Two floors beside it: a bare top-level window of the
+// same size created, activated, painted and destroyed; and the editor's own
+// kept window shown, activated, painted whole and hidden with its controls
+// as they are (nothing filled anew). Goal: within 1.5 times the bare
+// window. The stages beside it: the same bare window holding the editor's
+// kinds of controls only (edit boxes, buttons, a report list with its rows,
+// the tool bar and the up-down) made, painted and destroyed, and the same
+// made once and kept, shown, painted and hidden; the window with the
+// soft-key bar alone; and the opening's own stages: filling the kept form,
+// the first paint of the action rows, and the whole paint.
 #include "BenchClock.h"
 #include "DialogBench.h"
 
@@ -57,11 +59,11 @@ std::wstring Actions() {
     return list;
 }
 
-// Seconds from the call to its return; `painted` gets the time to the end
-// of the first paint of the list.
+// Seconds from the call to its return, with the stages on the way.
 struct Stages {
-    double filled = 1e30;   // the call to the window's showing
-    double painted = 1e30;  // the call to the end of the rows' first paint
+    double filled = 1e30;      // the call to the window's showing
+    double painted = 1e30;     // the call to the end of the rows' first paint
+    double allPainted = 1e30;  // the call to the end of the whole paint
 };
 
 double OpenPaintClose(TStatus& status, Item* item, const Params& params, Stages* stages) {
@@ -73,7 +75,8 @@ double OpenPaintClose(TStatus& status, Item* item, const Params& params, Stages*
     const double end = Now();
     if (shownAt > 0) stages->filled = shownAt - start;
     if (watch.paintedAt > 0) stages->painted = watch.paintedAt - start;
-    return watch.paintedAt > 0 ? end - start : 1e30;
+    if (watch.allPaintedAt > 0) stages->allPainted = watch.allPaintedAt - start;
+    return watch.allPaintedAt > 0 ? end - start : 1e30;
 }
 
 const wchar_t kFloorClass[] = L"qopBenchItemFloor";
@@ -145,13 +148,15 @@ HWND MakeFloorWindow(Floor floor) {
 
 int main() {
     StartBench(ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS);
-    RegisterFloorClass(kFloorClass);
+    if (!RegisterFloorClass(kFloorClass)) return BenchExitCode();
     // Once the action list's first paint has been taken from the queue, a
-    // message to this thread follows it; when that one is taken the paint
-    // is over and the dialog is cancelled.
+    // message to this thread follows it; when that one is taken the rows
+    // are painted, every control still waiting is painted, and the dialog
+    // is cancelled.
     PaintWatch& watch = Watch();
     watch.paintedId = kItemListActions;
     watch.dialogClass = kItemEditorDialogClass;
+    watch.paintAll = true;
     const bool watching = StartWatching();
     showHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchShow, nullptr, GetCurrentThreadId());
     if (!watching || !showHook) {
@@ -177,13 +182,15 @@ int main() {
     // The measures take turns round by round, so that a busy moment of the
     // machine slows all of them alike; each keeps its fastest round.
     const int rounds = 21;
-    double again = 1e30, againFilled = 1e30, againPainted = 1e30;
-    double bare = 1e30, softKeys = 1e30, controlsOnly = 1e30, keptControls = 1e30;
+    double again = 1e30, againFilled = 1e30, againPainted = 1e30, againAllPainted = 1e30;
+    double bare = 1e30, softKeys = 1e30, controlsOnly = 1e30, keptControls = 1e30, keptDialog = 1e30;
     for (int r = 0; r < rounds; ++r) {
         Stages stages;
         again = std::min(again, OpenPaintClose(status, item, params, &stages));
         againFilled = std::min(againFilled, stages.filled);
         againPainted = std::min(againPainted, stages.painted);
+        againAllPainted = std::min(againAllPainted, stages.allPainted);
+        keptDialog = std::min(keptDialog, KeptDialogFloor(kItemEditorDialogClass));
         bare = std::min(bare, WindowFloor(Floor::Bare));
         softKeys = std::min(softKeys, WindowFloor(Floor::SoftKeys));
         controlsOnly = std::min(controlsOnly, WindowFloor(Floor::Controls));
@@ -194,20 +201,28 @@ int main() {
     StopWatching();
     FreeItem(item);
 
-    printf("first opening (dialog made), open to first paint of the rows: %.2f ms, to its return: %.2f ms\n",
-           firstStages.painted * 1000, first * 1000);
+    printf("first opening (dialog made), open to the whole first paint: %.2f ms, to its return: %.2f ms\n",
+           firstStages.allPainted * 1000, first * 1000);
     printf("opening again, stage: filled, up to the window's showing: %.2f ms\n", againFilled * 1000);
-    printf("opening again, open to first paint of the rows: %.2f ms\n", againPainted * 1000);
-    printf("opening again, shown, painted, closed: %.2f ms\n", again * 1000);
+    printf("opening again, stage: open to the first paint of the action rows: %.2f ms\n", againPainted * 1000);
+    printf("opening again, stage: open to the end of the whole paint: %.2f ms\n", againAllPainted * 1000);
+    printf("opening again, shown, painted whole, closed: %.2f ms\n", again * 1000);
     printf("floor: bare window of the screen's size, created, activated, painted, destroyed: %.2f ms\n", bare * 1000);
-    printf("stage: that window with the soft-key bar: %.2f ms (%.2fx bare)\n", softKeys * 1000, softKeys / bare);
-    printf("stage: that window with the soft-key bar and the editor's kinds of controls: %.2f ms (%.2fx bare)\n",
-           controlsOnly * 1000, controlsOnly / bare);
-    printf("floor: that window made once and kept, shown, activated, painted, hidden: %.2f ms (%.2fx bare)\n",
-           keptControls * 1000, keptControls / bare);
-    printf("opening again / kept window of the same kinds of controls: %.2fx\n", again / keptControls);
-    const double ratio = again / bare;
-    GoalLine(ratio <= 1.5, "item editor opened again, shown, painted, closed / bare window: %.2fx (goal within 1.5x)",
+    printf("stage: that window with the soft-key bar: %.2f ms (%.2fx bare window)\n", softKeys * 1000,
+           Ratio(softKeys, bare));
+    printf("stage: that window with the soft-key bar and the editor's kinds of controls: %.2f ms (%.2fx bare "
+           "window)\n",
+           controlsOnly * 1000, Ratio(controlsOnly, bare));
+    printf("stage: that window made once and kept, shown, activated, painted, hidden: %.2f ms (%.2fx bare window)\n",
+           keptControls * 1000, Ratio(keptControls, bare));
+    printf("floor: the editor's own kept window, controls left as they are, shown, activated, painted, hidden: "
+           "%.2f ms (%.2fx bare window)\n",
+           keptDialog * 1000, Ratio(keptDialog, bare));
+    printf("opening again / the editor's own kept window: %.2fx\n", Ratio(again, keptDialog));
+    const double ratio = Ratio(again, bare);
+    GoalLine(ratio <= 1.5,
+             "item editor opened again, shown, painted whole, closed / floor of a bare window made, painted, "
+             "destroyed: %.2fx (goal within 1.5x)",
              ratio);
-    return 0;
+    return BenchExitCode();
 }

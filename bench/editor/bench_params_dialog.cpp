@@ -1,10 +1,12 @@
 // The two parameters dialogs opened again (their windows are kept): from the
 // call that opens one until it has been shown, activated, painted whole and
-// closed, against the floor Wine sets for any dialog of the editor: a bare
-// top-level window of the same size and style created, activated, painted
-// and destroyed. Goal: each within 1.5 times the floor. Beside them: the
-// first openings of the run (which make the windows), and a bare window kept
-// hidden and shown, activated, painted and hidden again.
+// closed. Two floors beside each: the one Wine sets for any dialog of the
+// editor, a bare top-level window of the same size and style created,
+// activated, painted and destroyed; and the dialog's own kept window shown,
+// activated, painted whole and hidden with its controls as they are
+// (nothing filled anew). Goal: each within 1.5 times the bare window.
+// Beside them: the first openings of the run (which make the windows), and
+// a bare window kept hidden and shown, activated, painted and hidden again.
 #include "BenchClock.h"
 #include "DialogBench.h"
 
@@ -74,20 +76,11 @@ double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 HWND kept = nullptr;
 double KeptFloor() { return ShownPaintedHidden(kept); }
 
-// The dialog's own kept window with all its controls, shown, activated,
-// painted whole and hidden again without a refill: what painting the
-// controls costs, the floor of an opening that changes nothing.
-double KeptDialogFloor(const wchar_t* className) {
-    HWND dialog = FindWindowW(className, nullptr);
-    if (!dialog) return 1e30;
-    return ShownPaintedHidden(dialog);
-}
-
 }  // namespace
 
 int wmain() {
     StartBench(ICC_WIN95_CLASSES);
-    RegisterFloorClass(kFloorClass, DefWindowProcW, true);
+    if (!RegisterFloorClass(kFloorClass, DefWindowProcW, true)) return BenchExitCode();
     Watch().paintAll = true;
     if (!StartWatching()) {
         printf("the message hook could not be set\n");
@@ -114,17 +107,27 @@ int wmain() {
     FreeParams(&params);
     printf("launcher parameters, first opening (window made), shown, painted, closed: %.2f ms\n", firstLauncher * 1000);
     printf("item parameters, first opening (window made), shown, painted, closed: %.2f ms\n", firstItem * 1000);
-    printf("floor: bare window of the dialogs' size created, activated, painted: %.2f ms\n", bare * 1000);
-    printf("floor: that window kept, shown, activated, painted, hidden: %.2f ms\n", keptBare * 1000);
-    printf("floor: the launcher parameters' kept window with its controls shown, painted, hidden: %.2f ms (%.2fx bare)\n",
-           keptLauncher * 1000, keptLauncher / bare);
-    printf("floor: the item parameters' kept window with its controls shown, painted, hidden: %.2f ms (%.2fx bare)\n",
-           keptItem * 1000, keptItem / bare);
-    const double itemRatio = item / bare;
-    GoalLine(itemRatio <= 1.5, "item parameters opened again, shown, painted, closed / bare window: %.2fx (goal within 1.5x)",
+    printf("launcher parameters opened again, shown, painted, closed: %.2f ms\n", launcher * 1000);
+    printf("item parameters opened again, shown, painted, closed: %.2f ms\n", item * 1000);
+    printf("floor: bare window of the dialogs' size created, activated, painted, destroyed: %.2f ms\n", bare * 1000);
+    printf("stage: that window kept, shown, activated, painted, hidden: %.2f ms\n", keptBare * 1000);
+    printf("floor: the launcher parameters' own kept window, controls left as they are, shown, activated, painted, "
+           "hidden: %.2f ms (%.2fx bare window)\n",
+           keptLauncher * 1000, Ratio(keptLauncher, bare));
+    printf("floor: the item parameters' own kept window, controls left as they are, shown, activated, painted, "
+           "hidden: %.2f ms (%.2fx bare window)\n",
+           keptItem * 1000, Ratio(keptItem, bare));
+    printf("launcher parameters opened again / their own kept window: %.2fx\n", Ratio(launcher, keptLauncher));
+    printf("item parameters opened again / their own kept window: %.2fx\n", Ratio(item, keptItem));
+    const double itemRatio = Ratio(item, bare);
+    GoalLine(itemRatio <= 1.5,
+             "item parameters opened again, shown, painted, closed / floor of a bare window made, painted, "
+             "destroyed: %.2fx (goal within 1.5x)",
              itemRatio);
-    const double ratio = launcher / bare;
+    const double ratio = Ratio(launcher, bare);
     GoalLine(ratio <= 1.5,
-             "launcher parameters opened again, shown, painted, closed / bare window: %.2fx (goal within 1.5x)", ratio);
-    return 0;
+             "launcher parameters opened again, shown, painted, closed / floor of a bare window made, painted, "
+             "destroyed: %.2fx (goal within 1.5x)",
+             ratio);
+    return BenchExitCode();
 }
