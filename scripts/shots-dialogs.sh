@@ -5,11 +5,17 @@
 # s, dpi, bin and editor.
 
 dprobe() { wine "$bin/qop_journey_probe.exe" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
+# A step that cannot go on: what it waited for, and the screen as it was.
+stuck() {
+  local picture
+  picture="$(shot 0 "stuck-$dpi.png")"
+  say "$* (the screen then: $picture)"
+}
 # Taps the middle of the rectangle "left top right bottom".
 tap_rect() {
   local l t r b
   read -r l t r b <<<"$1"
-  [ -n "$b" ] || { say "nothing to tap: $2"; return 1; }
+  [ -n "$b" ] || { stuck "nothing to tap: $2 was not found on the screen"; return 1; }
   tap $(((l + r) / 2)) $(((t + b) / 2))
 }
 # Taps the control ID of the dialog of class $1; the probe waits a while
@@ -17,7 +23,7 @@ tap_rect() {
 tap_control() {
   local rect
   rect="$(dprobe control "$1" "$2")" || {
-    say "waited for control $2 of a visible window of class $1 to tap, and none came: the step before did not open that window, or left another in front"
+    stuck "waited for control $2 of a visible window of class $1 to tap, and none came: the step before did not open that window, or left another in front"
     return 1
   }
   tap_rect "$rect" "control $2 of $1"
@@ -37,7 +43,7 @@ type_control() {
 choose_entry() {
   local list l t r b
   tap_control "$1" "$2" || return 1
-  list="$(dprobe find '*' ComboLBox)" || { say "the drop-down list $2 of $1 did not open"; return 1; }
+  list="$(dprobe find '*' ComboLBox)" || { stuck "waited for the drop-down list $2 of $1 to open after a tap, and it did not"; return 1; }
   read -r l t r b <<<"$(head -n 1 <<<"$list")"
   tap $(((l + r) / 2)) $((t + (b - t) * (2 * $3 + 1) / (2 * $4)))
 }
@@ -47,10 +53,10 @@ gone() { dprobe gone "$1" || say "waited for the window of class $1 to close, an
 # The file dialog: the path typed into its name box, then Enter. A file
 # that is not there keeps the dialog open, so the path is named then.
 pick_path() {
-  dprobe control qopFileDialog 106 >/dev/null || { say "waited for the file dialog to open for $1, and it did not"; return 1; }
+  dprobe control qopFileDialog 106 >/dev/null || { stuck "waited for the file dialog to open for $1, and it did not"; return 1; }
   type_control qopFileDialog 106 "$1"
   xdotool key Return
-  dprobe gone qopFileDialog || { say "the file dialog stayed open after $1 was typed: is that file there?"; return 1; }
+  dprobe gone qopFileDialog || { stuck "the file dialog stayed open after $1 was typed: is that file there?"; return 1; }
 }
 # The item editor's Add button, and the action dialog it opens set to kind $1.
 new_action() {
@@ -126,7 +132,7 @@ dialog_shots() {
 # entries of its list.
 choose_language() {
   file_menu 3
-  dprobe control qopOptionsDialog 207 >/dev/null || { say "the options dialog did not open"; return 1; }
+  dprobe control qopOptionsDialog 207 >/dev/null || { stuck "waited for the options dialog to open from the File menu, and it did not"; return 1; }
   choose_entry qopOptionsDialog 207 "$1" "$2"
   soft_left
   gone qopOptionsDialog
@@ -141,9 +147,9 @@ plugin_menu() {
   xdotool key Return
 }
 # Picks the colour named $2 in the open list of the colour list tapped
-# at the rectangle $1.
+# at the rectangle $1, named $3 when it is missing.
 choose_colour() {
-  tap_rect "$1" "a colour list" || return 1
+  tap_rect "$1" "${3:-a colour list}" || return 1
   pick_colour "$2"
 }
 # Taps the colour named $1 in the open colour list and waits until the list
@@ -173,7 +179,7 @@ set_fill() {
 params_dialog() {
   local name="$1" form="$2" button="$3" stroke="$4" font="$5" picked="$6" change="${7:-}"
   tap_rect "$(dprobe button App "$button")" "the Parameters button $button"
-  dprobe control "$form" "$stroke" >/dev/null || { say "the dialog $form did not open"; return 1; }
+  dprobe control "$form" "$stroke" >/dev/null || { stuck "waited for the dialog $form to open from the tool panel's button $button, and it did not"; return 1; }
   shot 1200 "$name-$tag-$dpi.png"
   tap_rect "$(dprobe part "$form" "$((stroke + 7))" 2)" "the first fill's colour list"
   shot 1200 "$name-colours-$tag-$dpi.png"
@@ -181,12 +187,12 @@ params_dialog() {
   if [ "$change" = change ]; then
     type_control "$form" "$stroke" "$8"
     type_control "$form" "$((stroke + 3))" "$9"
-    choose_colour "$(dprobe control "$form" "$((stroke + 6))")" "${10}"
+    choose_colour "$(dprobe control "$form" "$((stroke + 6))")" "${10}" "the frame's colour list (control $((stroke + 6)) of $form)"
     set_fill "$form" "$((stroke + 7))" "${11%%:*}" "${11##*:}"
     set_fill "$form" "$((stroke + 8))" "${12%%:*}" "${12##*:}"
   fi
   tap_rect "$(dprobe part "$form" "$font" 1)" "the font button"
-  dprobe control qopFontDialog 1004 >/dev/null || { say "the font dialog did not open"; return 1; }
+  dprobe control qopFontDialog 1004 >/dev/null || { stuck "waited for the font dialog to open from the font button, and it did not"; return 1; }
   shot 1200 "$name-font-$tag-$dpi.png"
   if [ "$change" = change ]; then
     type_control qopFontDialog 1004 "$((${13} * s))"
@@ -234,7 +240,7 @@ meter_shots() {
   local meters='C:\Program Files\qopLauncher\Meters\'"$set"
   say "the meter editor ($tag)"
   file_menu 5
-  dprobe control qopMeterEditorForm 609 >/dev/null || { say "the meter editor did not open"; return 1; }
+  dprobe control qopMeterEditorForm 609 >/dev/null || { stuck "waited for the meter editor to open from the File menu, and it did not"; return 1; }
   # Menu: Clear, Open..., Save...
   meter_menu 2
   pick_path "$meters\\Battery.mlm"
