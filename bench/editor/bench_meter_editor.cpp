@@ -1,10 +1,12 @@
 // The meter editor with eleven pictures of a memory meter showing its
 // percent: every picture drawn again after a font change (the font made
 // anew, the value measured, each button's preview composed and copied),
-// against one full paint of the picture strip (its background, its scroll
-// bar and every button drawn). Goal: within 1x. The stages beside it: the
-// measurement, the font, the eleven previews composed off the screen, and
-// the floor, copying eleven finished pictures to the buttons.
+// against the floor Wine sets for showing those pictures: copying eleven
+// finished pictures to the buttons. Goal: within 1x the floor. The stages
+// beside it: the measurement, the font, the eleven previews composed off
+// the screen, and one full paint of the picture strip (its background, its
+// scroll bar and every button's preview composed and copied), which holds
+// the same work as the redraw and so is no floor for it.
 #include "BenchClock.h"
 
 #include "FileDialog.h"
@@ -67,9 +69,19 @@ void Measure() {
     HWND strip = GetDlgItem(dialog, kMeterStrip);
     HWND fontButton = GetDlgItem(dialog, kMeterFontButton);
     PaintStripNow(strip);
+    // A finished picture of the buttons' size, for the floor.
+    RECT button = {};
+    GetClientRect(GetDlgItem(strip, MeterStrip::kFirstButton), &button);
+    DIB* finished = NewDIB(std::max<LONG>(button.right, 1), std::max<LONG>(button.bottom, 1), 24);
+    if (!finished || !finished->bits) {
+        FreeDIB(finished);
+        figures.copy = FloorNotMeasured("no picture to copy to the buttons could be made");
+        return;
+    }
+    PatBlt(finished->dc, 0, 0, finished->width, finished->height, WHITENESS);
     // Side by side, one of each in turn, so that a slower spell of the
-    // shared machine weighs on both figures alike.
-    figures.fullPaint = figures.fontChange = 1e30;
+    // shared machine weighs on every figure alike.
+    figures.fullPaint = figures.fontChange = figures.copy = 1e30;
     for (int round = 0; round < kRounds; ++round) {
         figures.fullPaint = std::min(figures.fullPaint, FastestTime(1, [&] { PaintStripNow(strip); }));
         figures.fontChange = std::min(figures.fontChange, FastestTime(1, [&] {
@@ -77,7 +89,17 @@ void Measure() {
                          reinterpret_cast<LPARAM>(fontButton));
             RedrawWindow(strip, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
         }));
+        figures.copy = std::min(figures.copy, FastestTime(1, [&] {
+            for (int i = 0; i < kPictures; ++i) {
+                HWND target = GetDlgItem(strip, MeterStrip::kFirstButton + i);
+                HDC dc = GetDC(target);
+                BitBlt(dc, 0, 0, finished->width, finished->height, finished->dc, 0, 0, SRCCOPY);
+                ReleaseDC(target, dc);
+            }
+            GdiFlush();
+        }));
     }
+    FreeDIB(finished);
 
     // The stages, off the screen, with what the dialog shows.
     MeterSettings settings;
@@ -93,15 +115,6 @@ void Measure() {
     const std::wstring text = MeterPreviewText(settings);
     figures.compose = FastestTime(kRounds, [&] {
         for (int i = 0; i < kPictures; ++i) DrawMeterPreview(work, picture, nullptr, text, font, settings, i == 0, 1);
-    });
-    figures.copy = FastestTime(kRounds, [&] {
-        for (int i = 0; i < kPictures; ++i) {
-            HWND button = GetDlgItem(strip, MeterStrip::kFirstButton + i);
-            HDC dc = GetDC(button);
-            BitBlt(dc, 0, 0, 32, 32, work->dc, 0, 0, SRCCOPY);
-            ReleaseDC(button, dc);
-        }
-        GdiFlush();
     });
     DeleteObject(font);
     FreeDIB(work);
@@ -183,13 +196,18 @@ int wmain() {
         return 1;
     }
     const double us = 1e6;
-    printf("full paint of the strip with %d pictures: %.1f us\n", kPictures, figures.fullPaint * us);
     printf("every picture drawn again after a font change: %.1f us\n", figures.fontChange * us);
     printf("stage: measuring the value: %.1f us\n", figures.measure * us);
     printf("stage: making the font: %.1f us\n", figures.font * us);
     printf("stage: composing %d previews off the screen: %.1f us\n", kPictures, figures.compose * us);
+    printf("stage: full paint of the strip with %d pictures (background, scroll bar, every preview composed and "
+           "copied): %.1f us (redraw after a font change / full paint: %.2fx)\n",
+           kPictures, figures.fullPaint * us, Ratio(figures.fontChange, figures.fullPaint));
     printf("floor: copying %d finished pictures to their buttons: %.1f us\n", kPictures, figures.copy * us);
-    const double ratio = figures.fontChange / figures.fullPaint;
-    GoalLine(ratio <= 1.0, "redraw after a font change against a full paint of the strip: %.2fx (goal within 1x)", ratio);
-    return 0;
+    const double ratio = Ratio(figures.fontChange, figures.copy);
+    GoalLine(ratio <= 1.0,
+             "redraw after a font change / floor of copying %d finished pictures to their buttons: %.2fx (goal "
+             "within 1x)",
+             kPictures, ratio);
+    return BenchExitCode();
 }
