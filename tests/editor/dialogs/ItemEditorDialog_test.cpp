@@ -3,13 +3,18 @@
 // and their tool bar, what Ok writes and what Cancel keeps; and the main
 // window's Add and Edit of a shortcut and the preview's double tap.
 #include "SolidPictures.h"
+#include "DibPtr.h"
 #include "DialogDriver.h"
 #include "MainWindowFixture.h"
 #include "PreviewFixture.h"
 
 #include "ActionText.h"
+#include "ProgramFolder.h"
+#include "Density.h"
 #include "TempFolder.h"
+#include "WicFiles.h"
 
+#include "AppletCache.h"
 #include "MainCommands.h"
 #include "Settings.h"
 #include "dialogs/ActionDialog.h"
@@ -41,6 +46,7 @@ namespace {
 
 // ---------------------------------------------------------------- fixtures
 
+using solid_pictures::PixelOf;
 using solid_pictures::SolidPicture;
 
 void WriteFileBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
@@ -118,6 +124,26 @@ void TapRow(HWND dialog, int row) {
     SendMessageW(list, WM_LBUTTONUP, 0, at);
 }
 
+// The texts of the tree's selected entry and of the folders above it, the
+// top one first; empty when nothing is selected.
+std::vector<std::wstring> TreeSelection(HWND tree) {
+    std::vector<std::wstring> names;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    for (int depth = 0; item && depth < 32; ++depth) {
+        wchar_t text[MAX_PATH] = {};
+        TVITEMW info = {};
+        info.mask = TVIF_TEXT;
+        info.hItem = item;
+        info.pszText = text;
+        info.cchTextMax = MAX_PATH;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info));
+        names.insert(names.begin(), text);
+        item = reinterpret_cast<HTREEITEM>(
+            SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)));
+    }
+    return names;
+}
+
 bool BarButtonEnabled(HWND dialog, int command) {
     return SendMessageW(GetDlgItem(dialog, kItemToolBar), TB_ISBUTTONENABLED, command, 0) != 0;
 }
@@ -145,6 +171,47 @@ HWND FocusOf(HWND dialog) {
     return info.hwndFocus;
 }
 
+// Watches for `edit` to lose the focus: a hook on the dialog's thread sees
+// the edit's WM_KILLFOCUS come back, by which time the dialog has handled
+// the field's EN_KILLFOCUS. One watch at a time.
+class FocusLeaveWatch {
+  public:
+    explicit FocusLeaveWatch(HWND edit) {
+        left_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        watched_ = edit;
+        event_ = left_;
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, Seen, nullptr, GetWindowThreadProcessId(edit, nullptr));
+    }
+    ~FocusLeaveWatch() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        watched_ = nullptr;
+        event_ = nullptr;
+        if (left_) CloseHandle(left_);
+    }
+    FocusLeaveWatch(const FocusLeaveWatch&) = delete;
+    FocusLeaveWatch& operator=(const FocusLeaveWatch&) = delete;
+
+    bool hooked() const { return hook_ != nullptr && left_ != nullptr; }
+    // True once the focus has left; the limit only keeps a broken dialog
+    // from hanging the run, as the driver's own wait for a window does.
+    bool Wait() const { return WaitForSingleObject(left_, 20000) == WAIT_OBJECT_0; }
+
+  private:
+    static LRESULT CALLBACK Seen(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HC_ACTION) {
+            const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+            if (message->message == WM_KILLFOCUS && message->hwnd == watched_.load()) SetEvent(event_.load());
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static std::atomic<HWND> watched_;
+    static std::atomic<HANDLE> event_;
+    HANDLE left_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+std::atomic<HWND> FocusLeaveWatch::watched_{nullptr};
+std::atomic<HANDLE> FocusLeaveWatch::event_{nullptr};
+
 // Taps a field, replaces its text by typing `text`, and (when `leave`)
 // moves on to the next control with the Tab key.
 void Type(HWND dialog, int id, const std::wstring& text, bool leave = true) {
@@ -155,10 +222,13 @@ void Type(HWND dialog, int id, const std::wstring& text, bool leave = true) {
     for (wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 0);
     if (leave) {
         // The Tab key goes through the dialog's own loop: posted, and
-        // waited for until the focus has moved on.
+        // waited for until the field has handed the focus on.
+        FocusLeaveWatch watch(edit);
+        ASSERT_TRUE(watch.hooked());
         PostMessageW(edit, WM_KEYDOWN, VK_TAB, 0);
         PostMessageW(edit, WM_KEYUP, VK_TAB, 0);
-        for (int i = 0; i < 200 && FocusOf(dialog) == edit; ++i) Sleep(10);
+        EXPECT_TRUE(watch.Wait()) << "the focus never left the field";
+        Settle(dialog);
         EXPECT_NE(FocusOf(dialog), edit);
     }
 }
@@ -172,19 +242,6 @@ bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id
 
 RECT Rect(HWND dialog, int id) { return ControlRect(dialog, id); }
 
-int ScreenDpiY() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return dpi;
-}
-
-// The upper panel's height for a picture of the given larger side.
-int PanelHeight(int side) {
-    const double s = ScreenDpiY() / 96.0;
-    return std::max(RoundHalfEven(50 * s), side) + RoundHalfEven(8 * s);
-}
-
 class ItemEditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -193,7 +250,9 @@ class ItemEditorTest : public ::testing::Test {
         params_.itemFlags = ITEM_FLAGS_CAPTIONS;
         status_.IcoW = 32;
         status_.IcoH = 32;
-        status_.ImageSC = folder_.path() + L"\\";
+        // The picture folder is not the one the tests pick files from, so
+        // that a pick shows in the setting.
+        status_.ImageSC = start_.path() + L"\\";
     }
     void TearDown() override { FreeItem(item_); }
 
@@ -211,7 +270,8 @@ class ItemEditorTest : public ::testing::Test {
     Item* item_ = nullptr;
     Params params_{};
     TStatus status_;
-    TempFolder folder_;
+    TempFolder folder_;  // where the tests' files are
+    TempFolder start_;   // the picture folder the file dialog starts in
 };
 
 // ---------------------------------------------------------------- opening
@@ -353,7 +413,9 @@ TEST_F(ItemEditorTest, APictureSizeBelowFourBecomesFourWithoutResizingThePanel) 
         after = Rect(d, kItemPreview);
     }));
     EXPECT_EQ(shown, L"4");
-    EXPECT_EQ(before.bottom - before.top, PanelHeight(100) - 2 * RoundHalfEven(ScreenDpiY() / 96.0));
+    // The panel is the picture's 100 plus 8 units (16 pixels at 192 dpi),
+    // the box that less a frame pixel (two) above and below.
+    EXPECT_EQ(before.bottom - before.top, AtDensity(106, 112));
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(status_.IcoW, 4);
@@ -362,15 +424,30 @@ TEST_F(ItemEditorTest, APictureSizeBelowFourBecomesFourWithoutResizingThePanel) 
 }
 
 TEST_F(ItemEditorTest, AValidPictureSizeResizesTheUpperPanel) {
-    const double s = ScreenDpiY() / 96.0;
+    // The panel is the larger of 50 units and the picture's larger side,
+    // plus 8 units; the box is as tall as the panel less one frame pixel
+    // above and below (two at 192 dpi), and as wide as the panel less two
+    // units; the caption row starts 3 units below the panel.
+    struct Sizes {
+        int panel, boxHeight, boxWidth, captionTop;
+    };
     struct Case {
         const wchar_t* typed;
-        int side;
+        int side;  // the larger of the typed width and the height of 32
+        Sizes at96, at192;
     };
     // Pictures of up to 64 leave room for the size row beside the box on
     // the smallest screen.
-    for (const Case& c : {Case{L"64", 64}, Case{L"20", 32}, Case{L"150", 150}, Case{L"255", 255}}) {
+    const Case cases[] = {
+        {L"64", 64, {72, 70, 70, 75}, {116, 112, 112, 122}},
+        {L"20", 32, {58, 56, 56, 61}, {116, 112, 112, 122}},
+        {L"80", 80, {88, 86, 86, 91}, {116, 112, 112, 122}},
+        {L"150", 150, {158, 156, 156, 161}, {166, 162, 162, 172}},
+        {L"255", 255, {263, 261, 261, 266}, {271, 267, 267, 277}},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        const Sizes want = AtDensity(c.at96, c.at192);
         RECT box = {}, caption = {}, arrows = {};
         int clientWidth = 0;
         ASSERT_TRUE(Run([&](HWND d) {
@@ -382,17 +459,16 @@ TEST_F(ItemEditorTest, AValidPictureSizeResizesTheUpperPanel) {
             GetClientRect(d, &client);
             clientWidth = client.right;
         }));
-        const int panel = PanelHeight(c.side);
-        EXPECT_EQ(box.bottom - box.top, panel - 2 * RoundHalfEven(s));
-        if (c.side <= 64) {
-            EXPECT_EQ(box.right - box.left, RoundHalfEven(panel - 2 * s));
+        EXPECT_EQ(box.bottom - box.top, want.boxHeight);
+        if (c.side <= 80) {
+            EXPECT_EQ(box.right - box.left, want.boxWidth);
         }
         // A larger picture's box leaves the size row on the screen.
-        EXPECT_LE(box.right - box.left, RoundHalfEven(panel - 2 * s));
+        EXPECT_LE(box.right - box.left, want.boxWidth);
         EXPECT_LE(arrows.right, clientWidth);
         EXPECT_GT(arrows.left, box.right);
         // The rows below move with the panel.
-        EXPECT_GE(caption.top, panel);
+        EXPECT_EQ(caption.top, want.captionTop);
         status_.IcoW = 32;
         status_.IcoH = 32;
     }
@@ -578,26 +654,37 @@ TEST_F(ItemEditorTest, AStartMenuShortcutChosenInTheActionDialogNamesTheItemWith
     CreateDirectoryW(folder.c_str(), nullptr);
     const std::wstring word = folder + L"\\Word.lnk";
     WriteFileBytes(word, {0});
+    // A neighbour listed before it, which a tree that selects the first
+    // entry would take.
+    const std::wstring other = folder + L"\\Calc.lnk";
+    WriteFileBytes(other, {0});
     const std::wstring action = A(L"<4>") + word + A(L"<1><1>0<1>0");
     SetActions(action + ACTION_SEPARATOR);
     for (bool captionsShown : {true, false}) {
         SCOPED_TRACE(captionsShown ? "captions shown" : "captions not shown");
         params_.itemFlags = captionsShown ? ITEM_FLAGS_CAPTIONS : 0;
         SetStr(&item_->caption, L"");
+        std::vector<std::wstring> selected;
         ASSERT_TRUE(Run([&](HWND d) {
             TapRow(d, 0);
             PressBar(d, kItemCmdEdit);
             HWND dialog = WaitForDialog(kActionDialogClass, kActionTreeStartMenu);
             ASSERT_NE(dialog, nullptr);
             Settle(dialog);
+            // The row's shortcut is what the tree selected, so that Ok
+            // gives the row back from the tree and not by chance.
+            selected = TreeSelection(GetDlgItem(dialog, kActionTreeStartMenu));
             PressKey(dialog, IDOK);
             WaitGone(dialog);
             Settle(d);
         }));
+        const std::wstring folderName = L"qopItemTest" + std::to_wstring(GetCurrentProcessId());
+        EXPECT_EQ(selected, (std::vector<std::wstring>{folderName, L"Word"}));
         EXPECT_EQ(Str(item_->action), action + ACTION_SEPARATOR);
         EXPECT_EQ(Str(item_->caption), captionsShown ? L"Word" : L"");
     }
     DeleteFileW(word.c_str());
+    DeleteFileW(other.c_str());
     RemoveDirectoryW(folder.c_str());
 }
 
@@ -606,6 +693,58 @@ TEST_F(ItemEditorTest, ACancelledActionDialogChangesNoRow) {
     ASSERT_TRUE(Run([&](HWND d) { EditFirstRowFile(d, L"C:\\nowhere\\Word.exe", IDCANCEL); }));
     EXPECT_EQ(Str(item_->action), A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
     EXPECT_EQ(Str(item_->caption), L"");
+}
+
+// Add pressed, a program action made in the action dialog and confirmed.
+void AddFileRow(HWND d, const wchar_t* file) {
+    PressBar(d, kItemCmdAdd);
+    HWND action = WaitForDialog(kActionDialogClass, kActionComboKind);
+    ASSERT_NE(action, nullptr);
+    Settle(action);
+    // The kind the dialog was last used with stays; "Exec file" is chosen
+    // as the user does, the list reporting it (sent: handled on return).
+    HWND kinds = GetDlgItem(action, kActionComboKind);
+    SendMessageW(kinds, CB_SETCURSEL, kActionExecFile, 0);
+    SendMessageW(action, WM_COMMAND, MAKEWPARAM(kActionComboKind, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
+    SetControlText(action, kActionEditFile, file);
+    PressKey(action, IDOK);
+    WaitGone(action);
+    Settle(d);
+}
+
+TEST_F(ItemEditorTest, AddPutsTheNewRowAfterTheSelectedOneOrFirst) {
+    const std::wstring a = A(L"<1>a"), b = A(L"<1>b"), c = A(L"<1>c");
+    const std::wstring added = A(L"<1>C:\\nowhere\\New.exe<1><1>0<1>0");
+    struct Case {
+        int selected;  // -1: no row selected
+        std::vector<std::wstring> rows;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {-1, {added, a, b, c}, 0},
+        {0, {a, added, b, c}, 1},
+        {1, {a, b, added, c}, 2},
+        {2, {a, b, c, added}, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.selected);
+        SetActions(a + ACTION_SEPARATOR + b + ACTION_SEPARATOR + c + ACTION_SEPARATOR);
+        int selectedBefore = -2, selectedAfter = -2;
+        std::vector<std::wstring> rows;
+        ASSERT_TRUE(Run([&](HWND d) {
+            if (k.selected >= 0) TapRow(d, k.selected);
+            selectedBefore = SelectedRow(d);
+            AddFileRow(d, L"C:\\nowhere\\New.exe");
+            rows = Rows(d);
+            selectedAfter = SelectedRow(d);
+        }));
+        EXPECT_EQ(selectedBefore, k.selected);
+        EXPECT_EQ(rows, k.rows);
+        EXPECT_EQ(selectedAfter, k.selectedAfter);
+        std::wstring written;
+        for (const std::wstring& row : k.rows) written += row + ACTION_SEPARATOR;
+        EXPECT_EQ(Str(item_->action), written);
+    }
 }
 
 // ---------------------------------------------------------------- applying an action
@@ -696,6 +835,83 @@ TEST(ApplyActionToItem, AProgramGivesAnItemWithoutAPictureOneOfTheFieldsSize) {
     FreeDIB(draft.picture);
 }
 
+// The applet cache read from a folder holding the test applet file with
+// two applets: 0 "Red Applet" and 1 "Blue Applet", each picture one colour
+// with its top-left eighth by eighth transparent.
+class AppletActionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(CopyFileW((ProgramFolder() + L"testapplets\\qtwo.cpl").c_str(),
+                              applets_.File(L"qtwo.cpl").c_str(), FALSE));
+        AppletCache::Configure({applets_.path()}, 0, ProgramFolder() + L"qopApplets.exe");
+        AppletCache::Fill(nullptr);
+        ASSERT_EQ(AppletCache::Entries().size(), 2u);
+    }
+    void TearDown() override { AppletCache::ResetConfiguration(); }
+
+    TempFolder applets_;
+};
+
+TEST_F(AppletActionTest, AnAppletTheCacheHoldsGivesItsPictureAtTheFieldsSizeAndItsName) {
+    struct Case {
+        const char* name;
+        const wchar_t* action;
+        bool hasPicture;         // the dialog has a picture already
+        const wchar_t* caption;  // the caption box before
+        bool fillCaption;
+        uint32_t pictureColour;  // 0: no new picture
+        bool setsCaption;
+        const wchar_t* newCaption;
+    };
+    const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
+    const Case cases[] = {
+        {"the second applet", L"<5>x<1>qtwo.cpl<1>1<1>0<1>0", false, L"", true, blue, true, L"Blue Applet"},
+        {"the first applet", L"<5>x<1>qtwo.cpl<1>0<1>1<1>3", false, L"", true, red, true, L"Red Applet"},
+        {"captions not shown", L"<5>x<1>qtwo.cpl<1>1<1>0<1>0", false, L"", false, blue, false, L""},
+        {"a caption already there", L"<5>x<1>qtwo.cpl<1>1<1>0<1>0", false, L"Mine", true, blue, false, L""},
+        {"a picture already there", L"<5>x<1>qtwo.cpl<1>1<1>0<1>0", true, L"", true, 0, true, L"Blue Applet"},
+        {"a picture and a caption", L"<5>x<1>qtwo.cpl<1>1<1>0<1>0", true, L"Mine", true, 0, false, L""},
+        {"a picture, captions not shown", L"<5>x<1>qtwo.cpl<1>1<1>0<1>0", true, L"", false, 0, false, L""},
+        // The cache compares file names exactly.
+        {"the file name in capitals", L"<5>x<1>QTWO.CPL<1>1<1>0<1>0", false, L"", true, 0, true, L""},
+        {"a number the file does not have", L"<5>x<1>qtwo.cpl<1>2<1>0<1>0", false, L"", true, 0, true, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemDraft draft;
+        DibPtr own(c.hasPicture ? SolidPicture(8, 8, 0xFF00FF00) : nullptr);
+        draft.picture = own.get();
+        draft.caption = c.caption;
+        draft.fillCaption = c.fillCaption;
+        // Not square, and not the cache's size at either density.
+        draft.pictureWidth = 24;
+        draft.pictureHeight = 40;
+        const ActionEffect effect = ApplyActionToItem(A(c.action), draft);
+        DibPtr picture(effect.picture);
+        EXPECT_TRUE(effect.accepted);
+        EXPECT_EQ(effect.setCaption, c.setsCaption);
+        if (c.setsCaption) {
+            EXPECT_EQ(effect.caption, c.newCaption);
+        }
+        if (!c.pictureColour) {
+            EXPECT_EQ(picture, nullptr);
+            continue;
+        }
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->width, 24);
+        EXPECT_EQ(picture->height, 40);
+        EXPECT_EQ(picture->info->bmiHeader.biBitCount, 32);
+        // Stretched whole: the transparent corner at the top left, the
+        // applet's colour opaque in the middle and along the other edges.
+        EXPECT_EQ(PixelOf(picture.get(), 0, 0) >> 24, 0u);
+        EXPECT_EQ(PixelOf(picture.get(), 12, 20), c.pictureColour);
+        EXPECT_EQ(PixelOf(picture.get(), 12, 0), c.pictureColour);
+        EXPECT_EQ(PixelOf(picture.get(), 0, 20), c.pictureColour);
+        EXPECT_EQ(PixelOf(picture.get(), 23, 39), c.pictureColour);
+        EXPECT_EQ(PixelOf(picture.get(), 0, 39), c.pictureColour);
+    }
+}
+
 // ---------------------------------------------------------------- pictures and meters
 
 TEST_F(ItemEditorTest, AMeterFileWithACapitalExtensionIsLoadedAsAMeter) {
@@ -718,6 +934,7 @@ TEST_F(ItemEditorTest, AMeterFileWithACapitalExtensionIsLoadedAsAMeter) {
         shortcutEnabled = Enabled(d, kItemEditBtnH);
     }));
     EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.folder, start_.path() + L"\\");
     EXPECT_EQ(w, L"40");
     EXPECT_EQ(h, L"20");
     EXPECT_EQ(bw, L"40");
@@ -737,14 +954,295 @@ TEST_F(ItemEditorTest, AMeterFileWithACapitalExtensionIsLoadedAsAMeter) {
 }
 
 TEST_F(ItemEditorTest, TheFileDialogOffersEverySupportedTypeFirstInThePictureFolder) {
-    FileDialogSeen seen;
+    // The file dialog shows a filter as its name and its patterns; an
+    // empty pattern ("*.tga;") is no pattern.
+    const std::vector<std::wstring> expected = {
+        LocaleText(54) + L" (*.mlm;*.exe;*.dll;*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico)",
+        L"TGA (*.tga)",
+        L"PNG (*.png)",
+        L"ICO (*.ico)",
+        L"BMP (*.bmp)",
+        L"GIF (*.gif)",
+        L"JPEG (*.jpg;*.jpeg)",
+        L"EXE (*.exe)",
+        L"DLL (*.dll)",
+        L"Meters (*.mlm)",
+    };
+    bool opened = false;
+    std::wstring folder, first, afterLast;
+    std::vector<std::wstring> offered;
     Run([&](HWND d) {
         Click(d, kItemButtonBrowse);
-        seen = PickInFileDialog(d, L"");
+        HWND files = WaitForDialog(FileDialogIds::kClassName, FileDialogIds::kEditFileName);
+        if (!files) return;
+        opened = true;
+        Settle(files);
+        folder = ControlText(files, FileDialogIds::kTextFolder);
+        first = ControlText(files, FileDialogIds::kTextFilter);
+        // Each entry of the type menu chosen in turn; sent, so that the
+        // dialog shows it on return.
+        for (size_t i = 0; i < expected.size(); ++i) {
+            SendMessageW(files, WM_COMMAND, MAKEWPARAM(FileDialogIds::kCmdType + i, 0), 0);
+            offered.push_back(ControlText(files, FileDialogIds::kTextFilter));
+        }
+        // One entry more is none the dialog has: the last one stays.
+        SendMessageW(files, WM_COMMAND, MAKEWPARAM(FileDialogIds::kCmdType + expected.size(), 0), 0);
+        afterLast = ControlText(files, FileDialogIds::kTextFilter);
+        PressKey(files, IDCANCEL);
+        WaitGone(files);
+        Settle(d);
     }, IDCANCEL);
-    EXPECT_TRUE(seen.opened);
-    EXPECT_NE(seen.filter.find(LocaleText(54)), std::wstring::npos) << seen.filter;
-    EXPECT_NE(seen.folder.find(folder_.path()), std::wstring::npos) << seen.folder;
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(first, expected[0]);
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(afterLast, expected.back());
+    EXPECT_EQ(folder, start_.path() + L"\\");
+    // Nothing picked: the picture folder stays.
+    EXPECT_EQ(status_.ImageSC, start_.path() + L"\\");
+}
+
+// A picture with a detail in every pixel: colours red, green and blue in
+// turn along each row and column, and a transparent 3 x 2 corner at the top
+// left, so that a picture loaded at another size and stretched, or turned
+// over, or swapped in x and y, differs. 0xAARRGGBB, top row first.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<uint32_t> argb;
+    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y) * width + x]; }
+};
+
+Pixels Pattern(int width, int height) {
+    const uint32_t colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    Pixels p{width, height, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.argb.push_back(x < 3 && y < 2 ? 0x00000000u : colours[(x + 2 * y) % 3]);
+    return p;
+}
+
+void PutU16(std::vector<uint8_t>& bytes, uint32_t v) {
+    bytes.push_back(static_cast<uint8_t>(v));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
+}
+void PutU32(std::vector<uint8_t>& bytes, uint32_t v) {
+    PutU16(bytes, v & 0xFFFF);
+    PutU16(bytes, v >> 16);
+}
+
+// An icon file of one 32-bit image of the pixels; the mask marks the
+// transparent ones.
+std::vector<uint8_t> IconFile(const Pixels& p) {
+    const uint32_t maskRow = static_cast<uint32_t>((p.width + 31) / 32 * 4);
+    const uint32_t imageSize = 40 + static_cast<uint32_t>(p.width * p.height * 4) + maskRow * p.height;
+    std::vector<uint8_t> bytes;
+    PutU16(bytes, 0);  // reserved
+    PutU16(bytes, 1);  // an icon
+    PutU16(bytes, 1);  // one image
+    bytes.push_back(static_cast<uint8_t>(p.width));
+    bytes.push_back(static_cast<uint8_t>(p.height));
+    bytes.push_back(0);  // colours
+    bytes.push_back(0);
+    PutU16(bytes, 1);   // planes
+    PutU16(bytes, 32);  // bits
+    PutU32(bytes, imageSize);
+    PutU32(bytes, 22);  // the image follows the directory
+    PutU32(bytes, 40);
+    PutU32(bytes, static_cast<uint32_t>(p.width));
+    PutU32(bytes, static_cast<uint32_t>(p.height * 2));  // colour rows and mask rows
+    PutU16(bytes, 1);
+    PutU16(bytes, 32);
+    for (int i = 0; i < 6; ++i) PutU32(bytes, 0);
+    for (int y = p.height - 1; y >= 0; --y)
+        for (int x = 0; x < p.width; ++x) PutU32(bytes, p.At(x, y));
+    for (int y = p.height - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(maskRow, 0);
+        for (int x = 0; x < p.width; ++x)
+            if ((p.At(x, y) >> 24) == 0) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        bytes.insert(bytes.end(), row.begin(), row.end());
+    }
+    return bytes;
+}
+
+// The image of `width` pixels of the editor program's own icon, as its
+// resources hold it (a 32-bit image with its mask): what a pick of the
+// program at that size shows, read through the system's resource calls.
+Pixels ProgramIcon(const std::wstring& program, int width) {
+    Pixels p;
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return p;
+    auto bytesOf = [module](const wchar_t* name, const wchar_t* type, DWORD& size) -> const uint8_t* {
+        HRSRC found = FindResourceW(module, name, type);
+        HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+        size = found ? SizeofResource(module, found) : 0;
+        return loaded ? static_cast<const uint8_t*>(LockResource(loaded)) : nullptr;
+    };
+    auto u16 = [](const uint8_t* b) { return static_cast<uint32_t>(b[0] | b[1] << 8); };
+    auto u32 = [](const uint8_t* b) { return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16) | uint32_t(b[3]) << 24; };
+    DWORD groupSize = 0;
+    const uint8_t* group = bytesOf(L"MAINICON", MAKEINTRESOURCEW(14), groupSize);
+    int id = -1;
+    for (uint32_t i = 0; group && groupSize >= 6 && i < u16(group + 4) && 6 + 14 * (i + 1) <= groupSize; ++i) {
+        const uint8_t* entry = group + 6 + 14 * i;
+        if (entry[0] == width && u16(entry + 6) == 32) id = static_cast<int>(u16(entry + 12));
+    }
+    DWORD size = 0;
+    const uint8_t* image = id > 0 ? bytesOf(MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3), size) : nullptr;
+    const uint32_t height = image && size >= 40 ? u32(image + 8) / 2 : 0;
+    const uint32_t maskRow = static_cast<uint32_t>((width + 31) / 32 * 4);
+    if (image && u32(image + 4) == static_cast<uint32_t>(width) && height > 0 &&
+        size >= 40 + width * height * 4 + maskRow * height) {
+        p.width = width;
+        p.height = static_cast<int>(height);
+        p.argb.assign(static_cast<size_t>(width) * height, 0);
+        const uint8_t* colour = image + 40;
+        const uint8_t* mask = colour + width * height * 4;
+        for (uint32_t row = 0; row < height; ++row)  // bottom-up
+            for (int x = 0; x < width; ++x) {
+                const uint32_t y = height - 1 - row;
+                const bool masked = (mask[row * maskRow + x / 8] & (0x80 >> (x % 8))) != 0;
+                const uint32_t pixel = u32(colour + (static_cast<size_t>(row) * width + x) * 4);
+                p.argb[y * width + x] = masked ? (pixel & 0xFFFFFF) : pixel;
+            }
+    }
+    FreeLibrary(module);
+    return p;
+}
+
+// Checks a picture against the pixels: the opacity of each, the colour of
+// each that shows.
+void ExpectPicture(const DIB* picture, const Pixels& want) {
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width, want.width);
+    ASSERT_EQ(picture->height, want.height);
+    int wrong = 0;
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            const uint32_t got = PixelOf(picture, x, y), expected = want.At(x, y);
+            const bool same = (got >> 24) == (expected >> 24) && ((expected >> 24) == 0 || got == expected);
+            if (!same && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << std::hex << ": " << got << " not " << expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Checks that the preview shows the pixels centred in its box on white:
+// opaque ones in their colour, transparent ones white.
+void ExpectPreview(const WindowPicture& shown, const Pixels& want) {
+    ASSERT_GT(shown.width, 0);
+    const int left = (shown.width - want.width) / 2, top = (shown.height - want.height) / 2;
+    int wrong = 0, compared = 0;
+    for (int y = 0; y < want.height; ++y)
+        for (int x = 0; x < want.width; ++x) {
+            const int bx = left + x, by = top + y;
+            const uint32_t alpha = want.At(x, y) >> 24;
+            // Inside the frame only; a picture wider than the box is cut.
+            if (bx < 1 || by < 1 || bx >= shown.width - 1 || by >= shown.height - 1 || (alpha != 0 && alpha != 255))
+                continue;
+            ++compared;
+            const uint32_t expected = alpha == 0 ? 0xFFFFFFu : (want.At(x, y) & 0xFFFFFF);
+            if (shown.At(bx, by) != expected && ++wrong <= 3)
+                ADD_FAILURE() << "preview " << x << "," << y << std::hex << ": " << shown.At(bx, by) << " not " << expected;
+        }
+    EXPECT_GT(compared, want.width * want.height / 2);
+    EXPECT_EQ(wrong, 0);
+    // White around it, inside the frame.
+    if (left > 1) {
+        EXPECT_EQ(shown.At(left - 1, top + want.height / 2), 0xFFFFFFu);
+    }
+    if (top > 1) {
+        EXPECT_EQ(shown.At(left + want.width / 2, top - 1), 0xFFFFFFu);
+    }
+}
+
+TEST_F(ItemEditorTest, APictureChosenIsLoadedAtTheSizeFieldsAndPreviewed) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const Pixels png = Pattern(40, 24);
+    const std::wstring pngFile = folder_.File(L"pattern.png");
+    ASSERT_TRUE(WriteWicFile(pngFile.c_str(), GUID_ContainerFormatPng, png.width, png.height, png.argb, WicPixels::Bgra32));
+    const Pixels ico = Pattern(24, 40);
+    const std::wstring icoFile = folder_.File(L"pattern.ico");
+    WriteFileBytes(icoFile, IconFile(ico));
+    // The editor program beside the tests: one icon group of 16, 32 and 48
+    // pixels, of which a 48-pixel field takes the 48.
+    const std::wstring program = ProgramFolder() + L"qopLauncher.exe";
+    const Pixels icon = ProgramIcon(program, 48);
+    ASSERT_EQ(icon.width, 48) << "the editor program's 48-pixel icon";
+    ASSERT_EQ(icon.height, 48);
+    struct Case {
+        const wchar_t* name;
+        std::wstring file;
+        const Pixels& pixels;
+        std::wstring folder;  // the picture folder after the pick
+    };
+    const Case cases[] = {{L"PNG", pngFile, png, folder_.path() + L"\\"},
+                          {L"ICO", icoFile, ico, folder_.path() + L"\\"},
+                          {L"program", program, icon, ProgramFolder()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The fields start at the last size, 32 x 32, and are set to the
+        // file's own size before the pick.
+        status_.IcoW = 32;
+        status_.IcoH = 32;
+        if (item_->icon) FreeDIB(item_->icon);
+        item_->icon = nullptr;
+        SetStr(&item_->caption, L"Kept");
+        FileDialogSeen seen;
+        WindowPicture shown;
+        std::wstring caption;
+        ASSERT_TRUE(Run([&](HWND d) {
+            Type(d, kItemEditIconW, std::to_wstring(c.pixels.width));
+            Type(d, kItemEditIconH, std::to_wstring(c.pixels.height));
+            Click(d, kItemButtonBrowse);
+            seen = PickInFileDialog(d, c.file);
+            shown = PictureOf(GetDlgItem(d, kItemPreview));
+            caption = ControlText(d, kItemEditCaption);
+        }));
+        EXPECT_TRUE(seen.opened);
+        ExpectPreview(shown, c.pixels);
+        // Ok stretches the dialog's picture to the fields: a picture loaded
+        // at any other size would lose its one-pixel details.
+        ExpectPicture(item_->icon, c.pixels);
+        EXPECT_EQ(caption, L"Kept");
+        EXPECT_EQ(Str(item_->caption), L"Kept");
+        EXPECT_EQ(item_->flags, 0);
+        EXPECT_EQ(status_.ImageSC, c.folder);
+    }
+    CoUninitialize();
+}
+
+TEST_F(ItemEditorTest, AnotherFileChosenInMeterModeEmptiesTheCaption) {
+    const std::wstring meter = folder_.File(L"gauge.mlm");
+    WriteMeterFile(meter, 40, 20, 2);
+    const std::wstring picture = folder_.File(L"small.ico");
+    WriteFileBytes(picture, IconFile(Pattern(16, 16)));
+    const std::wstring broken = folder_.File(L"broken.mlm");
+    WriteFileBytes(broken, Garbage(300));
+    struct Case {
+        const wchar_t* name;
+        std::wstring file;
+        bool picture;
+    };
+    const Case cases[] = {{L"a picture", picture, true}, {L"a meter file that cannot be read", broken, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        item_->flags = ITEM_FLAG_METER;
+        SetStr(&item_->caption, meter.c_str());
+        std::wstring captionBefore, captionAfter;
+        bool enabledBefore = true, enabledAfter = false;
+        ASSERT_TRUE(Run([&](HWND d) {
+            captionBefore = ControlText(d, kItemEditCaption);
+            enabledBefore = Enabled(d, kItemEditCaption);
+            Click(d, kItemButtonBrowse);
+            PickInFileDialog(d, c.file);
+            captionAfter = ControlText(d, kItemEditCaption);
+            enabledAfter = Enabled(d, kItemEditCaption) && Enabled(d, kItemEditIconW) && Enabled(d, kItemEditBtnH);
+        }));
+        EXPECT_EQ(captionBefore, L"gauge.mlm");
+        EXPECT_FALSE(enabledBefore);
+        EXPECT_EQ(captionAfter, L"");
+        EXPECT_TRUE(enabledAfter);
+        EXPECT_EQ(item_->flags, 0);
+        EXPECT_EQ(Str(item_->caption), L"");
+        EXPECT_EQ(item_->icon != nullptr, c.picture);
+    }
 }
 
 TEST_F(ItemEditorTest, RemovingAMeterItemsPictureLeavesAPlainItemWithTheEnteredSizes) {
@@ -965,11 +1463,13 @@ TEST_F(ItemCommandsTest, EditWorksOnTheSelectionOnly) {
     MakeTabs(1);
     Item* item = AddItemAt(0, 10, 10);
     launcher()->editorSelection = nullptr;
-    // Without a selection nothing opens; an editor that did is cancelled.
+    // Without a selection nothing opens. The command is handled before it
+    // returns, and an editor it opened would keep it from returning until
+    // the watcher cancels it: the watcher looks until then.
     {
-        std::atomic<bool> opened{false};
+        std::atomic<bool> opened{false}, returned{false};
         std::thread watcher([&] {
-            for (int i = 0; i < 50; ++i) {
+            while (!returned) {
                 if (HWND d = FindDialog(kItemEditorDialogClass)) {
                     opened = true;
                     PressKey(d, IDCANCEL);
@@ -979,6 +1479,7 @@ TEST_F(ItemCommandsTest, EditWorksOnTheSelectionOnly) {
             }
         });
         Command(kCmdItemEdit);
+        returned = true;
         watcher.join();
         EXPECT_FALSE(opened);
     }
