@@ -2,11 +2,13 @@
 // groups of 4 folders of 24 shortcuts, and a chain of 20 folders with a
 // shortcut at each level): from the window's creation to the end of the
 // tree's first paint, against listing every folder of the same menu with
-// FindFirstFile/FindNextFile. Goal: within 2 times the plain listing.
-// Beside it: the plain listing of the top folder alone (all that the tree
-// lists to open), the tree with every folder opened (what filling it whole
-// would cost), and the floor Wine sets: the same window holding an empty
-// tree view, created and painted.
+// FindFirstFile/FindNextFile. Goal: within 2 times the plain listing. Two
+// figures meet it: the tree as it opens (it lists the top folder alone and
+// each folder when it is opened), and the tree with every folder opened,
+// which holds every entry the listing finds and so is set against the same
+// work. Beside them: the plain listing of the top folder alone (all that
+// the tree lists to open), and the floor Wine sets: the same window holding
+// an empty tree view, created and painted.
 #include "BenchClock.h"
 #include "DialogBench.h"
 #include "StartMenuTree.h"
@@ -137,7 +139,7 @@ double TreeToFirstPaint(const std::wstring& root, bool openAll, size_t* shown, S
 double EmptyTreeFloor() {
     const double start = Now();
     HWND window = MakeWindow();
-    if (!window) return 1e30;
+    if (!window) return FloorNotMeasured("the window for the empty tree could not be made");
     RECT client;
     GetClientRect(window, &client);
     CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
@@ -155,7 +157,7 @@ int main() {
     StartBench(ICC_TREEVIEW_CLASSES);
     TempFolder menu;
     const int entries = MakeMenu(menu.path());
-    RegisterFloorClass(kWindowClass);
+    if (!RegisterFloorClass(kWindowClass)) return BenchExitCode();
 
     // The measures take turns round by round, so that a busy moment of the
     // machine slows all of them alike; each keeps its fastest round.
@@ -163,7 +165,7 @@ int main() {
     const size_t listed = PlainListing(menu.path(), true);
     double plain = 1e30, plainTop = 1e30, tree = 1e30, treeAll = 1e30, floor = 1e30;
     size_t shownAtOpen = 0, shownAll = 0;
-    Stages stages;
+    Stages stages, stagesAll;
     // One opening first, so that the shell's image list and the icons of
     // the two kinds are made before any round is timed, as in the editor,
     // which has them from its file dialog.
@@ -175,23 +177,38 @@ int main() {
         tree = std::min(tree, TreeToFirstPaint(menu.path(), false, &shownAtOpen, &round));
         stages.Keep(round);
         floor = std::min(floor, EmptyTreeFloor());
-        if (r % 4 == 0) treeAll = std::min(treeAll, TreeToFirstPaint(menu.path(), true, &shownAll));
+        Stages roundAll;
+        treeAll = std::min(treeAll, TreeToFirstPaint(menu.path(), true, &shownAll, &roundAll));
+        stagesAll.Keep(roundAll);
     }
+    if (listed == 0) FloorNotMeasured("the plain listing found no entries");
 
     printf("entries made: %d, listed: %zu\n", entries, listed);
     printf("plain listing of every folder (FindFirstFile): %.2f ms\n", plain * 1000);
     printf("plain listing of the top folder alone: %.2f ms\n", plainTop * 1000);
     printf("floor: window of the screen's size with an empty tree view, created and painted: %.2f ms (%.2fx plain)\n",
-           floor * 1000, floor / plain);
-    printf("tree with every folder opened (%zu entries), created to first paint: %.2f ms (%.2fx plain)\n", shownAll,
-           treeAll * 1000, treeAll / plain);
-    printf("tree as it opens (%zu entries), created to first paint: %.2f ms (%.2fx the empty tree's floor)\n",
-           shownAtOpen, tree * 1000, tree / floor);
+           floor * 1000, Ratio(floor, plain));
+    printf("tree as it opens (%zu entries), created to first paint: %.2f ms (%.2fx the empty tree's floor, %.2fx the "
+           "top folder's listing)\n",
+           shownAtOpen, tree * 1000, Ratio(tree, floor), Ratio(tree, plainTop));
     printf("stages of the opening (fastest of each): window and tree made %.2f ms, filled %.2f ms, shown and "
            "painted %.2f ms\n",
            stages.create * 1000, stages.fill * 1000, stages.paint * 1000);
-    const double ratio = tree / plain;
-    GoalLine(ratio <= 2.0, "start menu tree created, filled and first painted / plain listing: %.2fx (goal within 2x)",
-             ratio);
-    return 0;
+    printf("tree with every folder opened (%zu entries), created to first paint: %.2f ms (%.2fx the empty tree's "
+           "floor)\n",
+           shownAll, treeAll * 1000, Ratio(treeAll, floor));
+    printf("stages with every folder opened (fastest of each): window and tree made %.2f ms, filled and every "
+           "folder opened %.2f ms, shown and painted %.2f ms\n",
+           stagesAll.create * 1000, stagesAll.fill * 1000, stagesAll.paint * 1000);
+    const double ratio = Ratio(tree, plain);
+    GoalLine(ratio <= 2.0,
+             "start menu tree as it opens (%zu entries), created, filled and first painted / plain listing of every "
+             "folder (%zu entries): %.2fx (goal within 2x)",
+             shownAtOpen, listed, ratio);
+    const double allRatio = Ratio(treeAll, plain);
+    GoalLine(allRatio <= 2.0,
+             "start menu tree with every folder opened (%zu entries), created, filled and first painted / plain "
+             "listing of every folder (%zu entries): %.2fx (goal within 2x)",
+             shownAll, listed, allRatio);
+    return BenchExitCode();
 }
