@@ -4,6 +4,7 @@
 // change needs a screen that turns: the real editor's start-up tests have one.
 #include "MainWindowFixture.h"
 
+#include "Density.h"
 #include "Localisation.h"
 #include "MainCommands.h"
 
@@ -197,8 +198,8 @@ TEST_F(MainWindowTest, ThePanelLabelsAreDrawnInAFaceThatScales) {
 TEST_F(MainWindowTest, PanelWidthsFollowTheWiderLabelText) {
     Open();
     HFONT font = LabelFont();
-    const double scale = session_.paths.dpi / 96.0;
-    const int three = static_cast<int>(std::nearbyint(3 * scale));
+    // The label's blank: 3 pixels at 96 dpi, 6 at 192.
+    const int three = AtDensity(3, 6);
     struct Case {
         const wchar_t* language;
     } cases[] = {{L""}, {L"Deutsch.1031"}, {L"Russkiy.1049"}};
