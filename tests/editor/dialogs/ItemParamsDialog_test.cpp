@@ -283,6 +283,7 @@ TEST_F(ItemParamsTest, FontSizeGoesToPixelsAndBack) {
     } cases[] = {
         {6.0f, nullptr, L"8", L"16", 6.0f, 6.0f},
         {7.0f, nullptr, L"9", L"19", 7.0f, 7.0f},         // 9.33 and 18.67 pixels
+        {8.0f, nullptr, L"11", L"21", 8.0f, 8.0f},        // 10.67 and 21.33 pixels
         {7.875f, L"7", L"10", L"21", 5.25f, 2.625f},     // 10.5 pixels at 96 dpi: to the even 10
         {4.6875f, L"30", L"6", L"12", 22.5f, 11.25f},    // 12.5 pixels at 192 dpi: to the even 12
     };
