@@ -100,8 +100,12 @@ int main() {
     // The floor: a process start.
     const std::wstring helper = ProgramFolder() + L"qopApplets.exe";
     const std::wstring tiny = ProgramFolder() + L"bench_tiny_program.exe";
-    const double bareStart = FastestTime(rounds, [&] { RunProgram(tiny, L""); });
-    const double helperStart = FastestTime(rounds, [&] { RunProgram(helper, L"0 32 0"); });
+    bool started = true;
+    const double bareStart = FastestTime(rounds, [&] { started = RunProgram(tiny, L"") && started; });
+    if (!started) FloorNotMeasured("the tiny program could not be started");
+    started = true;
+    const double helperStart = FastestTime(rounds, [&] { started = RunProgram(helper, L"0 32 0") && started; });
+    if (!started) FloorNotMeasured("the helper could not be started");
 
     for (const AppletFile& file : files) {
         int read = 0;
@@ -126,5 +130,5 @@ int main() {
     printf("fill: %.2f ms (%.2f ms per applet)\n", fill * 1e3, perFill);
     const double ratio = fill / loadFree;
     GoalLine(ratio <= 2.0, "fill / load and free, per applet: %.2fx (goal <= 2)", ratio);
-    return 0;
+    return BenchExitCode();
 }

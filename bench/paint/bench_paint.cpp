@@ -309,10 +309,11 @@ int main(int argc, char** argv) {
     floorClass.lpfnWndProc = FloorWindow::Proc;
     floorClass.hInstance = GetModuleHandleW(nullptr);
     floorClass.lpszClassName = L"BenchFloor";
-    RegisterClassW(&floorClass);
+    if (!RegisterClassW(&floorClass)) FloorNotMeasured("the floor window's class could not be registered");
     ShowWindow(launcher.view, SW_HIDE);
     HWND floor = CreateWindowExW(0, L"BenchFloor", L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom,
                                  launcher.host, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!floor) FloorNotMeasured("the floor window could not be made");
     double floorTimes[2] = {0, 0};
     const int floorBits[2] = {24, 32};
     for (int f = 0; f < 2; f++) {
@@ -406,6 +407,7 @@ int main(int argc, char** argv) {
     GoalLine(perShortcut < 1024, "memory per shortcut with icons on demand: %.0f bytes (goal < 1024)", perShortcut);
     printf("100 unchanged refresh queries: answered %d, heap growth %lld bytes, window repainted: %s\n",
            (int)answers, heapGrowth, repainted ? "yes" : "no");
-    GoalLine(paint <= 1.5 * floorTime, "full paint / floor: %.2fx (goal <= 1.5)", paint / floorTime);
-    return 0;
+    const double overFloor = Ratio(paint, floor ? floorTime : kNotMeasured);
+    GoalLine(overFloor <= 1.5, "full paint / floor: %.2fx (goal <= 1.5)", overFloor);
+    return BenchExitCode();
 }
