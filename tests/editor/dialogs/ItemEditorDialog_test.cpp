@@ -111,6 +111,17 @@ std::vector<std::wstring> Rows(HWND dialog) {
     return rows;
 }
 
+// Waits until `done` holds; false when it never does. The limit only keeps
+// a broken dialog from hanging the run, as the driver's own waits do.
+bool WaitUntil(const std::function<bool()>& done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > 20000) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
 // A tap on a row. Sent, not posted: the dialog's thread handles a sent
 // message before any posted one, so a posted tap could come after the
 // steps that follow it.
@@ -598,8 +609,8 @@ TEST_F(ItemEditorTest, DeleteAsksAndRemovesTheSelectedRow) {
         // dialog's loop runs again.
         auto pressDelete = [&](size_t asked) {
             PressBar(d, kItemCmdDelete);
-            for (int i = 0; i < 500 && answers.texts().size() < asked; ++i) Sleep(10);
-            for (int i = 0; i < 500 && FindDialog(L"#32770"); ++i) Sleep(10);
+            EXPECT_TRUE(WaitUntil([&] { return answers.texts().size() >= asked; })) << "question " << asked;
+            EXPECT_TRUE(WaitUntil([] { return FindDialog(L"#32770") == nullptr; })) << "question " << asked;
             Settle(d);
         };
         TapRow(d, 1);
@@ -898,8 +909,8 @@ TEST_F(AppletActionTest, AnAppletTheCacheHoldsGivesItsPictureAtTheFieldsSizeAndI
             continue;
         }
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->width, 24);
-        EXPECT_EQ(picture->height, 40);
+        ASSERT_EQ(picture->width, 24);
+        ASSERT_EQ(picture->height, 40);
         EXPECT_EQ(picture->info->bmiHeader.biBitCount, 32);
         // Stretched whole: the transparent corner at the top left, the
         // applet's colour opaque in the middle and along the other edges.
