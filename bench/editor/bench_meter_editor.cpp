@@ -37,8 +37,59 @@ HWND dialog = nullptr;
 bool done = false;
 
 struct Figures {
-    double fontChange = 0, fullPaint = 0, measure = 0, font = 0, compose = 0, copy = 0;
+    double fontChange = 0, fullPaint = 0, measure = 0, font = 0, compose = 0, copy = 0, paintCycle = 0;
 } figures;
+
+// The finished picture that the bare buttons of the paint-cycle floor copy
+// in their paint.
+DIB* bareButtonPicture = nullptr;
+
+LRESULT CALLBACK BareButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    BitBlt(dc, 0, 0, bareButtonPicture->width, bareButtonPicture->height, bareButtonPicture->dc, 0, 0, SRCCOPY);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+// What Wine's paint cycle costs for the buttons alone: as many bare child
+// windows as the strip has buttons, each invalidated and painted with a copy
+// of a finished picture, as the redraw paints its buttons.
+double PaintCycleFloor(HWND strip, DIB* finished) {
+    WNDCLASSW bare = {};
+    bare.lpfnWndProc = BareButtonProcedure;
+    bare.hInstance = GetModuleHandleW(nullptr);
+    bare.lpszClassName = L"qopBenchBareButton";
+    if (!RegisterClassW(&bare)) return FloorNotMeasured("the bare buttons' class could not be registered");
+    bareButtonPicture = finished;
+    std::vector<HWND> buttons;
+    for (int i = 0; i < kPictures; ++i) {
+        RECT place = {};
+        HWND original = GetDlgItem(strip, MeterStrip::kFirstButton + i);
+        GetWindowRect(original, &place);
+        MapWindowPoints(nullptr, strip, reinterpret_cast<POINT*>(&place), 2);
+        HWND button = CreateWindowExW(0, bare.lpszClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
+                                      place.right - place.left, place.bottom - place.top, strip, nullptr,
+                                      bare.hInstance, nullptr);
+        if (!button) break;
+        buttons.push_back(button);
+    }
+    double fastest = 1e30;
+    if (buttons.size() == static_cast<size_t>(kPictures)) {
+        for (int round = 0; round < kRounds; ++round)
+            fastest = std::min(fastest, FastestTime(1, [&] {
+                for (HWND button : buttons) InvalidateRect(button, nullptr, FALSE);
+                for (HWND button : buttons) UpdateWindow(button);
+                GdiFlush();
+            }));
+    } else {
+        fastest = FloorNotMeasured("the bare buttons could not be made");
+    }
+    for (HWND button : buttons) DestroyWindow(button);
+    UnregisterClassW(bare.lpszClassName, bare.hInstance);
+    return fastest;
+}
 
 HWND FindTop(const wchar_t* className) {
     struct Search {
@@ -99,7 +150,9 @@ void Measure() {
             GdiFlush();
         }));
     }
+    figures.paintCycle = PaintCycleFloor(strip, finished);
     FreeDIB(finished);
+    PaintStripNow(strip);
 
     // The stages, off the screen, with what the dialog shows.
     MeterSettings settings;
@@ -203,6 +256,9 @@ int wmain() {
     printf("stage: full paint of the strip with %d pictures (background, scroll bar, every preview composed and "
            "copied): %.1f us (redraw after a font change / full paint: %.2fx)\n",
            kPictures, figures.fullPaint * us, Ratio(figures.fontChange, figures.fullPaint));
+    printf("floor: %d bare child windows invalidated and painted, each copying a finished picture (Wine's paint "
+           "cycle for the buttons): %.1f us (redraw after a font change / this floor: %.2fx)\n",
+           kPictures, figures.paintCycle * us, Ratio(figures.fontChange, figures.paintCycle));
     printf("floor: copying %d finished pictures to their buttons: %.1f us\n", kPictures, figures.copy * us);
     const double ratio = Ratio(figures.fontChange, figures.copy);
     GoalLine(ratio <= 1.0,
