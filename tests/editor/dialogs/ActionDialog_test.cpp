@@ -9,9 +9,8 @@
 #include "ActionText.h"
 #include "Actions.h"
 #include "AppletCache.h"
-#include "DialogScale.h"
+#include "Density.h"
 #include "Localisation.h"
-#include "NumberBox.h"
 #include "ProgramFolder.h"
 #include "RunAgain.h"
 #include "Settings.h"
@@ -137,30 +136,31 @@ struct ComposeCase {
     const char* what;
     ActionChoice choice;
     std::wstring expected;
+    int delay;  // the delay the text holds, read from the typed one by hand
 };
 
 std::vector<ComposeCase> ComposeCases() {
     return {
         {"the program example", FileChoice(L"\\Windows\\pword.exe", L"", true, L"0"),
-         A(L"<1>\\Windows\\pword.exe<1><1>1<1>0")},
-        {"the built-in example", BuiltinChoice(7, L"Hello", true, L"2"), A(L"<3>8<1>Hello<1>2")},
+         A(L"<1>\\Windows\\pword.exe<1><1>1<1>0"), 0},
+        {"the built-in example", BuiltinChoice(7, L"Hello", true, L"2"), A(L"<3>8<1>Hello<1>2"), 2},
         {"a program with parameters, no wait", FileChoice(L"\\a b\\c.exe", L"-x \"y\"", false, L"15"),
-         A(L"<1>\\a b\\c.exe<1>-x \"y\"<1>0<1>15")},
-        {"a built-in action without its row", BuiltinChoice(2, L"typed before", false, L"5"), A(L"<3>3<1><1>5")},
-        {"the first built-in action", BuiltinChoice(0, L"", false, L""), A(L"<3>1<1><1>0")},
-        {"a reset question", BuiltinChoice(3, L"Sure?", true, L"1"), A(L"<3>4<1>Sure?<1>1")},
+         A(L"<1>\\a b\\c.exe<1>-x \"y\"<1>0<1>15"), 15},
+        {"a built-in action without its row", BuiltinChoice(2, L"typed before", false, L"5"), A(L"<3>3<1><1>5"), 5},
+        {"the first built-in action", BuiltinChoice(0, L"", false, L""), A(L"<3>1<1><1>0"), 0},
+        {"a reset question", BuiltinChoice(3, L"Sure?", true, L"1"), A(L"<3>4<1>Sure?<1>1"), 1},
         {"a Start Menu entry", StartMenuChoice(L"\\Windows\\Start Menu\\Word.lnk", false, L"3"),
-         A(L"<4>\\Windows\\Start Menu\\Word.lnk<1><1>0<1>3")},
-        {"no Start Menu entry", StartMenuChoice(L"", true, L"0"), A(L"<4><1><1>1<1>0")},
+         A(L"<4>\\Windows\\Start Menu\\Word.lnk<1><1>0<1>3"), 3},
+        {"no Start Menu entry", StartMenuChoice(L"", true, L"0"), A(L"<4><1><1>1<1>0"), 0},
         {"an applet", AppletChoice(true, L"Sound", L"cplmain.cpl", 3, true, L"0"),
-         A(L"<5>Sound<1>cplmain.cpl<1>3<1>1<1>0")},
-        {"no applet", AppletChoice(false, L"Sound", L"cplmain.cpl", 3, true, L"0"), L""},
-        {"an empty delay", FileChoice(L"a", L"", false, L""), A(L"<1>a<1><1>0<1>0")},
-        {"a delay with blanks and letters", FileChoice(L"a", L"", false, L"  12abc"), A(L"<1>a<1><1>0<1>12")},
-        {"a signed delay", FileChoice(L"a", L"", false, L"+7"), A(L"<1>a<1><1>0<1>7")},
-        {"a negative delay", FileChoice(L"a", L"", false, L"-3"), A(L"<1>a<1><1>0<1>-3")},
-        {"a delay beyond the arrows' range", FileChoice(L"a", L"", false, L"0099"), A(L"<1>a<1><1>0<1>99")},
-        {"letters for a delay", FileChoice(L"a", L"", false, L"abc"), A(L"<1>a<1><1>0<1>0")},
+         A(L"<5>Sound<1>cplmain.cpl<1>3<1>1<1>0"), 0},
+        {"no applet", AppletChoice(false, L"Sound", L"cplmain.cpl", 3, true, L"0"), L"", 0},
+        {"an empty delay", FileChoice(L"a", L"", false, L""), A(L"<1>a<1><1>0<1>0"), 0},
+        {"a delay with blanks and letters", FileChoice(L"a", L"", false, L"  12abc"), A(L"<1>a<1><1>0<1>12"), 12},
+        {"a signed delay", FileChoice(L"a", L"", false, L"+7"), A(L"<1>a<1><1>0<1>7"), 7},
+        {"a negative delay", FileChoice(L"a", L"", false, L"-3"), A(L"<1>a<1><1>0<1>-3"), -3},
+        {"a delay beyond the arrows' range", FileChoice(L"a", L"", false, L"0099"), A(L"<1>a<1><1>0<1>99"), 99},
+        {"letters for a delay", FileChoice(L"a", L"", false, L"abc"), A(L"<1>a<1><1>0<1>0"), 0},
     };
 }
 
@@ -178,8 +178,7 @@ TEST(ComposeAction, ThePartsReadBackAsTheyWereChosen) {
         if (text.empty()) continue;
         const Parsed parsed = ParseBack(text, c.choice.kind);
         ASSERT_EQ(parsed.result, 1);
-        const int delay = ReadDecimal(c.choice.delay.c_str());
-        EXPECT_EQ(parsed.delay, delay);
+        EXPECT_EQ(parsed.delay, c.delay);
         switch (c.choice.kind) {
         case kActionExecFile:
             EXPECT_EQ(parsed.first, c.choice.file);
@@ -550,9 +549,9 @@ TEST_F(ActionDialogTest, TheAppletListHoldsTheCacheAndAnAppletActionSelectsItsRo
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], entries[i].name) << i;
     EXPECT_EQ(selected, row);
     EXPECT_EQ(columnWidth, listWidth);
-    const DisplayScale scale = ScreenScale();
-    EXPECT_EQ(picture.cx, RoundHalfEven(32 * scale.x));
-    EXPECT_EQ(picture.cy, RoundHalfEven(32 * scale.y));
+    // Pictures of 32 x 32 units.
+    EXPECT_EQ(picture.cx, AtDensity(32, 64));
+    EXPECT_EQ(picture.cy, AtDensity(32, 64));
     EXPECT_EQ(opened.action, A(L"<5>") + first->name + A(L"<1>") + first->file + A(L"<1>") +
                                  std::to_wstring(first->number) + A(L"<1>0<1>2"));
 }
@@ -657,6 +656,52 @@ TEST_F(ActionDialogTest, TheBrowseButtonChoosesAProgramAndTheRunFolderFollows) {
     EXPECT_TRUE(focusAfterCancel);
     EXPECT_EQ(status_.Run, programs.path() + L"\\");
     EXPECT_EQ(opened.action, A(L"<1>") + program + A(L"<1><1>0<1>0"));
+}
+
+// Each type filter of the file dialog, as its filter line shows it once
+// chosen ("name (patterns)"), first to last. The dialog ignores the command
+// of a filter past its last, so the walk ends where a command changes
+// nothing.
+std::vector<std::wstring> OfferedFilters(HWND files) {
+    std::vector<std::wstring> lines;
+    for (UINT i = 0; i < FileDialogIds::kMaxFilters; ++i) {
+        SendMessageW(files, WM_COMMAND, MAKEWPARAM(FileDialogIds::kCmdType + i, 0), 0);
+        const std::wstring line = ControlText(files, FileDialogIds::kTextFilter);
+        if (!lines.empty() && line == lines.back()) break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Programs and shortcuts first and chosen at the start, then every file,
+// in the language of the run.
+TEST_F(ActionDialogTest, TheFileDialogOffersProgramsThenAllFiles) {
+    LocaleTables tables;
+    const std::wstring langPath = ProgramFolder() + L"Lang\\";
+    LoadLanguage(tables, langPath, L"Deutsch.1031");
+    ASSERT_NE(tables.texts.text[55], L"All files") << "the language file gives its own texts";
+    for (const wchar_t* language : {L"", L"Deutsch.1031"}) {
+        SCOPED_TRACE(testing::Message() << "language \"" << language << "\"");
+        LoadLanguage(Locale(), langPath, language);
+        std::wstring first;
+        std::vector<std::wstring> offered;
+        Open(A(L"<1>old.exe<1><1>0<1>0"), [&](HWND dialog) {
+            Click(dialog, kActionButtonBrowse);
+            HWND files = WaitForDialog(FileDialogIds::kClassName, FileDialogIds::kEditFileName);
+            if (!files) return;
+            Settle(files);
+            first = ControlText(files, FileDialogIds::kTextFilter);
+            offered = OfferedFilters(files);
+            PressKey(files, IDCANCEL);
+            WaitGone(files);
+            Settle(dialog);
+        }, IDCANCEL);
+        const std::wstring allFiles = language[0] ? tables.texts.text[55] : L"All files";
+        const std::vector<std::wstring> expected = {L"EXE; LNK (*.exe;*.lnk)", allFiles + L" (*.*)"};
+        EXPECT_EQ(first, expected[0]);
+        EXPECT_EQ(offered, expected);
+    }
+    LoadLanguage(Locale(), langPath, L"");
 }
 
 TEST_F(ActionDialogTest, DamagedAndLongTextsOpenAndCompose) {
@@ -846,7 +891,7 @@ void CheckLayoutOfKinds() {
             // The delay's label either fits its line or takes two.
             if (p.id == kActionTextDelayLabel && p.rect.right - p.rect.left < p.textWidth) {
                 EXPECT_GE(2 * (p.rect.right - p.rect.left), p.textWidth);
-                EXPECT_GE(p.rect.bottom - p.rect.top, RoundHalfEven(30 * ScreenScale().y));
+                EXPECT_GE(p.rect.bottom - p.rect.top, AtDensity(30, 60));
             }
             for (const Placed& q : placed) {
                 if (q.id <= p.id || q.id == kActionGroupParameters || p.id == kActionGroupParameters) continue;
@@ -856,8 +901,9 @@ void CheckLayoutOfKinds() {
             }
         }
         if (kind == kActionStartMenu || kind == kActionControlPanel) {
-            // The group takes the room down to the wait box.
-            EXPECT_LE(wait.top - group.bottom, RoundHalfEven(8 * ScreenScale().y));
+            // The group takes the room down to the wait box, but for a gap
+            // of 8 units at most.
+            EXPECT_LE(wait.top - group.bottom, AtDensity(8, 16));
             EXPECT_GE(wait.top, group.bottom);
         }
     }
@@ -879,7 +925,7 @@ const bool kRegistered = [] {
                                           const bool dense = RunningAgainAs(kDenseScreen);
                                           ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), dense ? 480 : 240);
                                           ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), dense ? 640 : 320);
-                                          ASSERT_EQ(ScreenScale().y, dense ? 2.0 : 1.0);
+                                          ASSERT_EQ(ScreenDpi(), dense ? 192 : 96);
                                           CheckLayout();
                                       }
                                   };

@@ -122,7 +122,9 @@ TEST(DescribeAction, DamagedTextsGiveARow) {
             std::wstring action(damaged.size() / sizeof(wchar_t), L'\0');
             memcpy(&action[0], damaged.data(), action.size() * sizeof(wchar_t));
             const ActionRowText text = DescribeAction(action);
-            if (!text.supported) ASSERT_EQ(text.title, L"Unsupported");
+            if (!text.supported) {
+                ASSERT_EQ(text.title, L"Unsupported");
+            }
             ASSERT_EQ(text.hasSecondLine, !text.second.empty());
             painter.Draw(picture->dc, row, action, (round & 1) != 0, 1);
             cases++;

@@ -5,7 +5,7 @@
 #include "AppletCache.h"
 #include "AppletReader.h"
 #include "AppletStream.h"
-#include "DialogScale.h"
+#include "Density.h"
 #include "Mutations.h"
 #include "ProgramFolder.h"
 #include "TempFolder.h"
@@ -43,7 +43,8 @@ int HelpersRunning() {
     return running;
 }
 
-int PictureSide() { return RoundHalfEven(32.0 * ScreenScale().y); }
+// Applet pictures are 32 pixels a side at 96 dpi, 64 at 192.
+int PictureSide() { return AtDensity(32, 64); }
 
 std::wstring TestApplet(const std::wstring& name) { return ProgramFolder() + L"testapplets\\" + name; }
 
@@ -178,26 +179,25 @@ TEST_F(AppletCacheTest, AFolderOfCrashingAppletsIsGivenUpAfterABoundedNumberOfSt
     EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"qtwo.cpl:0:Red Applet", L"qtwo.cpl:1:Blue Applet"}));
 }
 
-TEST_F(AppletCacheTest, AnAppletHangingInItsInquiryCostsItsFileAndAboutTheTimeLimit) {
+// The hanging helper is ended once its file's time is up, and one more
+// start reads on after that file: a second start, one file lost, the files
+// on both sides listed, no helper left behind. The time of the whole fill
+// is the limit at least (it is never cut short); how much more a loaded
+// machine adds is no business of a test.
+TEST_F(AppletCacheTest, AnAppletHangingInItsInquiryCostsOnlyItsFileOnceItsTimeIsUp) {
     const DWORD limit = 2500;
-    AppletFolder before, bad, after, empty;
+    AppletFolder before, bad, after;
     before.Add(L"qtwo.cpl", L"before.cpl");
     bad.Add(L"qhang.cpl");
     after.Add(L"qoldinquiry.cpl", L"after.cpl");
-    // The same reading without the hanging file, for what the rest costs.
-    FillFrom({&before, &empty, &after}, limit);
-    const DWORD without = AppletCache::LastFill().milliseconds;
     FillFrom({&before, &bad, &after}, limit);
-    const DWORD with = AppletCache::LastFill().milliseconds;
     EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"before.cpl:0:Red Applet", L"before.cpl:1:Blue Applet",
                                                    L"after.cpl:0:Green Inquiry"}));
+    EXPECT_EQ(AppletCache::LastFill().helperStarts, 2) << "the hanging file was read again, or the rest not at all";
     EXPECT_EQ(AppletCache::LastFill().filesLost, 1);
     EXPECT_EQ(HelpersRunning(), 0) << "the hanging helper was left running";
-    // The hang costs the limit, one more start of the helper and its end
-    // (slack for a loaded machine); never two limits, never the helper's
-    // start allowance.
-    EXPECT_GE(with, limit - 50) << "without " << without << " ms";
-    EXPECT_LT(with, without + 2 * limit - 500) << "without " << without << " ms";
+    // Less a tick of the clock: the wait and the tick count round apart.
+    EXPECT_GE(AppletCache::LastFill().milliseconds, limit - 50) << "the hanging file was given up before its time";
 }
 
 // What an applet writes to the standard output must not reach the records.

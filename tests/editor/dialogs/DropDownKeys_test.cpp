@@ -35,16 +35,35 @@ LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return static_cast<LRESULT>(answer);
 }
 
+// Returns once the dialog's thread has handled every message posted to it
+// before, and what handling those posted in turn (the characters a key
+// gives, a command a key leads to): each round posts a mark behind what is
+// queued and waits until the thread has taken it. The mark is a number on
+// the last choice of `list`, which the dialog never reads. False when the
+// thread stopped taking its messages (a dialog that ended).
+bool Drain(HWND list) {
+    const LRESULT last = Ask(list, CB_GETCOUNT) - 1;
+    if (last < 0) return false;
+    for (LPARAM round = 1; round <= 3; ++round) {
+        const LPARAM mark = 0x5EED00 + round;
+        PostMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(last), mark);
+        if (!WaitFor([&] { return Ask(list, CB_GETITEMDATA, static_cast<WPARAM>(last)) == mark; })) return false;
+    }
+    return true;
+}
+
 // A key as the keyboard gives it to the window with the focus.
 void Key(HWND dialog, WPARAM key) {
-    GUITHREADINFO info = {sizeof(info)};
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
     HWND focus = GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) ? info.hwndFocus : nullptr;
     PostMessageW(focus ? focus : dialog, WM_KEYDOWN, key, 1);
     PostMessageW(focus ? focus : dialog, WM_KEYUP, key, 0xC0000001);
 }
 
 TEST(DropDownKeys, TheArrowKeysMoveInTheOpenKindListAndEnterTakesTheKind) {
-    std::atomic<bool> openAfterDown{false}, openAfterEnter{false}, builtinShown{false};
+    std::atomic<bool> movedInTheList{false}, openAfterDown{false}, openAfterEnter{false}, closedAfterEnter{false},
+        builtinShown{false};
     std::atomic<int> kindAfter{-1};
     TStatus status;
     std::wstring action;
@@ -61,14 +80,17 @@ TEST(DropDownKeys, TheArrowKeysMoveInTheOpenKindListAndEnterTakesTheKind) {
             const auto dropped = [&] { return Ask(kinds, CB_GETDROPPEDSTATE) > 0; };
             ASSERT_TRUE(WaitFor(dropped)) << "the list did not open";
             Key(dialog, VK_DOWN);
-            // The choice moves to "Exec action" inside the open list.
-            WaitFor([&] { return Ask(kinds, CB_GETCURSEL) == kActionBuiltin; });
-            Sleep(200);
+            // The choice moves to "Exec action" inside the open list, and the
+            // list is still open once the key has been handled all through.
+            movedInTheList = WaitFor([&] { return Ask(kinds, CB_GETCURSEL) == kActionBuiltin; });
+            Drain(kinds);
             openAfterDown = dropped();
             Key(dialog, VK_RETURN);
-            WaitFor([&] { return Ask(kinds, CB_GETDROPPEDSTATE) == 0 || !IsWindowVisible(dialog); });
-            Sleep(200);
+            // Whatever Enter leads to has happened once the dialog's thread
+            // has taken the marks behind it; an ended dialog takes none.
+            Drain(kinds);
             openAfterEnter = IsWindowVisible(dialog) != FALSE;
+            closedAfterEnter = Ask(kinds, CB_GETDROPPEDSTATE) == 0;
             kindAfter = static_cast<int>(Ask(kinds, CB_GETCURSEL));
             builtinShown = IsWindowVisible(GetDlgItem(dialog, kActionComboBuiltin)) != FALSE;
         },
@@ -76,8 +98,10 @@ TEST(DropDownKeys, TheArrowKeysMoveInTheOpenKindListAndEnterTakesTheKind) {
     const bool ok = EditAction(nullptr, status, action);
     driver.Join();
     ASSERT_TRUE(driver.found());
+    EXPECT_TRUE(movedInTheList) << "the down arrow did not move the choice";
     EXPECT_TRUE(openAfterDown) << "moving the choice closed the list";
     EXPECT_TRUE(openAfterEnter) << "Enter in the list ended the dialog";
+    EXPECT_TRUE(closedAfterEnter) << "Enter did not close the list";
     EXPECT_FALSE(ok);
     EXPECT_EQ(kindAfter, kActionBuiltin);
     EXPECT_TRUE(builtinShown) << "the dialog did not follow the kind taken";

@@ -3,12 +3,13 @@
 // test's thread, and what it leaves in the tab read back afterwards; then
 // the main window's Tabs commands and the preview's double tap that open it.
 #include "SolidPictures.h"
+#include "Density.h"
 #include "DialogDriver.h"
 #include "PreviewFixture.h"
 #include "TempFolder.h"
 #include "WicFiles.h"
 
-#include "DialogScale.h"
+#include "FileDialog.h"
 #include "Localisation.h"
 #include "MainCommands.h"
 #include "Settings.h"
@@ -23,6 +24,8 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -238,10 +241,8 @@ TEST_F(TabEditorTest, PickedPngReplacesThePictureAtTheConfiguredSize) {
         },
         IDOK, 24, 24));
     ASSERT_TRUE(seen.opened);
-    // The file dialog opened where the last picture came from, with the
-    // supported types as the first filter.
+    // The file dialog opened where the last picture came from.
     EXPECT_NE(seen.folder.find(L"C:\\"), std::wstring::npos) << seen.folder;
-    EXPECT_NE(seen.filter.find(LocaleText(54)), std::wstring::npos) << seen.filter;
     EXPECT_TRUE(result_);
     EXPECT_EQ(status_.ImageSC, folder_.path() + L"\\");
     ASSERT_NE(tab_->image, nullptr);
@@ -250,6 +251,52 @@ TEST_F(TabEditorTest, PickedPngReplacesThePictureAtTheConfiguredSize) {
     EXPECT_EQ(PixelOf(tab_->image, 12, 12), kOpaqueGreen);
     ASSERT_GT(box.width, 24);
     EXPECT_EQ(box.At(box.width / 2, box.height / 2), kOpaqueGreen & 0xFFFFFF);
+}
+
+// Each type filter of the file dialog, as its filter line shows it once
+// chosen ("name (patterns)"), first to last. The dialog ignores the command
+// of a filter past its last, so the walk ends where a command changes
+// nothing.
+std::vector<std::wstring> OfferedFilters(HWND files) {
+    std::vector<std::wstring> lines;
+    for (UINT i = 0; i < FileDialogIds::kMaxFilters; ++i) {
+        SendMessageW(files, WM_COMMAND, MAKEWPARAM(FileDialogIds::kCmdType + i, 0), 0);
+        const std::wstring line = dialog_drive::ControlText(files, FileDialogIds::kTextFilter);
+        if (!lines.empty() && line == lines.back()) break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The picture types in their order, the first one chosen at the start; an
+// empty pattern ("*.tga;") adds nothing.
+TEST_F(TabEditorTest, TheFileDialogOffersThePictureTypes) {
+    std::wstring first;
+    std::vector<std::wstring> offered;
+    ASSERT_TRUE(Run(
+        [&](HWND dialog) {
+            dialog_drive::Click(dialog, kTabButtonBrowse);
+            HWND files = dialog_drive::WaitForDialog(FileDialogIds::kClassName, FileDialogIds::kEditFileName);
+            if (!files) return;
+            dialog_drive::Settle(files);
+            first = dialog_drive::ControlText(files, FileDialogIds::kTextFilter);
+            offered = OfferedFilters(files);
+            dialog_drive::PressKey(files, IDCANCEL);
+            dialog_drive::WaitGone(files);
+            dialog_drive::Settle(dialog);
+        },
+        IDCANCEL));
+    const std::vector<std::wstring> expected = {
+        L"All supported (*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico)",
+        L"TGA (*.tga)",
+        L"PNG (*.png)",
+        L"ICO (*.ico)",
+        L"BMP (*.bmp)",
+        L"GIF (*.gif)",
+        L"JPEG (*.jpg;*.jpeg)",
+    };
+    EXPECT_EQ(first, expected[0]);
+    EXPECT_EQ(offered, expected);
 }
 
 TEST_F(TabEditorTest, PickedFolderIsKeptWhenTheDialogIsCancelled) {
@@ -323,7 +370,7 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
     struct Seen {
         std::wstring title, check, label;
         RECT client{}, check_{}, labelRect{}, edit{}, box{}, browse{}, remove{};
-        int labelTextWidth = 0;
+        int labelTextWidth = 0, checkTextWidth = 0;  // in each control's own font
         RECT barRect{};
     } seen;
     const int pictureW = 40, pictureH = 26;
@@ -339,15 +386,18 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
             seen.box = dialog_drive::ControlRect(dialog, kTabPictureBox);
             seen.browse = dialog_drive::ControlRect(dialog, kTabButtonBrowse);
             seen.remove = dialog_drive::ControlRect(dialog, kTabButtonRemove);
-            HWND label = GetDlgItem(dialog, kTabTextCaptionLabel);
-            HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
-            HDC dc = GetDC(label);
-            HGDIOBJ old = SelectObject(dc, font);
-            SIZE size = {};
-            GetTextExtentPoint32W(dc, seen.label.c_str(), static_cast<int>(seen.label.size()), &size);
-            SelectObject(dc, old);
-            ReleaseDC(label, dc);
-            seen.labelTextWidth = size.cx;
+            const auto textWidth = [](HWND control, const std::wstring& text) {
+                HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+                HDC dc = GetDC(control);
+                HGDIOBJ old = SelectObject(dc, font);
+                SIZE size = {};
+                GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+                SelectObject(dc, old);
+                ReleaseDC(control, dc);
+                return static_cast<int>(size.cx);
+            };
+            seen.labelTextWidth = textWidth(GetDlgItem(dialog, kTabTextCaptionLabel), seen.label);
+            seen.checkTextWidth = textWidth(GetDlgItem(dialog, kTabCheckShow), seen.check);
             // The soft-key bar is the child that is none of the dialog's controls.
             for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
                 if (GetDlgCtrlID(child) < kTabCheckShow || GetDlgCtrlID(child) > kTabButtonRemove) {
@@ -361,26 +411,32 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
     EXPECT_EQ(seen.title, L"qopLauncher");
     EXPECT_EQ(seen.check, L"Auf dem Heute-Bildschirm zeigen");
     EXPECT_EQ(seen.label, L"Beschriftung: ");
-    const DisplayScale scale = ScreenScale();
-    const int rowHeight = ScaleY(scale, 19);
+    // Rows of 19 units; "near the right edge" is within 10 units of it.
+    const int rowHeight = AtDensity(19, 38);
+    const int nearTheEdge = AtDensity(10, 20);
     EXPECT_EQ(seen.check_.bottom - seen.check_.top, rowHeight);
     EXPECT_EQ(seen.edit.bottom - seen.edit.top, rowHeight);
-    // The check box text and the label are not cut.
+    // The check box's text and the label are not cut: the check box has
+    // room for its text beside a square mark as high as the row, and
+    // reaches across its row.
+    ASSERT_GT(seen.checkTextWidth, 0);
+    EXPECT_GE(seen.check_.right - seen.check_.left, rowHeight + seen.checkTextWidth);
+    EXPECT_GT(seen.check_.right, seen.client.right - nearTheEdge);
     EXPECT_GE(seen.labelRect.right - seen.labelRect.left, seen.labelTextWidth);
-    EXPECT_GT(seen.check_.right, seen.client.right - ScaleX(scale, 10));
     // The caption box follows its label and fills the row.
     EXPECT_GE(seen.edit.left, seen.labelRect.right);
     EXPECT_LE(seen.edit.right, seen.client.right);
-    EXPECT_GT(seen.edit.right, seen.client.right - ScaleX(scale, 10));
+    EXPECT_GT(seen.edit.right, seen.client.right - nearTheEdge);
     // Rows top to bottom, apart.
     EXPECT_LE(seen.check_.bottom, seen.edit.top);
     EXPECT_LE(seen.edit.bottom, seen.box.top);
-    // The picture box: the picture plus 20 units, whole pixels.
-    EXPECT_EQ(seen.box.right - seen.box.left, pictureW + RoundHalfEven(20 * scale.x));
-    EXPECT_EQ(seen.box.bottom - seen.box.top, pictureH + RoundHalfEven(20 * scale.y));
+    // The picture box: the picture (40 x 26 pixels whatever the density)
+    // plus 20 units.
+    EXPECT_EQ(seen.box.right - seen.box.left, AtDensity(60, 80));
+    EXPECT_EQ(seen.box.bottom - seen.box.top, AtDensity(46, 66));
     // The buttons, 35 x 19 units, side by side at the top of the row, right of the box.
     for (const RECT& button : {seen.browse, seen.remove}) {
-        EXPECT_EQ(button.right - button.left, ScaleX(scale, 35));
+        EXPECT_EQ(button.right - button.left, AtDensity(35, 70));
         EXPECT_EQ(button.bottom - button.top, rowHeight);
         EXPECT_EQ(button.top, seen.box.top);
         EXPECT_GE(button.left, seen.box.right);
@@ -406,7 +462,7 @@ TEST_F(TabEditorTest, ButtonsStayOnTheScreenBesideAWidePicture) {
             remove = dialog_drive::ControlRect(dialog, kTabButtonRemove);
         },
         IDCANCEL, wide, 32));
-    EXPECT_EQ(box.right - box.left, wide + RoundHalfEven(20 * ScreenScale().x));
+    EXPECT_EQ(box.right - box.left, wide + AtDensity(20, 40));
     for (const RECT& button : {browse, remove}) {
         EXPECT_GE(button.left, 0);
         EXPECT_LE(button.right, client.right);
@@ -421,15 +477,14 @@ class TabCommandsTest : public preview_test::PreviewTest {
     // Runs `open` while a user sets the caption box to `caption` (when not
     // empty) and presses `key`; false when the tab editor never showed. The
     // picture box's size is kept.
-    bool WithEditor(const std::function<void()>& open, const std::wstring& caption, int key,
-                    DWORD milliseconds = 20000) {
+    bool WithEditor(const std::function<void()>& open, const std::wstring& caption, int key) {
         DialogDriver driver(
             kTabEditorDialogClass,
             [&](HWND dialog) {
                 if (!caption.empty()) dialog_drive::SetControlText(dialog, kTabEditCaption, caption);
                 box_ = dialog_drive::ControlRect(dialog, kTabPictureBox);
             },
-            key, kTabPictureBox, milliseconds);
+            key, kTabPictureBox);
         open();
         driver.Join();
         mainwindow_test::Pump();
@@ -459,10 +514,10 @@ TEST_F(TabCommandsTest, AddInsertsAfterTheActiveTabAndActivatesIt) {
     EXPECT_EQ(l->params->tabs[3], before[2]);
     EXPECT_EQ(l->activeTab, 2);
     EXPECT_TRUE(form()->modified());
-    // The editor made the picture box for the launcher's tab picture size.
-    const DisplayScale scale = ScreenScale();
-    EXPECT_EQ(box_.right - box_.left, l->params->tabIconWidth + RoundHalfEven(20 * scale.x));
-    EXPECT_EQ(box_.bottom - box_.top, l->params->tabIconHeight + RoundHalfEven(20 * scale.y));
+    // The editor made the picture box for the launcher's tab picture size,
+    // plus 20 units each way.
+    EXPECT_EQ(box_.right - box_.left, l->params->tabIconWidth + AtDensity(20, 40));
+    EXPECT_EQ(box_.bottom - box_.top, l->params->tabIconHeight + AtDensity(20, 40));
 }
 
 TEST_F(TabCommandsTest, AddOnTheLastTabAppends) {
@@ -557,6 +612,38 @@ TEST_F(TabCommandsTest, PictureChosenInEditShowsInThePreview) {
     CoUninitialize();
 }
 
+// Cancels every tab editor that shows until it is stopped, and tells whether
+// one did. A command that opens the editor returns only once the editor has
+// gone, and only the watch ends it: stopped after the command, the watch has
+// seen every editor the command opened.
+class TabEditorWatch {
+  public:
+    TabEditorWatch()
+        : thread_([this] {
+              while (!stop_) {
+                  if (HWND dialog = dialog_drive::FindDialog(kTabEditorDialogClass)) {
+                      seen_ = true;
+                      dialog_drive::PressKey(dialog, IDCANCEL);
+                      dialog_drive::WaitGone(dialog);
+                  }
+                  Sleep(10);
+              }
+          }) {}
+    ~TabEditorWatch() { Stop(); }
+    TabEditorWatch(const TabEditorWatch&) = delete;
+    TabEditorWatch& operator=(const TabEditorWatch&) = delete;
+    bool Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return seen_;
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> seen_{false};
+    std::thread thread_;
+};
+
 TEST_F(TabCommandsTest, EditWithoutAValidActiveTabOpensNothing) {
     Open();
     MakeNamedTabs(2);
@@ -564,12 +651,17 @@ TEST_F(TabCommandsTest, EditWithoutAValidActiveTabOpensNothing) {
     for (int16_t active : {int16_t(-1), int16_t(2), int16_t(200)}) {
         SCOPED_TRACE(active);
         l->activeTab = active;
-        // Had it opened, the driver would cancel it and report it.
-        EXPECT_FALSE(WithEditor([&] { Command(kCmdTabEdit); }, L"Never", IDCANCEL, 1500));
+        TabEditorWatch watch;
+        Command(kCmdTabEdit);
+        EXPECT_FALSE(watch.Stop()) << "the tab editor opened";
         EXPECT_STREQ(l->params->tabs[0]->caption, L"T0");
         EXPECT_STREQ(l->params->tabs[1]->caption, L"T1");
     }
+    // The same watch sees the editor a valid active tab opens.
     l->activeTab = 0;
+    TabEditorWatch watch;
+    Command(kCmdTabEdit);
+    EXPECT_TRUE(watch.Stop());
     EXPECT_FALSE(form()->modified());
 }
 
