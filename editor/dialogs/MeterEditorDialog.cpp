@@ -53,6 +53,13 @@ const wchar_t kMeterFilter[] = L"MLM|*.mlm";
 
 int ClampSize(int value) { return std::max(kMinimumSize, std::min(kMaximumSize, value)); }
 
+// The pixel height a size in points gives on this screen. A size that is no
+// number or absurd gives no height rather than a font larger than any screen.
+int PixelHeightOf(float points) {
+    const double pixels = FontPixels(points, ScreenDensity(LOGPIXELSX));
+    return std::isfinite(pixels) && pixels >= 0 && pixels <= 1000 ? RoundHalfEven(pixels) : 0;
+}
+
 class MeterEditorDialog : public ModalDialog {
   public:
     explicit MeterEditorDialog(TStatus& status) : ModalDialog(FrameStyle{kMeterEditorDialogClass}), status_(status) {}
@@ -92,6 +99,7 @@ class MeterEditorDialog : public ModalDialog {
     HMENU menu_ = nullptr;
     HIMAGELIST barImages_ = nullptr;
     bool quiet_ = false;  // the controls are being set by the editor itself
+    float pointSize_ = 0;  // the font size of the meter opened last, in points
     std::vector<std::wstring> kinds_;
 
     MeterStrip strip_;
@@ -473,6 +481,7 @@ void MeterEditorDialog::Show(const MeterDesign& design) {
     const int order[4] = {0, 2, 1, 3};
     for (int i = 0; i < 4; ++i) margins_[i].SetValue(s.margins[order[i]]);
     font_.SetFont(s.font);
+    pointSize_ = design.pointSize;
     width_.SetValue(design.width);
     height_.SetValue(design.height);
     quiet_ = false;
@@ -493,6 +502,7 @@ void MeterEditorDialog::SaveMeter() {
     }
     design.width = SizeValue(width_);
     design.height = SizeValue(height_);
+    design.pointSize = pointSize_;
     design.pictures = strip_.pictures();
     if (!WriteMeterDesign(MeterFilePath(chosen), design))
         MessageBoxW(hwnd(), LocaleText(kTextMeterSaveFailed).c_str(), kApplicationWindowTitle,
@@ -534,10 +544,8 @@ bool ReadMeterDesign(const std::wstring& path, MeterDesign& design) {
     s.font.style = meter->fontStyle & 0x0F;
     s.font.colour = meter->textColor;
     s.font.extraColour = meter->strokeColor;
-    // A size that is no number or absurd gives no height rather than a
-    // font larger than any screen.
-    const double pixels = FontPixels(meter->fontSize, ScreenDensity(LOGPIXELSX));
-    s.font.pixelHeight = std::isfinite(pixels) && pixels >= 0 && pixels <= 1000 ? RoundHalfEven(pixels) : 0;
+    s.font.pixelHeight = PixelHeightOf(meter->fontSize);
+    design.pointSize = meter->fontSize;
     design.width = ClampSize(meter->width);
     design.height = ClampSize(meter->height);
     for (DIB* picture : design.pictures) FreeDIB(picture);
@@ -570,7 +578,10 @@ bool WriteMeterDesign(const std::wstring& path, const MeterDesign& design) {
     meter->strokeColor = stored(s.font.extraColour);
     SetStr(&meter->fontName, s.font.face.c_str());
     meter->fontStyle = static_cast<uint8_t>(s.font.style & 0x0F);
-    meter->fontSize = FontPointSize(s.font.pixelHeight, ScreenDensity(LOGPIXELSY));
+    // A height left as the file's size gave it keeps that size, so that a
+    // meter saved without a change of font keeps its exact size.
+    const bool keptSize = design.pointSize > 0 && PixelHeightOf(design.pointSize) == s.font.pixelHeight;
+    meter->fontSize = keptSize ? design.pointSize : FontPointSize(s.font.pixelHeight, ScreenDensity(LOGPIXELSY));
     const int count = std::min(static_cast<int>(design.pictures.size()), MeterStrip::kMaxPictures);
     const bool written = WriteMeter(path.c_str(), meter) &&
                          WriteMeterImages(path.c_str(), design.pictures.data(), count);

@@ -65,6 +65,10 @@ struct MeterDesign {
     MeterSettings settings;  // kind, card, text and font
     int width = 32;          // the picture size
     int height = 32;
+    // The font size in points as the file gave it (0 when none was read).
+    // Pixels are coarser than points: while the font's pixel height is still
+    // the one this size gives, saving writes this size back unchanged.
+    float pointSize = 0;
     std::vector<DIB*> pictures;  // owned by whoever holds the design
 };
 
@@ -72,7 +76,9 @@ struct MeterDesign {
 // pictures that can be read come in file order; the font's pixel height is
 // its size in points at the screen's density.
 bool ReadMeterDesign(const std::wstring& path, MeterDesign& design);
-// Writes `design` to the meter file at `path` (at most 255 pictures);
+// Writes `design` to the meter file at `path` (at most 255 pictures), the
+// font size in points from its pixel height at the screen's density unless
+// `pointSize` still gives that height;
 // false when no kind is chosen or the file could not be written, in which
 // case a file that was there is left as it was.
 bool WriteMeterDesign(const std::wstring& path, const MeterDesign& design);

@@ -4,7 +4,9 @@
 // files opened and saved through the menu, damaged or unwritable ones
 // included.
 #include "SolidPictures.h"
+#include "Density.h"
 #include "DialogDriver.h"
+#include "EmulatorStorageCards.h"
 #include "MainWindowFixture.h"
 #include "PreviewFixture.h"
 #include "TempFolder.h"
@@ -17,7 +19,6 @@
 #include "dialogs/MeterEditorDialog.h"
 #include "dialogs/MeterPreview.h"
 #include "dialogs/MeterStrip.h"
-#include "widgets/DialogScale.h"
 
 #include "Dib.h"
 #include "Meter.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,40 +43,6 @@ namespace {
 // ---------------------------------------------------------------- fixtures
 
 constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00C000, kBlue = 0xFF0000FF, kYellow = 0xFFFFFF00;
-
-// The emulated device's storage cards: REG_SZ values whose data is the
-// card's name, listed while the folder of that name exists below the root.
-// The test's own list replaces what was there and is taken away after it.
-class Cards {
-  public:
-    static constexpr const wchar_t* kKey = L"Software\\qopLauncher\\Emulator\\StorageCards";
-    Cards() { RegDeleteKeyW(HKEY_CURRENT_USER, kKey); }
-    ~Cards() {
-        RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
-        for (const std::wstring& folder : folders_) RemoveDirectoryW(folder.c_str());
-    }
-    Cards(const Cards&) = delete;
-    Cards& operator=(const Cards&) = delete;
-
-    // Lists `name` and, unless it is the root, makes its folder.
-    void Insert(const std::wstring& name) {
-        if (!name.empty()) {
-            const std::wstring folder = L"C:\\" + name;
-            if (CreateDirectoryW(folder.c_str(), nullptr)) folders_.push_back(folder);
-        }
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        const std::wstring value = L"Card" + std::to_wstring(++count_);
-        RegSetValueExW(key, value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
-                       static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-    }
-
-  private:
-    std::vector<std::wstring> folders_;
-    int count_ = 0;
-};
 
 using solid_pictures::SolidPicture;
 
@@ -204,12 +172,77 @@ FileDialogSeen AddPicture(HWND dialog, const std::wstring& path) {
     return PickInFileDialog(dialog, path);
 }
 
+// Waits until `done` holds; false when it still does not after 20 s.
+bool WaitUntil(const std::function<bool()>& done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > 20000) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+// What the file dialog offered: the folder it opened in and each entry of
+// its type menu as its filter line shows it.
+struct FileDialogOffer {
+    bool opened = false;
+    std::wstring folder;
+    std::vector<std::wstring> filters;
+    std::wstring afterLast;  // the line after choosing one entry more than expected
+};
+
+// Waits for the file dialog, reads what it offers (`expected` entries of
+// the type menu chosen in turn, sent so that the line shows each on
+// return, then one more, which a dialog of that many has not), and picks
+// `path` in it (cancels for an empty path).
+FileDialogOffer ReadFileDialog(HWND dialog, size_t expected, const std::wstring& path) {
+    FileDialogOffer offer;
+    HWND files = WaitForDialog(FileDialogIds::kClassName, FileDialogIds::kEditFileName);
+    if (!files) return offer;
+    offer.opened = true;
+    Settle(files);
+    offer.folder = ControlText(files, FileDialogIds::kTextFolder);
+    for (size_t i = 0; i <= expected; ++i) {
+        SendMessageW(files, WM_COMMAND, MAKEWPARAM(FileDialogIds::kCmdType + i, 0), 0);
+        const std::wstring line = ControlText(files, FileDialogIds::kTextFilter);
+        if (i < expected) offer.filters.push_back(line);
+        else offer.afterLast = line;
+    }
+    if (path.empty()) {
+        PressKey(files, IDCANCEL);
+    } else {
+        SetControlText(files, FileDialogIds::kEditFileName, path);
+        PressKey(files, IDOK);
+    }
+    WaitGone(files);
+    Settle(dialog);
+    return offer;
+}
+
+// The font dialog of the font button: `steps` run in it, then `key`
+// closes it. False when it did not open.
+bool WithFontDialog(HWND dialog, const std::function<void(HWND)>& steps, int key) {
+    HWND fontButton = GetDlgItem(dialog, kMeterFontButton);
+    PostMessageW(fontButton, WM_COMMAND, MAKEWPARAM(FontButton::kButtonFont, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(fontButton, FontButton::kButtonFont)));
+    HWND fonts = WaitForDialog(FontDialog::kClassName, FontDialog::kEditSize);
+    if (!fonts) return false;
+    Settle(fonts);
+    steps(fonts);
+    PressKey(fonts, key);
+    WaitGone(fonts);
+    Settle(dialog);
+    return true;
+}
+
 class MeterEditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        status_.Meter = folder_.path() + L"\\";
-        status_.ImageM = folder_.path() + L"\\";
+        // The folders the file dialogs start in are not those of the files
+        // picked, so that a pick is seen to move each setting.
+        status_.Meter = meterStart_.path() + L"\\";
+        status_.ImageM = imageStart_.path() + L"\\";
         status_.MeterW = 16;
         status_.MeterH = 16;
     }
@@ -244,9 +277,17 @@ class MeterEditorTest : public ::testing::Test {
         return meter;
     }
 
-    TempFolder folder_;
+    // A storage card of the emulated device: a named one with its folder,
+    // the device's own storage (no name) listed alone.
+    void InsertCard(const std::wstring& name) {
+        const std::wstring value = L"Card" + std::to_wstring(++cardCount_);
+        ASSERT_TRUE(name.empty() ? cards_.List(value.c_str(), name) : cards_.Insert(value.c_str(), name));
+    }
+
+    TempFolder folder_, meterStart_, imageStart_;
     TStatus status_;
-    Cards cards_;
+    EmulatorStorageCards cards_;
+    int cardCount_ = 0;
 };
 
 uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFF; }
@@ -288,7 +329,7 @@ TEST_F(MeterEditorTest, TheKindListHasTheFixedKindsAndOneEntryPerCard) {
         std::vector<std::wstring> cards;
         std::vector<std::wstring> expected;
     };
-    const std::wstring sd = L"MeterTest SD " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring sd = EmulatorStorageCards::UniqueName(L"MeterTest SD");
     const std::vector<Case> cases = {
         {{}, {L"Battery", L"Backup battery", L"Memory"}},
         {{L""}, {L"Battery", L"Backup battery", L"Memory", L"Internal Card"}},
@@ -296,16 +337,54 @@ TEST_F(MeterEditorTest, TheKindListHasTheFixedKindsAndOneEntryPerCard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.size());
-        Cards cards;
-        for (const std::wstring& card : c.cards) cards.Insert(card);
+        cards_.Clear();
+        for (const std::wstring& card : c.cards) InsertCard(card);
         std::vector<std::wstring> shown;
         Run([&](HWND d) { shown = Choices(d, kMeterComboKind); });
         EXPECT_EQ(shown, c.expected);
     }
 }
 
+// A storage meter opens with the entry of its card selected when the card
+// is there, whichever place it has in the list.
+TEST_F(MeterEditorTest, AStorageMeterOfAPresentCardSelectsThatCard) {
+    const std::wstring first = EmulatorStorageCards::UniqueName(L"MeterTest A");
+    const std::wstring second = EmulatorStorageCards::UniqueName(L"MeterTest B");
+    InsertCard(first);
+    InsertCard(L"");
+    InsertCard(second);
+    struct Case {
+        uint8_t kind;
+        std::wstring card;
+        int entry;  // the list: the three fixed kinds, first, "Internal Card", second
+        std::wstring name;
+    };
+    const Case cases[] = {
+        {3, first, 3, first},
+        {3, L"Internal Card", 4, L"Internal Card"},
+        {3, second, 5, second},
+        {2, L"", 2, L"Memory"},
+        // A card's name on a meter of another kind selects that kind.
+        {1, second, 1, L"Backup battery"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::wstring path = folder_.File(L"card" + std::to_wstring(c.entry) + L".mlm");
+        WriteMeterFile(path, Design(c.kind, c.card.c_str()), {kRed, kGreen});
+        int chosen = -2;
+        std::wstring shown;
+        Run([&](HWND d) {
+            OpenFile(d, path);
+            chosen = Chosen(d, kMeterComboKind);
+            shown = ControlText(d, kMeterComboKind);
+        });
+        EXPECT_EQ(chosen, c.entry);
+        EXPECT_EQ(shown, c.name);
+    }
+}
+
 TEST_F(MeterEditorTest, TheOverlayButtonShowsOnlyForBatteries) {
-    cards_.Insert(L"");
+    InsertCard(L"");
     std::vector<bool> shown;
     Run([&](HWND d) {
         for (int entry = 0; entry < 4; ++entry) {
@@ -317,7 +396,7 @@ TEST_F(MeterEditorTest, TheOverlayButtonShowsOnlyForBatteries) {
 }
 
 TEST_F(MeterEditorTest, AnInternalCardMeterStoresInternalCard) {
-    cards_.Insert(L"");
+    InsertCard(L"");
     const std::wstring path = folder_.File(L"internal.mlm");
     Run([&](HWND d) {
         Choose(d, kMeterComboKind, 3);
@@ -370,58 +449,134 @@ TEST_F(MeterEditorTest, TheSoftKeysReadMenuAndClose) {
 
 // ---------------------------------------------------------------- preview
 
-TEST_F(MeterEditorTest, PercentWithRemainderOnMemoryPreviewsTheFreeShare) {
-    const std::wstring path = folder_.File(L"memory.mlm");
-    Meter design = Design(2);
-    design.width = 48;
-    design.height = 24;
-    WriteMeterFile(path, design, {kBlue, kBlue});
-    WindowPicture shown, plain;
-    std::wstring before, after;
-    auto expected = [] {
-        MEMORYSTATUS memory = {};
-        memory.dwLength = sizeof(memory);
-        GlobalMemoryStatus(&memory);
-        return std::to_wstring(100 - memory.dwMemoryLoad) + L"%";
-    };
-    Run([&](HWND d) {
-        OpenFile(d, path);
-        plain = PictureOf(Button(d, 1));
-        before = expected();
-        Choose(d, kMeterComboDisplay, kMeterShowPercent);
-        Check(d, kMeterCheckRemainder, true);
-        Settle(d);
-        shown = PictureOf(Button(d, 1));
-        after = expected();
-    });
-    ASSERT_GT(shown.width, 0);
-    EXPECT_NE(shown.pixels, plain.pixels) << "no text drawn";
+// The text a memory meter in percent of what is free prints now.
+std::wstring FreeMemoryText() {
+    MEMORYSTATUS memory = {};
+    memory.dwLength = sizeof(memory);
+    GlobalMemoryStatus(&memory);
+    return std::to_wstring(100 - memory.dwMemoryLoad) + L"%";
+}
 
-    // The same picture drawn with the text the dialog should have measured.
-    MeterSettings settings;
-    settings.kind = 2;
-    settings.display = kMeterShowPercent;
-    settings.remainder = true;
-    settings.font.face = L"Tahoma";
-    settings.font.pixelHeight = RoundHalfEven(9.0 * ScreenScale().x * 96 / 72);
-    DIB* picture = SolidPicture(48, 24, kBlue);
-    DIB* work = NewDIB(48, 24, 24);
-    HFONT font = MakeMeterPreviewFont(settings.font);
-    bool matched = false;
-    for (const std::wstring& text : {before, after}) {
-        DrawMeterPreview(work, picture, nullptr, text, font, settings, false, std::max(1, RoundHalfEven(ScreenScale().x)));
+// A picture button as it should look, drawn here with GDI alone: a solid
+// picture, the focus dots around the text rectangle, the text in the shadow
+// colour and once more one pixel up and to the left in the text colour, and
+// the frame of a picture that is not selected, `frame` pixels wide.
+struct ExpectedButton {
+    int width, height;
+    COLORREF picture, text, shadow;
+    int fontHeight;  // pixels
+    RECT textRect;
+    UINT alignment;  // DT_LEFT, DT_CENTER or DT_RIGHT
+    int frame;
+
+    std::vector<uint32_t> Draw(const std::wstring& shown) const {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 24;
+        void* bits = nullptr;
+        HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!section || !bits) return {};
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ oldBitmap = SelectObject(dc, section);
+        const RECT whole = {0, 0, width, height};
+        HBRUSH fill = CreateSolidBrush(picture);
+        FillRect(dc, &whole, fill);
+        DeleteObject(fill);
+        DrawFocusRect(dc, &textRect);
+        HFONT font = CreateFontW(fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                                 NONANTIALIASED_QUALITY, 0, L"Tahoma");
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        RECT place = textRect;
+        const UINT format = DT_SINGLELINE | DT_NOPREFIX | alignment;
+        SetTextColor(dc, shadow);
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &place, format);
+        OffsetRect(&place, -1, -1);
+        SetTextColor(dc, text);
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &place, format);
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+        RECT ring = whole;
+        for (int i = 0; i < frame; ++i) {
+            FrameRect(dc, &ring, GetSysColorBrush(COLOR_BTNSHADOW));
+            InflateRect(&ring, -1, -1);
+        }
+        GdiFlush();
         std::vector<uint32_t> pixels;
-        for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 48; ++x) {
-                const uint8_t* p = ScanLine(work, y, ScanLineSize(work)) + x * 3;
+        const int rowSize = (width * 3 + 3) & ~3;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(bits) + y * rowSize + x * 3;
                 pixels.push_back(static_cast<uint32_t>(p[2]) << 16 | p[1] << 8 | p[0]);
             }
-        matched = matched || pixels == shown.pixels;
+        SelectObject(dc, oldBitmap);
+        DeleteDC(dc);
+        DeleteObject(section);
+        return pixels;
     }
-    EXPECT_TRUE(matched) << "expected the text " << std::string(before.begin(), before.end());
-    DeleteObject(font);
-    FreeDIB(work);
-    FreeDIB(picture);
+};
+
+// A memory meter in percent of what is free previews that text on each
+// picture, aligned and kept inside the margins as the file says, in its
+// colours and font (9 points: 12 pixels at 96 dpi, 24 at 192).
+TEST_F(MeterEditorTest, ThePreviewPrintsTheFreeShareAlignedInsideTheMargins) {
+    struct Case {
+        const char* what;
+        uint8_t alignmentBits;  // of the meter's flags
+        UINT alignment;
+        int16_t left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {"left", 0, DT_LEFT, 3, 2, 0, 0},
+        {"centre", 16, DT_CENTER, 0, 0, 10, 0},
+        {"centre inside both sides", 16, DT_CENTER, 12, 6, 2, 4},
+        {"right", 32, DT_RIGHT, 0, 1, 6, 9},
+        {"right, wide margins", 32, DT_RIGHT, 4, 3, 20, 12},
+    };
+    const int w = 80, h = 32;
+    const COLORREF grey = RGB(128, 128, 128), yellow = RGB(255, 255, 0), navy = RGB(0, 0, 128);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring path = folder_.File(L"memory.mlm");
+        Meter design = Design(2);
+        design.width = w;
+        design.height = h;
+        design.flags = static_cast<uint8_t>(4 | 8 | c.alignmentBits);  // percent of what is free
+        design.textMargins[0] = c.left;
+        design.textMargins[1] = c.top;
+        design.textMargins[2] = c.right;
+        design.textMargins[3] = c.bottom;
+        design.textColor = yellow;
+        design.strokeColor = navy;
+        WriteMeterFile(path, design, {0xFF808080u, 0xFF808080u});
+        std::vector<WindowPicture> shown;
+        std::wstring before, after;
+        Run([&](HWND d) {
+            before = FreeMemoryText();
+            OpenFile(d, path);
+            for (int i = 0; i < 2; ++i) shown.push_back(PictureOf(Button(d, i)));
+            after = FreeMemoryText();
+        });
+        ASSERT_EQ(shown.size(), 2u);
+        const ExpectedButton expected = {w,
+                                         h,
+                                         grey,
+                                         yellow,
+                                         navy,
+                                         AtDensity(12, 24),
+                                         RECT{c.left, c.top, w - c.right, h - c.bottom},
+                                         c.alignment,
+                                         AtDensity(1, 2)};
+        for (const WindowPicture& picture : shown) {
+            ASSERT_EQ(picture.width, w);
+            ASSERT_EQ(picture.height, h);
+            EXPECT_TRUE(picture.pixels == expected.Draw(before) || picture.pixels == expected.Draw(after))
+                << "expected the text " << std::string(before.begin(), before.end());
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the strip
@@ -468,17 +623,22 @@ TEST_F(MeterEditorTest, AFullStripTakesNoMorePictures) {
     WriteMeterFile(path, design, std::vector<uint32_t>(255, kGreen));
     const std::wstring red = Png(L"red.png", kRed);
     int before = 0, after = 0;
-    bool asked = true;
+    bool asked = true, handled = false;
     Run([&](HWND d) {
         OpenFile(d, path);
         before = PictureCount(d);
+        // "Add", and after it a choice of kind: once the kind shows, "Add"
+        // has been handled, and a file dialog it opened would be open now.
         Command(d, kMeterCmdAdd);
-        HWND files = WaitForDialog(FileDialogIds::kClassName, FileDialogIds::kEditFileName, 1500);
+        PostMessageW(GetDlgItem(d, kMeterComboKind), CB_SETCURSEL, 2, 0);
+        handled = WaitUntil([d] { return Chosen(d, kMeterComboKind) == 2; });
+        HWND files = FindDialog(FileDialogIds::kClassName, FileDialogIds::kEditFileName);
         asked = files != nullptr;
         if (files) PickInFileDialog(d, red);
         after = PictureCount(d);
     });
     EXPECT_EQ(before, 255);
+    EXPECT_TRUE(handled);
     EXPECT_FALSE(asked);
     EXPECT_EQ(after, 255);
 }
@@ -503,7 +663,125 @@ TEST_F(MeterEditorTest, TheSizeBoxesBecomeTheOfferedSizeAndATypedSizeBeyond255Is
     }
 }
 
+// A new size in the boxes lays the strip out again: the picture buttons
+// take that size side by side from the left, and the strip grows with
+// their height, pushing the rows below it down as much.
+TEST_F(MeterEditorTest, ASizeBoxLaysTheStripOutAgain) {
+    const std::wstring path = folder_.File(L"three.mlm");
+    WriteMeterFile(path, Design(0), {kRed, kGreen, kBlue});
+    struct Seen {
+        std::vector<RECT> buttons;  // in the strip's client coordinates
+        RECT strip, sizeRow, kindRow;
+    };
+    auto see = [](HWND d) {
+        Seen seen;
+        for (int i = 0; HWND button = Button(d, i); ++i) {
+            RECT r = {};
+            GetWindowRect(button, &r);
+            MapWindowPoints(nullptr, Strip(d), reinterpret_cast<POINT*>(&r), 2);
+            seen.buttons.push_back(r);
+        }
+        seen.strip = ControlRect(d, kMeterStrip);
+        seen.sizeRow = ControlRect(d, kMeterEditWidth);
+        seen.kindRow = ControlRect(d, kMeterComboKind);
+        return seen;
+    };
+    Seen opened, typed;
+    Run([&](HWND d) {
+        OpenFile(d, path);
+        opened = see(d);
+        TypeNumber(d, kMeterEditWidth, L"24");
+        TypeNumber(d, kMeterEditHeight, L"40");
+        Settle(d);
+        typed = see(d);
+    });
+    struct Expected {
+        const Seen& seen;
+        int width, height;
+    };
+    for (const Expected& e : {Expected{opened, 16, 16}, Expected{typed, 24, 40}}) {
+        SCOPED_TRACE(e.width);
+        ASSERT_EQ(e.seen.buttons.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            const RECT& r = e.seen.buttons[static_cast<size_t>(i)];
+            EXPECT_EQ(r.left, i * e.width) << i;
+            EXPECT_EQ(r.right - r.left, e.width) << i;
+            EXPECT_EQ(r.bottom - r.top, e.height) << i;
+            EXPECT_GE(r.top, 0) << i;
+        }
+    }
+    EXPECT_EQ((typed.strip.bottom - typed.strip.top) - (opened.strip.bottom - opened.strip.top), 40 - 16);
+    EXPECT_EQ(typed.sizeRow.top - opened.sizeRow.top, 40 - 16);
+    EXPECT_EQ(typed.kindRow.top - opened.kindRow.top, 40 - 16);
+}
+
 // ---------------------------------------------------------------- files
+
+// Each file dialog starts in its own folder setting and offers the types
+// of its files; a pick moves that setting to the picked file's folder and
+// leaves the other alone, a cancel leaves both.
+TEST_F(MeterEditorTest, TheFileDialogsStartInTheirFoldersAndOfferTheirTypes) {
+    const std::vector<std::wstring> pictureTypes = {
+        LocaleText(54) + L" (*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico)",
+        L"TGA (*.tga)",
+        L"PNG (*.png)",
+        L"ICO (*.ico)",
+        L"BMP (*.bmp)",
+        L"GIF (*.gif)",
+        L"JPEG (*.jpg;*.jpeg)",
+        L"EXE (*.exe)",
+        L"DLL (*.dll)",
+    };
+    const std::vector<std::wstring> meterTypes = {L"MLM (*.mlm)"};
+    const std::wstring meter = folder_.File(L"start.mlm");
+    WriteMeterFile(meter, Design(0), {kRed});
+    const std::wstring red = Png(L"red.png", kRed);
+    const std::wstring picked = folder_.path() + L"\\", meters = meterStart_.path() + L"\\",
+                       images = imageStart_.path() + L"\\";
+    struct Case {
+        const char* what;
+        int command;
+        std::wstring pick;  // empty: cancelled
+        const std::vector<std::wstring>& types;
+        std::wstring startFolder, meterAfter, imageAfter;
+    };
+    const Case cases[] = {
+        {"Add", kMeterCmdAdd, red, pictureTypes, images, meters, picked},
+        {"Add, cancelled", kMeterCmdAdd, L"", pictureTypes, images, meters, images},
+        {"Open...", kMeterCmdOpen, meter, meterTypes, meters, picked, images},
+        {"Open..., cancelled", kMeterCmdOpen, L"", meterTypes, meters, meters, images},
+        {"Save...", kMeterCmdSave, folder_.File(L"saved"), meterTypes, meters, picked, images},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        status_.Meter = meters;
+        status_.ImageM = images;
+        FileDialogOffer offer;
+        Run([&](HWND d) {
+            Command(d, c.command);
+            offer = ReadFileDialog(d, c.types.size(), c.pick);
+        });
+        ASSERT_TRUE(offer.opened);
+        EXPECT_EQ(offer.folder, c.startFolder);
+        EXPECT_EQ(offer.filters, c.types);
+        EXPECT_EQ(offer.afterLast, c.types.back());
+        EXPECT_EQ(status_.Meter, c.meterAfter);
+        EXPECT_EQ(status_.ImageM, c.imageAfter);
+    }
+    // A double tap on a picture asks for its new file as "Add" does, where
+    // the last picture came from.
+    FileDialogOffer offer;
+    status_.ImageM = images;
+    Run([&](HWND d) {
+        AddPicture(d, red);
+        DoubleTapPicture(d, 0);
+        offer = ReadFileDialog(d, pictureTypes.size(), L"");
+    });
+    ASSERT_TRUE(offer.opened);
+    EXPECT_EQ(offer.folder, picked);
+    EXPECT_EQ(offer.filters, pictureTypes);
+}
+
 
 TEST_F(MeterEditorTest, SaveGivesTheFileTheMeterExtension) {
     struct Case {
@@ -536,6 +814,7 @@ TEST_F(MeterEditorTest, AMeterMadeInTheEditorReadsBackAsSet) {
     const std::wstring red = Png(L"red.png", kRed, 20), green = Png(L"green.png", kGreen, 12),
                        blue = Png(L"blue.png", kBlue, 5);
     const std::wstring saved = folder_.File(L"made.mlm");
+    bool fontDialog = false;
     Run([&](HWND d) {
         OpenFile(d, start);
         CommandNow(d, kMeterCmdClear);
@@ -551,19 +830,16 @@ TEST_F(MeterEditorTest, AMeterMadeInTheEditorReadsBackAsSet) {
         TypeNumber(d, kMeterEditMarginBottom, L"4");
         Check(d, kMeterCheckRemainder, true);
         // The font dialog: a new size, italic off.
-        HWND fontButton = GetDlgItem(d, kMeterFontButton);
-        PostMessageW(fontButton, WM_COMMAND, MAKEWPARAM(FontButton::kButtonFont, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(fontButton, FontButton::kButtonFont)));
-        HWND fonts = WaitForDialog(FontDialog::kClassName, FontDialog::kEditSize);
-        ASSERT_NE(fonts, nullptr);
-        Settle(fonts);
-        SetControlText(fonts, FontDialog::kEditSize, L"17");
-        SetChecked(fonts, FontDialog::kCheckItalic, false);
-        PressKey(fonts, IDOK);
-        WaitGone(fonts);
-        Settle(d);
+        fontDialog = WithFontDialog(
+            d,
+            [](HWND fonts) {
+                SetControlText(fonts, FontDialog::kEditSize, L"17");
+                SetChecked(fonts, FontDialog::kCheckItalic, false);
+            },
+            IDOK);
         SaveFile(d, saved);
     });
+    ASSERT_TRUE(fontDialog);
     Meter* meter = ReadMeter(saved.c_str());
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->kind, 2);
@@ -576,8 +852,9 @@ TEST_F(MeterEditorTest, AMeterMadeInTheEditorReadsBackAsSet) {
     EXPECT_EQ(meter->textMargins[3], 4);  // bottom
     EXPECT_EQ(std::wstring(meter->fontName ? meter->fontName : L""), L"Courier New");
     EXPECT_EQ(meter->fontStyle, 1);
-    // The size chosen in pixels, stored in points at the screen's density.
-    EXPECT_NEAR(meter->fontSize, 17 * 72 / (ScreenScale().y * 96), 1e-4);
+    // 17 pixels chosen, stored in points at the screen's density:
+    // 17 x 72 / 96 and 17 x 72 / 192.
+    EXPECT_EQ(meter->fontSize, AtDensity(12.75f, 6.375f));
     EXPECT_EQ(meter->textColor, RGB(255, 255, 0));
     EXPECT_EQ(meter->strokeColor, RGB(0, 0, 128));
     EXPECT_EQ(std::wstring(meter->path ? meter->path : L""), L"");
@@ -594,6 +871,71 @@ TEST_F(MeterEditorTest, AMeterMadeInTheEditorReadsBackAsSet) {
         FreeDIB(picture);
     }
     FreeMeter(meter);
+}
+
+// A meter's font size in points opens as its pixel height at the screen's
+// density, Round(points x dpi / 72) with halves to even, which the font
+// dialog shows; saved again it keeps its exact size while that height is
+// unchanged, and a new height is stored as height x 72 / dpi points.
+TEST_F(MeterEditorTest, TheFontSizeOpensAsPixelsAndIsKeptUnlessChanged) {
+    // The sizes below hold for a screen as dense across as down.
+    HDC screen = GetDC(nullptr);
+    const int across = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    ASSERT_EQ(across, ScreenDpi());
+    struct Case {
+        float points;
+        bool fontDialog;       // opened, and closed with `key`
+        int key;
+        const wchar_t* typed;  // none: the size left as shown
+        const wchar_t* shown96;
+        const wchar_t* shown192;
+        float stored96, stored192;
+    };
+    const Case cases[] = {
+        {9.5f, false, 0, nullptr, nullptr, nullptr, 9.5f, 9.5f},  // 12.67 and 25.33 pixels
+        {9.5f, true, IDCANCEL, nullptr, L"13", L"25", 9.5f, 9.5f},
+        {9.5f, true, IDOK, nullptr, L"13", L"25", 9.5f, 9.5f},
+        {9.5f, true, IDOK, L"20", L"13", L"25", 15.0f, 7.5f},
+        {10.875f, true, IDOK, nullptr, L"14", L"29", 10.875f, 10.875f},   // 14.5 at 96 dpi: to the even 14
+        {10.6875f, true, IDOK, nullptr, L"14", L"28", 10.6875f, 10.6875f}, // 28.5 at 192 dpi: to the even 28
+        {7.0f, true, IDOK, L"13", L"9", L"19", 9.75f, 4.875f},           // 9.33 and 18.67 pixels
+        {8.25f, true, IDOK, L"11", L"11", L"22", 8.25f, 4.125f},         // 11 typed at 96 dpi is the height shown
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << " points, " << (c.typed ? "typed" : "as shown") << " at "
+                                        << ScreenDpi() << " dpi");
+        // A file of its own each time: saving over one would be asked about.
+        const std::wstring opened = folder_.File(L"font" + std::to_wstring(++n) + L".mlm"),
+                           saved = folder_.File(L"saved" + std::to_wstring(n) + L".mlm");
+        Meter design = Design(0);
+        design.fontSize = c.points;
+        WriteMeterFile(opened, design, {kRed});
+        std::wstring shownSize;
+        bool fontDialog = false;
+        Run([&](HWND d) {
+            OpenFile(d, opened);
+            if (c.fontDialog) {
+                fontDialog = WithFontDialog(
+                    d,
+                    [&](HWND fonts) {
+                        shownSize = ControlText(fonts, FontDialog::kEditSize);
+                        if (c.typed) SetControlText(fonts, FontDialog::kEditSize, c.typed);
+                    },
+                    c.key);
+            }
+            SaveFile(d, saved);
+        });
+        if (c.fontDialog) {
+            ASSERT_TRUE(fontDialog);
+            EXPECT_EQ(shownSize, AtDensity(std::wstring(c.shown96), std::wstring(c.shown192)));
+        }
+        Meter* meter = ReadMeter(saved.c_str());
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->fontSize, AtDensity(c.stored96, c.stored192));
+        FreeMeter(meter);
+    }
 }
 
 // A file that is no meter file leaves the strip empty and every other
@@ -632,28 +974,56 @@ TEST_F(MeterEditorTest, ADamagedMeterFileEmptiesOnlyTheStrip) {
     }
 }
 
-// Mutated meter files opened one after another: the editor stays up and
-// shows at most what a byte can count.
-TEST_F(MeterEditorTest, MutatedMeterFilesOpenWithoutHarm) {
+// The pictures a meter file holds as its own reader gives them: none when
+// it is no meter file, else each one that can be read.
+int ReadablePictures(const std::wstring& path) {
+    Meter* meter = ReadMeter(path.c_str());
+    if (!meter) return 0;
+    int count = 0;
+    for (int i = 0; i < meter->imageCount; ++i) {
+        if (DIB* picture = ReadMeterImage(path.c_str(), meter, i)) {
+            ++count;
+            FreeDIB(picture);
+        }
+    }
+    FreeMeter(meter);
+    return count;
+}
+
+// Mutated meter files opened one after another: the editor stays up, and
+// its strip shows exactly the pictures of each file that can be read (none
+// of the file before).
+TEST_F(MeterEditorTest, MutatedMeterFilesOpenWithTheirReadablePictures) {
     const std::wstring good = folder_.File(L"good.mlm");
     WriteMeterFile(good, Design(2), {kRed, kGreen, kBlue});
     const std::vector<uint8_t> bytes = Bytes(good);
     const std::wstring mutant = folder_.File(L"mutant.mlm");
     uint32_t seed = 7;
     bool alive = true;
+    std::vector<int> shown, readable;
     Run([&](HWND d) {
         for (int i = 0; i < 40 && alive; ++i) {
             std::vector<uint8_t> copy = bytes;
             for (int e = 0; e < 3; ++e) {
                 seed = seed * 1664525u + 1013904223u;
-                copy[(seed >> 8) % copy.size()] = static_cast<uint8_t>(seed >> 24);
+                // Every other mutant has one byte of the file's tail changed
+                // as well (the picture offsets, the count, the magic number).
+                const size_t tail = 4 * 3 + 1 + 4;
+                const size_t at = e == 2 && i % 2 ? copy.size() - 1 - (seed >> 8) % tail : (seed >> 8) % copy.size();
+                copy[at] = static_cast<uint8_t>(seed >> 24);
             }
             PutBytes(mutant, copy);
             OpenFile(d, mutant);
-            alive = IsWindow(d) && PictureCount(d) <= 255;
+            alive = IsWindow(d) != FALSE;
+            shown.push_back(PictureCount(d));
+            readable.push_back(ReadablePictures(mutant));
         }
     });
     EXPECT_TRUE(alive);
+    EXPECT_EQ(shown, readable);
+    // The mutants hold files that open with pictures and files that do not.
+    EXPECT_NE(std::count(readable.begin(), readable.end(), 0), 0);
+    EXPECT_NE(std::count(readable.begin(), readable.end(), 0), static_cast<std::ptrdiff_t>(readable.size()));
 }
 
 // A file that cannot be replaced is reported with our message and keeps
