@@ -124,18 +124,68 @@ settled_shot "$work/today-tab.png" "$view" "$view" "$work/today-after.png"
 [ "$(differ "$work/today-after.png" "$work/today-tab.png" "$item_rect")" != 0 ] ||
   fail "the new tab's page shows nothing where its shortcut lies"
 
+# The order in which the runner's windows come and go, as the X server
+# gives it: every top-level window of the device is a child of Wine's
+# desktop window, and xev reports each one shown (MapNotify) or hidden
+# (UnmapNotify) there in the server's own order. A window that shows too
+# early is in that order however fast or slow the machine is, where a look
+# at the screen at one moment could come before it.
+start_window_log() {
+  if ! command -v xev >/dev/null || ! command -v xprop >/dev/null; then
+    apt-get install -y -qq --no-install-recommends x11-utils >/dev/null 2>&1 ||
+      fail "xev and xprop (package x11-utils) are needed to see the order of the windows"
+  fi
+  local desktop mark
+  desktop="$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)"
+  [ -n "$desktop" ] || fail "no window of Wine's desktop on the screen"
+  stdbuf -oL xev -id "$desktop" -event substructure -event property >"$work/windows.log" 2>&1 &
+  window_log_pid=$!
+  # xev sees what happens once it has asked for it: a mark set on the
+  # desktop window that shows in the log says it has.
+  for ((mark = 1; mark <= 100; mark++)); do
+    xprop -id "$desktop" -f _QOP_JOURNEY_MARK 32c -set _QOP_JOURNEY_MARK "$mark"
+    grep -q '_QOP_JOURNEY_MARK' "$work/windows.log" && return 0
+    sleep 0.1
+  done
+  fail "xev did not report the desktop window's changes"
+}
+
+# Windows shown on the desktop since the log began, one line each: its
+# place in the order, and how many of those shown before it were still on
+# the screen when it came.
+windows_shown() {
+  awk '/^(MapNotify|UnmapNotify) event/ {
+         kind = $1
+         getline
+         for (i = 1; i < NF; i++) if ($i == "window") id = $(i + 1)
+         if (kind == "MapNotify" && !(id in up)) { print ++shown, count; up[id] = 1; count++ }
+         if (kind == "UnmapNotify" && (id in up)) { delete up[id]; count-- }
+       }' "$work/windows.log"
+}
+
 step "a tap on the shortcut: Notepad first"
+start_window_log
 click_rect "$item_rect" "the new shortcut"
 wine_env_wait_window "Untitled - Notepad" 60 || fail "the shortcut did not start Notepad"
-[ -z "$(xdotool search --onlyvisible --name "^qopLauncher\$" 2>/dev/null)" ] ||
-  fail "a window titled qopLauncher showed while Notepad still ran"
 step "Notepad closed: the message comes"
 probe close "Untitled - Notepad" || fail "Notepad did not end when closed"
 ok="$(probe question qopLauncher "$message" OK)" || fail "the message box did not come after Notepad ended"
-xdotool search --onlyvisible --name "^$applet_name\$" >/dev/null 2>&1 &&
-  fail "the applet opened before the message was answered"
 click_rect "$ok" "the message box's OK"
 wine_env_wait_window "$applet_name" 60 || fail "the applet \"$applet_name\" did not open after the message"
+# The applet's window is the last of the three; once the log holds it, it
+# holds the two before it.
+for ((i = 0; i < 100; i++)); do
+  [ "$(windows_shown | wc -l)" -ge 3 ] && break
+  sleep 0.1
+done
+shown="$(windows_shown)"
+kill "$window_log_pid" 2>/dev/null || true
+[ "$(wc -l <<<"$shown")" -ge 3 ] || fail "the log shows fewer than three windows after the tap:
+$shown"
+[ "$(awk '$1 == 2 { print $2 }' <<<"$shown")" = 0 ] || fail "a window titled qopLauncher showed while Notepad still ran"
+[ "$(awk '$1 == 3 { print $2 }' <<<"$shown")" = 0 ] || fail "the applet opened before the message was answered"
+[ "$(wc -l <<<"$shown")" -eq 3 ] || fail "more windows than Notepad, the message and the applet showed:
+$shown"
 step "the applet opened last"
 probe close "$applet_name" Desktop || fail "the applet and the Today screen did not end when closed"
 echo "[==========] 1 test from 1 test suite ran."
