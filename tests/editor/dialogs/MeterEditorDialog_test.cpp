@@ -771,6 +771,7 @@ TEST_F(MeterEditorTest, TheFileDialogsStartInTheirFoldersAndOfferTheirTypes) {
     // A double tap on a picture asks for its new file as "Add" does, where
     // the last picture came from.
     FileDialogOffer offer;
+    status_.Meter = meters;
     status_.ImageM = images;
     Run([&](HWND d) {
         AddPicture(d, red);

@@ -3,6 +3,7 @@
 // the overlay, the ".mlm" name a save gets, and designs written and read
 // back, damaged files and unwritable places included.
 #include "SolidPictures.h"
+#include "Density.h"
 #include "Mutations.h"
 #include "TempFolder.h"
 
@@ -230,6 +231,64 @@ TEST(MeterFiles, ADesignReadsBackAsWritten) {
     }
     Free(read);
     Free(design);
+}
+
+// A meter file's font size in points is read as its pixel height at the
+// screen's density, Round(points x dpi / 72) with halves to even, and
+// written back exactly while that height is unchanged; a new height, or a
+// design that was never read, is written as height x 72 / dpi points.
+TEST(MeterFiles, AFontSizeReadIsWrittenBackExactlyWhileItsHeightIsUnchanged) {
+    struct Case {
+        float points;
+        int read96, read192;    // the pixel height read
+        int written96, written192;  // the height written; 0: as read
+        float stored96, stored192;
+    };
+    const Case cases[] = {
+        {9.5f, 13, 25, 0, 0, 9.5f, 9.5f},               // 12.67 and 25.33 pixels
+        {10.875f, 14, 29, 0, 0, 10.875f, 10.875f},      // 14.5 at 96 dpi: to the even 14
+        {10.6875f, 14, 28, 0, 0, 10.6875f, 10.6875f},   // 28.5 at 192 dpi: to the even 28
+        {9.5f, 13, 25, 20, 20, 15.0f, 7.5f},
+        {9.5f, 13, 25, 12, 26, 9.0f, 9.75f},            // one pixel less, one more
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.points << " points at " << ScreenDpi() << " dpi");
+        const std::wstring path = folder.File(L"font.mlm"), saved = folder.File(L"saved.mlm");
+        MeterDesign first = SampleDesign();
+        ASSERT_TRUE(WriteMeterDesign(path, first));
+        Free(first);
+        // The size in points put in the file as another program would.
+        Meter* meter = ReadMeter(path.c_str());
+        ASSERT_NE(meter, nullptr);
+        meter->fontSize = c.points;
+        DIB* pictures[1] = {SolidPicture(24, 8, 0xFFFF0000)};
+        ASSERT_TRUE(WriteMeter(path.c_str(), meter));
+        ASSERT_TRUE(WriteMeterImages(path.c_str(), pictures, 1));
+        FreeDIB(pictures[0]);
+        FreeMeter(meter);
+
+        MeterDesign read;
+        ASSERT_TRUE(ReadMeterDesign(path, read));
+        EXPECT_EQ(read.settings.font.pixelHeight, AtDensity(c.read96, c.read192));
+        const int written = AtDensity(c.written96, c.written192);
+        if (written) read.settings.font.pixelHeight = written;
+        ASSERT_TRUE(WriteMeterDesign(saved, read));
+        Free(read);
+        meter = ReadMeter(saved.c_str());
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->fontSize, AtDensity(c.stored96, c.stored192));
+        FreeMeter(meter);
+    }
+    // Never read: 13 pixels are 13 x 72 / 96 and 13 x 72 / 192 points.
+    MeterDesign made = SampleDesign();
+    const std::wstring path = folder.File(L"made.mlm");
+    ASSERT_TRUE(WriteMeterDesign(path, made));
+    Free(made);
+    Meter* meter = ReadMeter(path.c_str());
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->fontSize, AtDensity(9.75f, 4.875f));
+    FreeMeter(meter);
 }
 
 TEST(MeterFiles, NothingIsWrittenWithoutAKindOrWhereAFolderStands) {
