@@ -16,6 +16,7 @@ packages=(
   xvfb
   xauth
   xdotool
+  x11-utils
 )
 
 missing=()

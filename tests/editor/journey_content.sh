@@ -131,10 +131,8 @@ settled_shot "$work/today-tab.png" "$view" "$view" "$work/today-after.png"
 # early is in that order however fast or slow the machine is, where a look
 # at the screen at one moment could come before it.
 start_window_log() {
-  if ! command -v xev >/dev/null || ! command -v xprop >/dev/null; then
-    apt-get install -y -qq --no-install-recommends x11-utils >/dev/null 2>&1 ||
-      fail "xev and xprop (package x11-utils) are needed to see the order of the windows"
-  fi
+  command -v xev >/dev/null && command -v xprop >/dev/null ||
+    fail "xev and xprop (package x11-utils, which scripts/setup.sh installs) are needed to see the order of the windows"
   local desktop mark
   desktop="$(xdotool search --name ' - Wine desktop$' 2>/dev/null | head -n 1)"
   [ -n "$desktop" ] || fail "no window of Wine's desktop on the screen"
