@@ -6,6 +6,7 @@
 #include "ActionText.h"
 #include "Blend.h"
 #include "Dib.h"
+#include "DibPtr.h"
 #include "Handles.h"
 #include "Mutations.h"
 #include "PictureFile.h"
@@ -19,11 +20,6 @@
 #include <vector>
 
 namespace {
-
-struct DibDeleter {
-    void operator()(DIB* dib) const { FreeDIB(dib); }
-};
-using DibPtr = std::unique_ptr<DIB, DibDeleter>;
 
 struct Bgr {
     int b, g, r;
