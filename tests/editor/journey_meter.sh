@@ -41,11 +41,24 @@ step "File > Meters editor..."
 menu_item left "1 2 1 1" 4 1
 probe control "$meter_form" 609 >/dev/null || fail_on_screen "the meter editor did not open"
 
+# Chooses entry $2 of the $3 entries of the meter editor's list $1 and
+# waits until the list has closed and the box shows $4.
+choose_in_meter_editor() {
+  local shown=""
+  choose "$meter_form" "$1" "$2" "$3"
+  wait_gone ComboLBox
+  for _ in $(seq 1 80); do
+    shown="$(probe text "$meter_form" "$1")"
+    [ "$shown" = "$4" ] && return 0
+    sleep 0.25
+  done
+  fail_on_screen "the meter editor's list $1 shows \"$shown\" where \"$4\" was chosen"
+}
+
 step "the kind \"Memory\", the text in percent"
-# The kind list opens on a tap; the keys move to its third entry.
-click_control "$meter_form" 609
-xdotool key Home Down Down Return
-choose "$meter_form" 612 2 3
+# The kind list: the three fixed kinds, the device having no storage card.
+choose_in_meter_editor 609 2 3 Memory
+choose_in_meter_editor 612 2 3 Percent
 
 step "four level pictures from $(windows_path "$pictures")"
 for level in 00 03 06 09; do
@@ -66,11 +79,21 @@ snap 3-designed
 
 step "Menu > Save... as JourneyMemory, typed without extension"
 meter_file="$data/JourneyMemory.mlm"
+meter_before="$(file_stamp "$meter_file")"
 # Menu: Clear, Open..., Save...
 menu_item left "3" 1 3
 pick_file "$(windows_path "$data")\\JourneyMemory"
-for _ in $(seq 1 50); do [ -s "$meter_file" ] && break; sleep 0.1; done
-[ -s "$meter_file" ] || fail_on_screen "Save... wrote no $meter_file: $(ls "$data")"
+# The meter file is written whole under another name and then takes its own.
+wait_file_change "$meter_file" "$meter_before" || fail_on_screen "Save... wrote no $meter_file: $(ls "$data")"
+# Its section begins with tag 0 = 201, then tag 20 the flags (4: the text
+# in percent, left-aligned) and tag 18 the kind (2: memory); it ends with
+# the four pictures' count and the magic number 0x19121972.
+head_fields="$(od -An -tu1 -j4 -N6 "$meter_file" | xargs)"
+[ "$head_fields" = "0 201 20 4 18 2" ] ||
+  fail "the saved meter is not a memory meter in percent: its first fields are $head_fields, not 0 201 20 4 18 2"
+tail_bytes="$(tail -c 5 "$meter_file" | od -An -tu1 | xargs)"
+[ "$tail_bytes" = "4 114 25 18 25" ] ||
+  fail "the saved meter does not end with its 4 pictures and the magic number: $tail_bytes"
 soft_cancel
 wait_gone "$meter_form"
 
