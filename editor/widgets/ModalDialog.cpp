@@ -1,10 +1,22 @@
 #include "ModalDialog.h"
 
+#include "Localisation.h"
+
 #include "aygshell.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
 #include <cmath>
 
+const wchar_t kDialogTitle[] = L"qopLauncher";
+
 namespace {
+
+// The frame's scroll bar, apart from the dialogs' own control IDs.
+constexpr int kFrameScrollBar = 0x7FF0;
+// One step of the scroll bar's arrows and of the wheel, in 96-dpi units.
+constexpr int kScrollLine = 20;
 
 // The dialogs' text height in 96-dpi pixels (9 points).
 constexpr int kFontUnits = 12;
@@ -53,19 +65,39 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
     done_ = false;
     result_ = IDCANCEL;
     focus_ = nullptr;
+    followed_ = nullptr;
     if (hwnd_) {
-        // The kept window, over the screen of this opening's owner.
+        // The kept window, over the screen of this opening's owner, its
+        // content back at the top as the layout of this opening places it.
+        MoveContent(-placedAt_);
+        scrollY_ = 0;
         SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
         SetWindowTextW(hwnd_, title.c_str());
         const RECT screen = ScreenOf(owner_);
         SetWindowPos(hwnd_, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        if (ownSoftKeys_) {
+            const SoftKeyTexts keys = SoftKeys();
+            SHSetSoftKeyText(softKeys_, SHMB_LEFT_KEY, keys.left.c_str());
+            SHSetSoftKeyText(softKeys_, SHMB_RIGHT_KEY, keys.right.c_str());
+        }
+        ApplyTexts();
         if (!OnReopen()) return -1;
+        LaidOut();
     } else {
         initialised_ = false;
         softKeys_ = nullptr;
+        scrollBar_ = nullptr;
+        ownSoftKeys_ = false;
+        texts_.clear();
+        contentHeight_ = scrollY_ = placedAt_ = 0;
+        formLost_ = false;
         if (!Create(title)) {
-            if (hwnd_) DestroyWindow(hwnd_);
+            if (hwnd_) {
+                finishing_ = true;
+                DestroyWindow(hwnd_);
+                finishing_ = false;
+            }
             return -1;
         }
     }
@@ -92,6 +124,7 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        FollowFocus();
     }
     Finish();
     running_ = false;
@@ -109,13 +142,40 @@ bool ModalDialog::Create(const std::wstring& title) {
                     screen.right - screen.left, screen.bottom - screen.top, owner_, nullptr,
                     GetModuleHandleW(nullptr), this);
     if (!hwnd_ || !OnInit()) return false;
+    if (!softKeys_ && !MakeOwnSoftKeys()) return false;
     initialised_ = true;
+    LaidOut();
     return true;
+}
+
+SoftKeyTexts ModalDialog::SoftKeys() const { return {LocaleText(0), LocaleText(1)}; }
+
+bool ModalDialog::MakeOwnSoftKeys() {
+    const SoftKeyTexts keys = SoftKeys();
+    if (!MakeSoftKeys(keys.left, keys.right)) return false;
+    ownSoftKeys_ = true;
+    // The content was laid out before the bar took its room.
+    PlaceSoftKeys();
+    OnSize();
+    return true;
+}
+
+void ModalDialog::SetControlTexts(std::vector<ControlText> texts) {
+    texts_ = std::move(texts);
+    ApplyTexts();
+}
+
+void ModalDialog::ApplyTexts() const {
+    for (const ControlText& text : texts_) {
+        const std::wstring& words = text.table ? text.table(text.key) : LocaleText(text.key);
+        SetDlgItemTextW(hwnd_, text.id, (words + text.suffix).c_str());
+    }
 }
 
 void ModalDialog::GiveFirstFocus() {
     if (focus_) {
         SetFocus(focus_);
+        FollowFocus();
         return;
     }
     // As the system's dialogs do: the first control that takes tab stops,
@@ -123,6 +183,7 @@ void ModalDialog::GiveFirstFocus() {
     HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
     SetFocus(first ? first : hwnd_);
     if (first && (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) SendMessageW(first, EM_SETSEL, 0, -1);
+    FollowFocus();
 }
 
 void ModalDialog::End(INT_PTR result) {
@@ -146,10 +207,14 @@ void ModalDialog::GiveBackOwner() {
 
 void ModalDialog::Finish() {
     GiveBackOwner();
-    if (hwnd_ && style_.keep)
+    dragging_ = false;
+    if (hwnd_ && style_.keep) {
         ShowWindow(hwnd_, SW_HIDE);
-    else if (hwnd_)
+    } else if (hwnd_) {
+        finishing_ = true;
         DestroyWindow(hwnd_);
+        finishing_ = false;
+    }
     HWND front = owner_ ? owner_ : formerForeground_;
     if (front && IsWindow(front)) SetForegroundWindow(front);
     owner_ = nullptr;
@@ -178,19 +243,91 @@ LRESULT ModalDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         PlaceSoftKeys();
         // The first size comes while the window is made, before the controls.
-        if (initialised_) OnSize();
+        if (initialised_) Relayout();
+        // Nothing of the former size's picture stays: every control and the
+        // background are painted again.
+        RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return 0;
+    case WM_NCDESTROY:
+        if (!finishing_) formLost_ = true;
+        break;
     }
     LRESULT result = 0;
     if (OnMessage(message, wParam, lParam, result)) return result;
-    if (message == WM_CTLCOLORSTATIC) {
+    switch (message) {
+    case WM_COMMAND:
+        if (OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return 0;
+        break;
+    case WM_NOTIFY:
+        if (OnNotify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
+        break;
+    case WM_DRAWITEM:
+        if (lParam && OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+        break;
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_VSCROLL:
+        if (reinterpret_cast<HWND>(lParam) == scrollBar_ && scrollBar_) {
+            OnScrollBar(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        if (contentHeight_ > 0) {
+            ScrollBy(-GET_WHEEL_DELTA_WPARAM(wParam) * ScaleY(scale(), kScrollLine) / WHEEL_DELTA);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (OnMouse(message, lParam)) return 0;
+        break;
+    case WM_CTLCOLORSTATIC: {
         // Labels and check boxes on the dialog's own background.
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkColor(dc, GetSysColor(style_.background));
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(style_.background));
     }
+    }
     return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void ModalDialog::Paint() {
+    PaintScope paint(hwnd_);
+    SetViewportOrgEx(paint.dc(), 0, -scrollY_, nullptr);
+    OnPaint(paint.dc());
+}
+
+// The stylus on the background drags the content while it scrolls; taps on
+// controls go to the controls, which the system gives them.
+bool ModalDialog::OnMouse(UINT message, LPARAM lParam) {
+    const int y = GET_Y_LPARAM(lParam);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (contentHeight_ <= 0 || y >= ContentArea().bottom) return false;
+        dragging_ = true;
+        dragY_ = y;
+        dragFrom_ = scrollY_;
+        SetCapture(hwnd_);
+        return true;
+    case WM_MOUSEMOVE:
+        if (!dragging_) return false;
+        ScrollTo(dragFrom_ - (y - dragY_));
+        return true;
+    case WM_LBUTTONUP:
+        if (!dragging_) return false;
+        dragging_ = false;
+        ReleaseCapture();
+        return true;
+    case WM_CAPTURECHANGED:
+        dragging_ = false;
+        return false;
+    }
+    return false;
 }
 
 bool ModalDialog::MakeSoftKeys(const std::wstring& left, const std::wstring& right, HMENU leftMenu) {
@@ -201,15 +338,21 @@ bool ModalDialog::MakeSoftKeys(const std::wstring& left, const std::wstring& rig
     bar.keys[SHMB_RIGHT_KEY] = {right.c_str(), right.empty() ? 0u : static_cast<UINT>(IDCANCEL), nullptr};
     if (!SHCreateMenuBar(&bar)) return false;
     softKeys_ = bar.hwndMB;
+    PlaceSoftKeys();
     return true;
 }
 
 void ModalDialog::PlaceSoftKeys() {
-    if (!softKeys_) return;
     RECT client = {};
     GetClientRect(hwnd_, &client);
-    const int height = SHMenuBarHeight();
-    SetWindowPos(softKeys_, nullptr, 0, client.bottom - height, client.right, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int height = softKeys_ ? SHMenuBarHeight() : 0;
+    // Above every control, which may be scrolled under them.
+    if (softKeys_) SetWindowPos(softKeys_, HWND_TOP, 0, client.bottom - height, client.right, height, SWP_NOACTIVATE);
+    if (scrollBar_) {
+        const int width = GetSystemMetrics(SM_CXVSCROLL);
+        SetWindowPos(scrollBar_, HWND_TOP, client.right - width, 0, width, std::max<int>(0, client.bottom - height),
+                     SWP_NOACTIVATE);
+    }
 }
 
 RECT ModalDialog::ContentArea() const {
@@ -218,7 +361,144 @@ RECT ModalDialog::ContentArea() const {
     RECT bar = {};
     if (softKeys_ && GetWindowRect(softKeys_, &bar)) area.bottom -= bar.bottom - bar.top;
     if (area.bottom < area.top) area.bottom = area.top;
+    if (scrollBar_ && IsWindowVisible(scrollBar_)) area.right = std::max(area.left, area.right - GetSystemMetrics(SM_CXVSCROLL));
     return area;
+}
+
+void ModalDialog::SetContentHeight(int pixels) {
+    contentHeight_ = std::max(0, pixels);
+    // Within a layout the frame fits the scroll bar when the layout is done.
+    if (!laying_ && initialised_) FitScrollBar();
+}
+
+void ModalDialog::Relayout() {
+    if (!initialised_ || laying_) return;
+    // The layout places the controls unscrolled.
+    laying_ = true;
+    OnSize();
+    laying_ = false;
+    placedAt_ = 0;
+    LaidOut();
+}
+
+// After a layout that placed the controls unscrolled: the scroll bar for
+// the content's height, and the controls moved to the scroll position.
+void ModalDialog::LaidOut() {
+    const bool hadBar = scrollBar_ && IsWindowVisible(scrollBar_);
+    FitScrollBar();
+    const bool hasBar = scrollBar_ && IsWindowVisible(scrollBar_);
+    if (hadBar != hasBar) {
+        // The bar's column changed the content's width: once more at the
+        // width left, which the bar keeps.
+        MoveContent(-placedAt_);
+        laying_ = true;
+        OnSize();
+        laying_ = false;
+        placedAt_ = 0;
+        FitScrollBar();
+    }
+    MoveContent(scrollY_ - placedAt_);
+}
+
+void ModalDialog::FitScrollBar() {
+    const RECT area = ContentArea();
+    const int room = area.bottom - area.top;
+    const bool scrolls = contentHeight_ > room && room > 0;
+    if (scrolls && !scrollBar_) {
+        scrollBar_ = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | SBS_VERT, 0, 0, 0, 0, hwnd_,
+                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFrameScrollBar)),
+                                     GetModuleHandleW(nullptr), nullptr);
+        PlaceSoftKeys();
+    }
+    if (scrollBar_) ShowWindow(scrollBar_, scrolls ? SW_SHOWNA : SW_HIDE);
+    scrollY_ = scrolls ? std::min(std::max(0, scrollY_), contentHeight_ - room) : 0;
+    if (!scrollBar_ || !scrolls) return;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = contentHeight_ - 1;
+    info.nPage = static_cast<UINT>(room);
+    info.nPos = scrollY_;
+    SetScrollInfo(scrollBar_, SB_CTL, &info, TRUE);
+}
+
+void ModalDialog::ScrollTo(int offset) {
+    const RECT area = ContentArea();
+    const int most = std::max(0, contentHeight_ - static_cast<int>(area.bottom - area.top));
+    const int target = std::min(std::max(0, offset), most);
+    if (target == scrollY_) return;
+    scrollY_ = target;
+    if (scrollBar_) SetScrollPos(scrollBar_, SB_CTL, scrollY_, TRUE);
+    MoveContent(scrollY_ - placedAt_);
+}
+
+// Moves every control but the soft keys and the scroll bar up by `dy` and
+// paints the dialog again.
+void ModalDialog::MoveContent(int dy) {
+    if (!hwnd_ || dy == 0) return;
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (child != softKeys_ && child != scrollBar_) children.push_back(child);
+    HDWP moves = BeginDeferWindowPos(static_cast<int>(children.size()));
+    for (HWND child : children) {
+        RECT place = {};
+        GetWindowRect(child, &place);
+        MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&place), 2);
+        // Drawn only within its own place, so that a control scrolled under
+        // the soft keys never paints over them.
+        const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+        if (!(style & WS_CLIPSIBLINGS)) SetWindowLongPtrW(child, GWL_STYLE, style | WS_CLIPSIBLINGS);
+        const UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+        if (moves) moves = DeferWindowPos(moves, child, nullptr, place.left, place.top - dy, 0, 0, flags);
+        else SetWindowPos(child, nullptr, place.left, place.top - dy, 0, 0, flags);
+    }
+    if (moves) EndDeferWindowPos(moves);
+    placedAt_ += dy;
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void ModalDialog::OnScrollBar(int request) {
+    const RECT area = ContentArea();
+    const int page = std::max<int>(1, area.bottom - area.top);
+    const int line = ScaleY(scale(), kScrollLine);
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_TRACKPOS;
+    GetScrollInfo(scrollBar_, SB_CTL, &info);
+    switch (request) {
+    case SB_LINEUP: ScrollBy(-line); break;
+    case SB_LINEDOWN: ScrollBy(line); break;
+    case SB_PAGEUP: ScrollBy(-page); break;
+    case SB_PAGEDOWN: ScrollBy(page); break;
+    case SB_TOP: ScrollTo(0); break;
+    case SB_BOTTOM: ScrollTo(contentHeight_); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
+    }
+}
+
+// The control that took the focus comes into sight, whichever way it came
+// (the tab key, a tap, the dialog's own code).
+void ModalDialog::FollowFocus() {
+    if (!hwnd_ || contentHeight_ <= 0) return;
+    HWND focus = GetFocus();
+    if (focus == followed_) return;
+    followed_ = focus;
+    if (focus && focus != hwnd_ && IsChild(hwnd_, focus)) ScrollIntoView(focus);
+}
+
+void ModalDialog::ScrollIntoView(HWND control) {
+    // The dialog's own child that holds the control (an edit box of a
+    // combo box, say).
+    while (control && GetParent(control) != hwnd_) control = GetParent(control);
+    if (!control || control == softKeys_ || control == scrollBar_) return;
+    RECT place = {};
+    GetWindowRect(control, &place);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&place), 2);
+    const RECT area = ContentArea();
+    // Its top stays in sight when it is taller than the room.
+    if (place.bottom > area.bottom) ScrollBy(std::min<int>(place.bottom - area.bottom, place.top - area.top));
+    else if (place.top < area.top) ScrollBy(place.top - area.top);
 }
 
 HWND ModalDialog::Control(const wchar_t* className, const wchar_t* text, DWORD style, int id, int x, int y, int width,

@@ -6,8 +6,13 @@
 // modal loop, and the way back: the owner is enabled again before the window
 // goes and brought to the front after it.
 //
-// A dialog derives from it, makes its controls and soft keys in OnInit and
-// reads them back in OnOk.
+// A dialog derives from it, makes its controls in OnInit and reads them
+// back in OnOk. The frame takes the chores every dialog shares: the title
+// (the application's unless given), the soft keys and their texts set again
+// at every opening, the texts of the controls from the interface texts, the
+// typed handlers (OnCommand, OnNotify, OnDrawItem, OnPaint) and, for a
+// dialog whose content is taller than the room above the soft keys,
+// scrolling the whole content with a scroll bar of its own and the stylus.
 #pragma once
 
 #include "BoundWindow.h"
@@ -16,7 +21,28 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+// The title a dialog has unless it is given another: the application's.
+extern const wchar_t kDialogTitle[];
+
+// The texts of the two soft keys; `right` empty for a bar with the left key
+// only.
+struct SoftKeyTexts {
+    std::wstring left;
+    std::wstring right;
+};
+
+// One control's text from a table of texts, set at every opening.
+struct ControlText {
+    int id;        // the control
+    int key;       // the text's number in its table
+    const wchar_t* suffix = L"";  // put after the text, as ": " after a label
+    // The table; the interface texts unless another is named.
+    const std::wstring& (*table)(int) = nullptr;
+};
 
 // How a dialog's window looks.
 struct FrameStyle {
@@ -42,6 +68,8 @@ class ModalDialog {
     // lies in) until it ends: IDOK, IDCANCEL, or -1 when it could not be
     // made or is shown already.
     INT_PTR Run(HWND owner, const std::wstring& title);
+    // The same with the application's title.
+    INT_PTR Run(HWND owner) { return Run(owner, kDialogTitle); }
 
     // The dialog's window while it is shown.
     HWND hwnd() const { return hwnd_; }
@@ -57,8 +85,23 @@ class ModalDialog {
     virtual bool OnOk() { return true; }
     // The window changed size; the soft-key bar has been moved along.
     virtual void OnSize() {}
-    // Every other message: true when handled, with its result.
+    // The keys' texts, set at every opening; Ok and Cancel (interface texts
+    // 0 and 1) unless the dialog says otherwise. Not asked when the dialog
+    // made its keys itself with MakeSoftKeys.
+    virtual SoftKeyTexts SoftKeys() const;
+    // Every message, before the typed handlers below: true when handled,
+    // with its result.
     virtual bool OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+    // A command of a control, a menu or an accelerator other than the soft
+    // keys' IDOK and IDCANCEL; `control` null for menus. True when handled.
+    virtual bool OnCommand(int /*id*/, int /*code*/, HWND /*control*/) { return false; }
+    // A control's notification: true when handled, with its result.
+    virtual bool OnNotify(NMHDR* /*header*/, LRESULT& /*result*/) { return false; }
+    // An owner-drawn control to draw: true when drawn.
+    virtual bool OnDrawItem(const DRAWITEMSTRUCT* /*item*/) { return false; }
+    // Paints what the dialog draws itself on its background, in content
+    // coordinates: the frame moves the origin by the scroll position.
+    virtual void OnPaint(HDC /*dc*/) {}
 
     // Ends the dialog with `result` (IDOK or IDCANCEL): the owner is enabled
     // again and the window leaves the screen at once; the loop returns when
@@ -71,8 +114,29 @@ class ModalDialog {
     // left key only.
     bool MakeSoftKeys(const std::wstring& left, const std::wstring& right, HMENU leftMenu = nullptr);
     HWND softKeyBar() const { return softKeys_; }
-    // The client area above the soft-key bar, in pixels.
+    // The client area above the soft-key bar, in pixels, less the scroll
+    // bar's column while the content scrolls.
     RECT ContentArea() const;
+
+    // The texts of the controls, set now and again at every later opening
+    // of a kept window, before OnReopen (so that a layout there measures
+    // the new language's texts).
+    void SetControlTexts(std::vector<ControlText> texts);
+
+    // Scrolling. The layout (OnInit, OnReopen, OnSize) places the controls
+    // as if the content were not scrolled and gives the content's height
+    // in pixels; when it is taller than the room above the soft keys, the
+    // frame shows its scroll bar, moves every control by the scroll
+    // position and lets the stylus drag the background. 0, the default,
+    // is content that always fits.
+    void SetContentHeight(int pixels);
+    // How far the content is scrolled up, in pixels.
+    int ScrollOffset() const { return scrollY_; }
+    // Scrolls the content to `offset` pixels (kept within the content).
+    void ScrollTo(int offset);
+    // Lays the controls out again (OnSize) and keeps the scroll position;
+    // a layout outside the window's size changes goes through here.
+    void Relayout();
     // The control that has the focus when the dialog shows; by default the
     // first one that takes tab stops.
     void FocusWhenShown(HWND control) { focus_ = control; }
@@ -96,6 +160,17 @@ class ModalDialog {
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool Create(const std::wstring& title);
     void PlaceSoftKeys();
+    bool MakeOwnSoftKeys();
+    void ApplyTexts() const;
+    void LaidOut();
+    void FitScrollBar();
+    void MoveContent(int dy);
+    void ScrollBy(int delta) { ScrollTo(scrollY_ + delta); }
+    void OnScrollBar(int request);
+    void FollowFocus();
+    void ScrollIntoView(HWND control);
+    bool OnMouse(UINT message, LPARAM lParam);
+    void Paint();
     void GiveFirstFocus();
     void GiveBackOwner();
     void Finish();
@@ -104,6 +179,8 @@ class ModalDialog {
     HWND hwnd_ = nullptr;
     HWND softKeys_ = nullptr;
     HWND focus_ = nullptr;
+    bool ownSoftKeys_ = false;  // made by the frame, its texts set at each opening
+    std::vector<ControlText> texts_;
     GdiObject<HFONT> font_;
     DialogLayout layout_{DisplayScale()};
 
@@ -114,5 +191,36 @@ class ModalDialog {
     bool initialised_ = false;
     bool running_ = false;
     bool done_ = false;
+    bool finishing_ = false;   // the frame itself destroys the window
+    bool formLost_ = false;    // the window went with its owner
     INT_PTR result_ = IDCANCEL;
+
+    // Scrolling.
+    HWND scrollBar_ = nullptr;
+    int contentHeight_ = 0;
+    int scrollY_ = 0;
+    int placedAt_ = 0;         // the offset the controls sit at now
+    bool laying_ = false;
+    HWND followed_ = nullptr;  // the focus last scrolled into view
+    bool dragging_ = false;
+    int dragY_ = 0, dragFrom_ = 0;
+
+  public:
+    // The window was destroyed while the dialog was not shown, by its
+    // owner going: a dialog kept between openings is then made anew.
+    bool formLost() const { return formLost_ && !running_; }
+};
+
+// A dialog made on first use and kept between openings, forgotten (made
+// anew at the next use) once its window has gone with its owner.
+template <typename T> class KeptDialog {
+  public:
+    template <typename... Args> T& Get(Args&&... args) {
+        if (!dialog_ || dialog_->formLost()) dialog_ = std::make_unique<T>(std::forward<Args>(args)...);
+        return *dialog_;
+    }
+    T* existing() const { return dialog_.get(); }
+
+  private:
+    std::unique_ptr<T> dialog_;
 };
