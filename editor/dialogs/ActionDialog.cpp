@@ -37,7 +37,7 @@ constexpr int kRowHeight = 20;
 constexpr int kRowGap = 4;
 constexpr int kGroupBorder = 4;    // between the group box's frame and its rows
 constexpr int kBrowseWidth = 35;
-constexpr int kDelayBoxWidth = 44; // the digits and the up-down
+constexpr int kDelayBoxWidth = 30 + NumberBox::kArrowsUnits;  // the digits and the arrows
 constexpr int kCheckMarkRoom = 20; // the check box's square and the gap after it
 constexpr int kFillMinimum = 24;   // the least height of the tree or the list
 constexpr int kDelayLimit = 60;
@@ -389,7 +389,7 @@ class ActionDialog : public ModalDialog {
     // An action waits for the end or has a delay, not both.
     void EnableDelay() {
         const bool enabled = !(WaitShown() && SendMessageW(wait_, BM_GETCHECK, 0, 0) == BST_CHECKED);
-        for (HWND control : {delayLabel_, delay_.edit(), delay_.upDown()}) EnableWindow(control, enabled);
+        for (HWND control : {delayLabel_, delay_.edit()}) EnableWindow(control, enabled);
     }
 
     int WidthUnits() const {
@@ -423,8 +423,6 @@ class ActionDialog : public ModalDialog {
         const int delayLeft = kMargin + inner - kDelayBoxWidth;
         layout().Place(delayLabel_, kMargin, delayY, delayLabelWidth_, delayHeight_);
         layout().Place(delay_.edit(), delayLeft, delayY + (delayHeight_ - kRowHeight) / 2, kDelayBoxWidth, kRowHeight);
-        // The up-down keeps to its box.
-        SendMessageW(delay_.upDown(), UDM_SETBUDDY, reinterpret_cast<WPARAM>(delay_.edit()), 0);
         bottom = delayY - kRowGap;
         if (WaitShown()) {
             layout().Place(wait_, kMargin, bottom - waitHeight_, inner, waitHeight_);

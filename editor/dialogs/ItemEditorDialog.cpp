@@ -340,14 +340,8 @@ int ItemEditorDialog::UpperPanelHeight() const {
 }
 
 void ItemEditorDialog::PlaceNumber(NumberBox& box, int x, int y, int width, int height) {
-    // The arrows keep the width they were made with and sit at the box's
-    // right end. They are moved, not bound again: binding makes them write
-    // their own position into the box, over what the user typed.
-    RECT arrows = {};
-    GetWindowRect(box.upDown(), &arrows);
-    const int arrowsWidth = std::min<int>(arrows.right - arrows.left, width / 2);
-    SetWindowPos(box.edit(), nullptr, x, y, width - arrowsWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(box.upDown(), nullptr, x + width - arrowsWidth, y, arrowsWidth, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The box draws its arrows inside its own right end.
+    SetWindowPos(box.edit(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ItemEditorDialog::Layout() {
@@ -382,10 +376,7 @@ void ItemEditorDialog::Layout() {
     const int sizeLabel = TextWidth(WindowText(sizeLabel_));
     const int times = TextWidth(L" X ");
     // A number box shows three digits beside its arrows in any face.
-    RECT arrowsRect = {};
-    GetWindowRect(iconW_.upDown(), &arrowsRect);
-    const int number = std::max(X(kNumberWidth), TextWidth(L"888") + static_cast<int>(arrowsRect.right - arrowsRect.left) +
-                                                     X(kNumberPadding));
+    const int number = std::max(X(kNumberWidth), TextWidth(L"888") + NumberBox::ArrowsWidth() + X(kNumberPadding));
     // The box is as wide as it is tall, but never so wide that the size row
     // beside it leaves the screen: a large picture is then shown in part.
     const int sizeRow = sizeLabel + 2 * number + times;
@@ -606,10 +597,7 @@ void ItemEditorDialog::SetMeterMode(bool on) {
     };
     for (HWND control : {captionLabel_, caption_, sizeLabel_, sizeTimes_, shortcutLabel_, shortcutTimes_})
         enable(control);
-    for (NumberBox* box : {&iconW_, &iconH_, &btnW_, &btnH_}) {
-        enable(box->edit());
-        enable(box->upDown());
-    }
+    for (NumberBox* box : {&iconW_, &iconH_, &btnW_, &btnH_}) enable(box->edit());
 }
 
 bool ItemEditorDialog::LoadMeter(const std::wstring& path) {

@@ -247,15 +247,9 @@ void MeterEditorDialog::Layout() {
     place(toolBar_, width - barWidth, 0, barWidth, std::min(stripHeight, barHeight));
     int y = stripHeight + gap;
 
-    RECT arrows = {};
-    GetWindowRect(width_.upDown(), &arrows);
-    const int number = std::max(X(kNumberWidth), TextWidth(L"888") + static_cast<int>(arrows.right - arrows.left) +
-                                                     X(kNumberPadding));
-    auto placeNumber = [&](NumberBox& box, int x, int top) {
-        const int arrowWidth = arrows.right - arrows.left;
-        place(box.edit(), x, top, number - arrowWidth, row);
-        place(box.upDown(), x + number - arrowWidth, top, arrowWidth, row);
-    };
+    const int number = std::max(X(kNumberWidth), TextWidth(L"888") + NumberBox::ArrowsWidth() + X(kNumberPadding));
+    // The box draws its arrows inside its own right end.
+    auto placeNumber = [&](NumberBox& box, int x, int top) { place(box.edit(), x, top, number, row); };
     auto placeList = [&](HWND list, int x, int top, int listWidth) {
         place(list, x, top, listWidth, row * 9);
     };

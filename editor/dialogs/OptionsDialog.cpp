@@ -37,13 +37,13 @@ class OptionsDialog : public ModalDialog {
         Control(L"STATIC", gridLabel.c_str(), SS_LEFT | SS_CENTERIMAGE, kTextGrid, kMargin, y, labelWidth,
                 kGridRowHeight);
         int x = kMargin + labelWidth;
-        if (!gridW_.Create(hwnd(), kEditGridW, layout(), x, y, 30 + 14, kGridRowHeight, 0, kStepLimit,
+        if (!gridW_.Create(hwnd(), kEditGridW, layout(), x, y, 30 + NumberBox::kArrowsUnits, kGridRowHeight, 0, kStepLimit,
                            BeyondRange::KeepTyped))
             return false;
         x += 30 + 14;
         Control(L"STATIC", L"X", SS_CENTER | SS_CENTERIMAGE, kTextTimes, x, y, 17, kGridRowHeight);
         x += 17;
-        if (!gridH_.Create(hwnd(), kEditGridH, layout(), x, y, 30 + 14, kGridRowHeight, 0, kStepLimit,
+        if (!gridH_.Create(hwnd(), kEditGridH, layout(), x, y, 30 + NumberBox::kArrowsUnits, kGridRowHeight, 0, kStepLimit,
                            BeyondRange::KeepTyped))
             return false;
         UseFont(gridW_.edit());

@@ -25,9 +25,8 @@ constexpr int kOwnFontUnits = 20;
 constexpr int kButtonPaddingUnits = 16;
 constexpr int kGapUnits = 3;
 // A number box's room beyond its digits, margins and border, which a
-// screen too narrow for a row takes back, and the arrows' narrowest.
+// screen too narrow for a row takes back.
 constexpr int kNumberSpareUnits = 3;
-constexpr int kArrowsFloorUnits = 10;
 // The frame colour list's narrowest: a swatch and the arrow.
 constexpr int kColourListFloorUnits = 40;
 
@@ -280,11 +279,9 @@ void ParamsDialogBase::SetNumber(NumberBox& box, int value) {
 }
 
 ParamsDialogBase::NumberWidths ParamsDialogBase::NumberFor(const NumberBox& box, int digits) const {
-    RECT arrows = {};
-    GetWindowRect(box.upDown(), &arrows);
     NumberWidths widths;
     widths.edit = DigitsRoom(box, digits) + X(kNumberSpareUnits);
-    widths.arrows = arrows.right - arrows.left;
+    widths.arrows = NumberBox::ArrowsWidth();
     return widths;
 }
 
@@ -297,7 +294,7 @@ int ParamsDialogBase::DigitsRoom(const NumberBox& box, int digits) const {
 
 int ParamsDialogBase::Squeeze(NumberWidths* const* boxes, int count, int overflow) const {
     // The arrows stay wide enough to tap; the digits keep their room.
-    const int arrowsFloor = X(kArrowsFloorUnits);
+    const int arrowsFloor = NumberBox::ArrowsWidth();
     const int spare = X(kNumberSpareUnits);
     for (int pass = 0; pass < 2 && overflow > 0; ++pass) {
         bool taken = true;
@@ -328,8 +325,7 @@ int ParamsDialogBase::Squeeze(NumberWidths* const* boxes, int count, int overflo
 void ParamsDialogBase::PlaceNumber(NumberBox& box, int x, int y, const NumberWidths& widths, int height) {
     // The arrows sit at the box's right end; moved, not bound again, which
     // would write their position over what the user typed.
-    Place(box.edit(), x, y, widths.edit, height);
-    Place(box.upDown(), x + widths.edit, y, widths.arrows, height);
+    Place(box.edit(), x, y, widths.total(), height);
 }
 
 void ParamsDialogBase::PlaceFrameRow(int x, int y, int width, int height) {

@@ -258,10 +258,8 @@ void FontDialog::Layout() {
     const int sizeLabel = textWidth(kTextSize);
     place(kTextSize, x, sizeTop, sizeLabel, row);
     x += sizeLabel;
-    const int sizeBox = ScaleX(scale, kSizeBoxWidth);
-    const int upDown = GetSystemMetrics(SM_CXVSCROLL);
-    MoveWindow(size_.edit(), x, sizeTop, sizeBox - upDown, row, TRUE);
-    MoveWindow(size_.upDown(), x + sizeBox - upDown, sizeTop, upDown, row, TRUE);
+    const int sizeBox = std::max(ScaleX(scale, kSizeBoxWidth), size_.FitWidth());
+    MoveWindow(size_.edit(), x, sizeTop, sizeBox, row, TRUE);
     x += sizeBox + 2 * gap;
     const int colourLabel = textWidth(kTextColour);
     int listLeft = x + colourLabel;
