@@ -1,8 +1,9 @@
 // The meter editor as the user meets it: the kind list with the storage
 // cards, the overlay button, pictures added, replaced, removed and cleared
-// through the strip and the file dialog, the live preview text, and meter
-// files opened and saved through the menu, damaged or unwritable ones
-// included.
+// through the strip and the file dialog (its folders and types), the strip
+// laid out by the size boxes, the live preview text, the font size at each
+// density, and meter files opened and saved through the menu, damaged or
+// unwritable ones included.
 #include "SolidPictures.h"
 #include "Density.h"
 #include "DialogDriver.h"
@@ -298,10 +299,11 @@ uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFF; }
 // language (their labels are of other lengths), the arrows of the number
 // boxes included.
 TEST_F(MeterEditorTest, EveryControlFitsTheScreenInEveryLanguage) {
-    const int ids[] = {kMeterStrip,           kMeterToolBar,          kMeterEditWidth,        kMeterEditWidth + 1,
-                       kMeterEditHeight,      kMeterEditHeight + 1,   kMeterComboKind,        kMeterComboDisplay,
+    // A number box's arrows lie inside its own window.
+    const int ids[] = {kMeterStrip,           kMeterToolBar,          kMeterEditWidth,
+                       kMeterEditHeight,      kMeterComboKind,        kMeterComboDisplay,
                        kMeterComboAlign,      kMeterEditMarginLeft,   kMeterEditMarginRight,  kMeterEditMarginTop,
-                       kMeterEditMarginBottom, kMeterEditMarginBottom + 1, kMeterCheckRemainder, kMeterFontButton,
+                       kMeterEditMarginBottom, kMeterCheckRemainder,  kMeterFontButton,
                        kMeterTextDisplayLabel, kMeterTextIndentsLabel, kMeterGroupText};
     for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
         SCOPED_TRACE(language[0] ? language : L"English");
