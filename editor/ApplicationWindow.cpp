@@ -4,6 +4,8 @@
 #include "MainWindow.h"
 #include "TodayRegistration.h"
 
+#include "BoundWindow.h"
+
 #include "aygshell.h"
 
 #include <memory>
@@ -17,23 +19,14 @@ class ApplicationWindow {
 
     MainWindow* form() const { return form_.get(); }
 
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        auto* self = reinterpret_cast<ApplicationWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        // No exception may cross into the system's message dispatch.
-        try {
-            if (self) return self->Handle(window, message, wParam, lParam);
-        } catch (...) {
-            return 0;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
+    // Deleted with its window, after the last message.
+    static constexpr bool kOwnedByWindow = true;
 
   private:
-    LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The procedure of the global namespace, not one of this file's.
+    template <typename> friend LRESULT CALLBACK ::BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT result = 0;
         if (form_ && form_->hwnd() && form_->OnApplicationMessage(message, wParam, lParam, result)) return result;
         switch (message) {
@@ -42,7 +35,7 @@ class ApplicationWindow {
             return 0;
         case WM_CLOSE:
             if (form_ && form_->hwnd() && !form_->CloseSequence()) return 0;
-            DestroyWindow(window);
+            DestroyWindow(hwnd_);
             return 0;
         case WM_DESTROY:
             // The form goes first: it frees the menus and the launcher while
@@ -50,12 +43,8 @@ class ApplicationWindow {
             form_.reset();
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            delete this;
-            return 0;
         }
-        return DefWindowProcW(window, message, wParam, lParam);
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 
     // Another editor, started by the installer, needs this one gone: the
@@ -66,6 +55,7 @@ class ApplicationWindow {
         ExitProcess(0);
     }
 
+    HWND hwnd_ = nullptr;
     EditorSession& session_;
     std::unique_ptr<MainWindow> form_;
 };
@@ -81,7 +71,7 @@ PluginRegistration RegistrationOf(const AppPaths& paths) {
 HWND CreateApplicationWindow(HINSTANCE instance, EditorSession& session, const PluginRegistration& registration) {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = ApplicationWindow::Procedure;
+    windowClass.lpfnWndProc = BoundWindowProc<ApplicationWindow>;
     windowClass.hInstance = instance;
     windowClass.hIcon = LoadIconW(instance, L"MAINICON");
     windowClass.hIconSm = windowClass.hIcon;
@@ -95,13 +85,11 @@ HWND CreateApplicationWindow(HINSTANCE instance, EditorSession& session, const P
 
     auto* application = new ApplicationWindow(session, registration);
     // The device's editor is a full-screen program: no frame, the whole screen.
-    HWND window = CreateWindowExW(0, kApplicationWindowClass, kApplicationWindowTitle,
-                                  WS_POPUP | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                                  GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, application);
-    if (!window) {
-        delete application;
-        return nullptr;
-    }
+    HWND window = CreateOwnedWindow(std::unique_ptr<ApplicationWindow>(application), 0, kApplicationWindowClass,
+                                    kApplicationWindowTitle, WS_POPUP | WS_CLIPCHILDREN, 0, 0,
+                                    GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, instance);
+    // Without a window the object is gone too.
+    if (!window) return nullptr;
     // Also on the window itself, where task lists and other processes see it.
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(windowClass.hIcon));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(windowClass.hIcon));

@@ -1,9 +1,13 @@
 // RAII owners for every kind of platform handle the programs use: files,
-// registry keys, GDI objects, device contexts, painting, loaded libraries
-// and COM interfaces. Copying is deleted; ownership moves explicitly.
+// registry keys, GDI objects, device contexts, painting, loaded libraries,
+// COM interfaces, menus, icons, image lists and the library's pictures.
+// Copying is deleted; ownership moves explicitly.
 #pragma once
 
+#include "Dib.h"
+
 #include <windows.h>
+#include <commctrl.h>
 #include <unknwn.h>
 
 #include <utility>
@@ -220,3 +224,52 @@ template <typename T> class ComRef {
   private:
     T* object_ = nullptr;
 };
+
+// A handle freed by `Free` when its owner goes: one template for the kinds
+// whose freeing is a single call.
+template <typename T, typename Free> class OwnedHandle {
+  public:
+    OwnedHandle() = default;
+    explicit OwnedHandle(T handle) : handle_(handle) {}
+    ~OwnedHandle() { Reset(); }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.handle_, nullptr));
+        return *this;
+    }
+
+    T get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    // Hands the handle to the caller, who frees it.
+    T Release() { return std::exchange(handle_, nullptr); }
+    void Reset(T handle = nullptr) {
+        if (handle_ && handle_ != handle) Free()(handle_);
+        handle_ = handle;
+    }
+
+  private:
+    T handle_ = nullptr;
+};
+
+struct MenuFree {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+struct IconFree {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+struct ImageListFree {
+    void operator()(HIMAGELIST list) const { ImageList_Destroy(list); }
+};
+struct DibFree {
+    void operator()(DIB* picture) const { FreeDIB(picture); }
+};
+
+// A menu with its sub-menus; a window or bar that shows it only borrows it.
+using MenuHandle = OwnedHandle<HMENU, MenuFree>;
+using IconHandle = OwnedHandle<HICON, IconFree>;
+// An image list; list views given LVS_SHAREIMAGELISTS only borrow it.
+using ImageListHandle = OwnedHandle<HIMAGELIST, ImageListFree>;
+// A picture of the library's, freed by its FreeDIB.
+using DibHandle = OwnedHandle<DIB*, DibFree>;

@@ -160,13 +160,13 @@ bool ModalDialog::MakeOwnSoftKeys() {
     return true;
 }
 
-void ModalDialog::SetControlTexts(std::vector<ControlText> texts) {
+void ModalDialog::SetControlTexts(std::vector<KeyedText> texts) {
     texts_ = std::move(texts);
     ApplyTexts();
 }
 
 void ModalDialog::ApplyTexts() const {
-    for (const ControlText& text : texts_) {
+    for (const KeyedText& text : texts_) {
         const std::wstring& words = text.table ? text.table(text.key) : LocaleText(text.key);
         SetDlgItemTextW(hwnd_, text.id, (words + text.suffix).c_str());
     }

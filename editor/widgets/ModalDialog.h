@@ -36,7 +36,7 @@ struct SoftKeyTexts {
 };
 
 // One control's text from a table of texts, set at every opening.
-struct ControlText {
+struct KeyedText {
     int id;        // the control
     int key;       // the text's number in its table
     const wchar_t* suffix = L"";  // put after the text, as ": " after a label
@@ -121,7 +121,7 @@ class ModalDialog {
     // The texts of the controls, set now and again at every later opening
     // of a kept window, before OnReopen (so that a layout there measures
     // the new language's texts).
-    void SetControlTexts(std::vector<ControlText> texts);
+    void SetControlTexts(std::vector<KeyedText> texts);
 
     // Scrolling. The layout (OnInit, OnReopen, OnSize) places the controls
     // as if the content were not scrolled and gives the content's height
@@ -180,7 +180,7 @@ class ModalDialog {
     HWND softKeys_ = nullptr;
     HWND focus_ = nullptr;
     bool ownSoftKeys_ = false;  // made by the frame, its texts set at each opening
-    std::vector<ControlText> texts_;
+    std::vector<KeyedText> texts_;
     GdiObject<HFONT> font_;
     DialogLayout layout_{DisplayScale()};
 

@@ -28,12 +28,9 @@ DesktopWindow::~DesktopWindow() {
         RemovePropW(hwnd_, AYGSHELL_MENU_BAR_PROPERTY);
         RemovePropW(hwnd_, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY);
         RemovePropW(hwnd_, AYGSHELL_FULL_SCREEN_PROPERTY);
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+        UnbindWindow(hwnd_);
         screen_.desktop = nullptr;
     }
-    // The bar leaves its menus to their maker.
-    if (startMenu_) DestroyMenu(startMenu_);
-    if (settingsMenu_) DestroyMenu(settingsMenu_);
 }
 
 bool DesktopWindow::Create() {
@@ -114,31 +111,31 @@ void DesktopWindow::OnCreate() {
 // The bar ties itself and its input-panel button to the desktop, where
 // items find them through the shell library.
 bool DesktopWindow::CreateSoftKeys() {
-    startMenu_ = CreatePopupMenu();
-    settingsMenu_ = CreatePopupMenu();
+    startMenu_.Reset(CreatePopupMenu());
+    settingsMenu_.Reset(CreatePopupMenu());
     if (!startMenu_ || !settingsMenu_) return false;
-    AppendMenuW(startMenu_, MF_STRING, kCommandRefresh, L"Refresh");
-    AppendMenuW(startMenu_, MF_STRING, kCommandClose, L"Close Today");
+    AppendMenuW(startMenu_.get(), MF_STRING, kCommandRefresh, L"Refresh");
+    AppendMenuW(startMenu_.get(), MF_STRING, kCommandClose, L"Close Today");
     // The options item is named after the selected item when the menu opens.
-    AppendMenuW(settingsMenu_, MF_STRING, kCommandOptions, L"Options...");
-    AppendMenuW(settingsMenu_, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(settingsMenu_, MF_STRING, kCommandRebuild, L"Rebuild items");
+    AppendMenuW(settingsMenu_.get(), MF_STRING, kCommandOptions, L"Options...");
+    AppendMenuW(settingsMenu_.get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(settingsMenu_.get(), MF_STRING, kCommandRebuild, L"Rebuild items");
     SHMENUBARINFO bar = {};
     bar.cbSize = sizeof(bar);
     bar.hwndParent = hwnd_;
     bar.dwFlags = SHMB_INPUT_PANEL_BUTTON;
-    bar.keys[SHMB_LEFT_KEY] = {L"Start", 0, startMenu_};
-    bar.keys[SHMB_RIGHT_KEY] = {L"Settings", 0, settingsMenu_};
+    bar.keys[SHMB_LEFT_KEY] = {L"Start", 0, startMenu_.get()};
+    bar.keys[SHMB_RIGHT_KEY] = {L"Settings", 0, settingsMenu_.get()};
     if (!SHCreateMenuBar(&bar)) return false;
     bar_ = bar.hwndMB;
     return true;
 }
 
 void DesktopWindow::OnInitMenuPopup(HMENU menu) {
-    if (menu != settingsMenu_) return;
+    if (menu != settingsMenu_.get()) return;
     const std::wstring name = list_.SelectedItemName();
     const std::wstring options = name.empty() ? L"Options..." : L"Options of " + name + L"...";
-    ModifyMenuW(settingsMenu_, kCommandOptions,
+    ModifyMenuW(settingsMenu_.get(), kCommandOptions,
                 MF_BYCOMMAND | MF_STRING | (list_.SelectedItemHasOptions() ? MF_ENABLED : MF_GRAYED), kCommandOptions,
                 options.c_str());
 }

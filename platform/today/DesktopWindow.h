@@ -67,8 +67,9 @@ class DesktopWindow {
     TodayScreen& screen_;
     HWND hwnd_ = nullptr;
     HWND bar_ = nullptr;
-    HMENU startMenu_ = nullptr;     // the left key's
-    HMENU settingsMenu_ = nullptr;  // the right key's
+    // The bar leaves its menus to their maker.
+    MenuHandle startMenu_;     // the left key's
+    MenuHandle settingsMenu_;  // the right key's
     TodayListWindow list_;
     GdiObject<HFONT> titleFont_;
 };

@@ -4,6 +4,7 @@
 // (TODAYM_TOOKSELECTION). The object belongs to its window and goes with it.
 #pragma once
 
+#include "BoundWindow.h"
 #include "TodayScreen.h"
 
 class TodayListWindow;
@@ -16,9 +17,11 @@ class ItemHostWindow {
     // A host window at the top of `list`, `width` wide and 0 high.
     static HWND Create(TodayListWindow& list, const TodayScreen& screen, int width);
 
+    static constexpr bool kOwnedByWindow = true;
+
   private:
     ItemHostWindow(TodayListWindow& list, const TodayScreen& screen) : list_(list), screen_(screen) {}
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     bool OnDrawWatermark(const TODAYDRAWWATERMARKINFO* info);
