@@ -199,7 +199,8 @@ bool NumberBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: {
         const int arrow = ArrowAt(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-        if (!arrow) return false;
+        // A disabled box takes no steps, whoever sends the tap.
+        if (!arrow || !IsWindowEnabled(edit_)) return false;
         Press(arrow);
         return true;
     }

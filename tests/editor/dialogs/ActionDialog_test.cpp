@@ -397,7 +397,17 @@ TEST_F(ActionDialogTest, CheckingWaitDisablesTheDelayRowAndItsValueIsStillWritte
         ClickWait(dialog, true);
         editAfter = Enabled(dialog, kActionEditDelay);
         labelAfter = Enabled(dialog, kActionTextDelayLabel);
-        arrowsAfter = Enabled(dialog, kActionEditDelay + 1);
+        {
+            // A tap on the box's up arrow, which a disabled box ignores.
+            HWND box = GetDlgItem(dialog, kActionEditDelay);
+            RECT r = {};
+            GetWindowRect(box, &r);
+            const LPARAM up = MAKELPARAM(r.right - 2, r.top + 2);
+            const std::wstring before = ControlText(dialog, kActionEditDelay);
+            SendMessageW(box, WM_NCLBUTTONDOWN, SendMessageW(box, WM_NCHITTEST, 0, up), up);
+            SendMessageW(box, WM_LBUTTONUP, 0, 0);
+            arrowsAfter = ControlText(dialog, kActionEditDelay) != before;
+        }
         ClickWait(dialog, false);
         enabledAgain = Enabled(dialog, kActionEditDelay);
         ClickWait(dialog, true);
@@ -796,7 +806,7 @@ bool Styled(HWND window, LONG style) { return (GetWindowLongW(window, GWL_STYLE)
 
 std::vector<Placed> VisibleControls(HWND dialog) {
     std::vector<Placed> placed;
-    for (int id = kActionTextKindLabel; id <= kActionEditDelay + 1; ++id) {
+    for (int id = kActionTextKindLabel; id <= kActionEditDelay; ++id) {
         HWND control = GetDlgItem(dialog, id);
         if (!control || !Styled(control, WS_VISIBLE)) continue;
         Placed p{id, ControlRect(dialog, id), ControlText(dialog, id), 0};
@@ -895,8 +905,6 @@ void CheckLayoutOfKinds() {
             }
             for (const Placed& q : placed) {
                 if (q.id <= p.id || q.id == kActionGroupParameters || p.id == kActionGroupParameters) continue;
-                // The up-down sits on its number box's edge.
-                if (p.id == kActionEditDelay && q.id == kActionEditDelay + 1) continue;
                 EXPECT_FALSE(Overlap(p.rect, q.rect)) << "with " << q.id;
             }
         }

@@ -465,7 +465,8 @@ TEST_F(ItemEditorTest, AValidPictureSizeResizesTheUpperPanel) {
             Type(d, kItemEditIconW, c.typed, false);
             box = Rect(d, kItemPreview);
             caption = Rect(d, kItemEditCaption);
-            arrows = Rect(d, kItemEditIconH + 1);
+            // The height's box, its arrows at its right end.
+            arrows = Rect(d, kItemEditIconH);
             RECT client = {};
             GetClientRect(d, &client);
             clientWidth = client.right;

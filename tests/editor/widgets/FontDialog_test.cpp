@@ -400,7 +400,7 @@ TEST(FontDialog, ControlsFitTheScreenApartAndShowTheirWholeTexts) {
     };
     const Case cases[] = {{L"Default", 35}, {L"Default", -1}, {L"Deutsch.1031", 36}, {L"Russkiy.1049", 35}};
     const int ids[] = {FontDialog::kTextFont,        FontDialog::kListFace,      FontDialog::kTextSize,
-                       FontDialog::kEditSize,        FontDialog::kEditSize + 1,  FontDialog::kTextColour,
+                       FontDialog::kEditSize,        FontDialog::kTextColour,
                        FontDialog::kComboColour,     FontDialog::kTextExtraColour, FontDialog::kComboExtraColour,
                        FontDialog::kTextStyle,       FontDialog::kCheckBold,     FontDialog::kCheckItalic,
                        FontDialog::kCheckUnderline,  FontDialog::kCheckStrikeOut, FontDialog::kTextPattern,
