@@ -29,19 +29,16 @@ class AboutBox : public ModalDialog {
   public:
     AboutBox(const AboutRecord& about, const AboutTexts& texts)
         : ModalDialog(FrameStyle{kAboutBoxClass}), about_(about), texts_(texts) {}
-    ~AboutBox() override {
-        if (icon_) DestroyIcon(icon_);
-    }
 
   private:
     bool OnInit() override {
         const int margin = 4;
         int y = margin;
         int textLeft = margin;
-        icon_ = LoadShownIcon();
+        icon_.Reset(LoadShownIcon());
         if (icon_) {
             HWND box = Control(L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, kIconBox, margin, y, 40, 36);
-            SendMessageW(box, STM_SETICON, reinterpret_cast<WPARAM>(icon_), 0);
+            SendMessageW(box, STM_SETICON, reinterpret_cast<WPARAM>(icon_.get()), 0);
             textLeft = margin + 40;
         }
         const RECT content = ContentArea();
@@ -64,15 +61,28 @@ class AboutBox : public ModalDialog {
             Control(L"STATIC", texts_.memory.c_str(), SS_LEFT | SS_NOPREFIX, kTextMemory, margin, y, fullWidth, 48);
             y += 48;
         }
-        // One key, its text fixed: the box has nothing to cancel.
-        if (!MakeSoftKeys(L"Ok", L"")) return false;
         if (!about_.extraText.empty()) {
-            // The rest above the soft-key bar.
-            const int heightUnits = static_cast<int>(ContentArea().bottom / scale().y);
-            Control(L"EDIT", about_.extraText.c_str(), ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, kEditExtra,
-                    margin, y, fullWidth, std::max(20, heightUnits - y - margin));
+            extra_ = Control(L"EDIT", about_.extraText.c_str(), ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER,
+                             kEditExtra, margin, y, fullWidth, 20);
+            extraTop_ = y;
         }
         return true;
+    }
+
+    // One key, its text fixed: the box has nothing to cancel.
+    SoftKeyTexts SoftKeys() const override { return {L"Ok", L""}; }
+
+    // The extra text takes the rest above the soft-key bar.
+    void OnSize() override {
+        if (!extra_) return;
+        const int margin = 4;
+        const RECT content = ContentArea();
+        const int widthUnits = static_cast<int>(content.right / scale().x);
+        const int heightUnits = static_cast<int>(content.bottom / scale().y);
+        const RECT place =
+            layout().Rect(margin, extraTop_, widthUnits - 2 * margin, std::max(20, heightUnits - extraTop_ - margin));
+        SetWindowPos(extra_, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     HICON LoadShownIcon() const {
@@ -89,7 +99,9 @@ class AboutBox : public ModalDialog {
 
     const AboutRecord& about_;
     const AboutTexts& texts_;
-    HICON icon_ = nullptr;
+    IconHandle icon_;
+    HWND extra_ = nullptr;
+    int extraTop_ = 0;  // in 96-dpi units
 };
 
 }  // namespace

@@ -17,7 +17,6 @@ constexpr int kGridRowHeight = 19;
 constexpr int kLanguageRowHeight = 20;
 constexpr int kRowGap = 4;
 
-const wchar_t kApplicationTitle[] = L"qopLauncher";
 const wchar_t kDefaultLanguage[] = L"Default";
 
 class OptionsDialog : public ModalDialog {
@@ -34,8 +33,7 @@ class OptionsDialog : public ModalDialog {
         // Both labels take the wider one's width.
         const int labelWidth = std::max(TextUnits(gridLabel), TextUnits(languageLabel));
         int y = kMargin;
-        Control(L"STATIC", gridLabel.c_str(), SS_LEFT | SS_CENTERIMAGE, kTextGrid, kMargin, y, labelWidth,
-                kGridRowHeight);
+        Control(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, kTextGrid, kMargin, y, labelWidth, kGridRowHeight);
         int x = kMargin + labelWidth;
         if (!gridW_.Create(hwnd(), kEditGridW, layout(), x, y, 30 + NumberBox::kArrowsUnits, kGridRowHeight, 0, kStepLimit,
                            BeyondRange::KeepTyped))
@@ -52,8 +50,9 @@ class OptionsDialog : public ModalDialog {
         gridH_.SetValue(status_.GridH);
 
         y += kGridRowHeight + kRowGap;
-        Control(L"STATIC", languageLabel.c_str(), SS_LEFT | SS_CENTERIMAGE, kTextLanguage, kMargin, y, labelWidth,
+        Control(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, kTextLanguage, kMargin, y, labelWidth,
                 kLanguageRowHeight);
+        SetControlTexts({{kTextGrid, 37, L": "}, {kTextLanguage, 38, L": "}});
         language_ = DropDownList::Create(hwnd(), kComboLanguage, layout(), kMargin + labelWidth, y, 109,
                                          kLanguageRowHeight);
         if (!language_) return false;
@@ -64,8 +63,8 @@ class OptionsDialog : public ModalDialog {
         for (size_t i = 0; i < choices_.size(); ++i)
             if (choices_[i] == status_.Lang) selected = static_cast<int>(i);
         DropDownList::SetChoices(language_, choices_, selected);
-
-        return MakeSoftKeys(LocaleText(0), LocaleText(1));
+        // The frame's soft keys: Ok and Cancel.
+        return true;
     }
 
     bool OnOk() override {
@@ -121,6 +120,6 @@ std::vector<std::wstring> LanguageChoices(const std::wstring& langPath) {
 int EditOptions(HWND owner, TStatus& status, const std::wstring& langPath) {
     OptionsDialog dialog(status, langPath);
     // The frame brings the owner, or the window that was in front, back.
-    const INT_PTR result = dialog.Run(owner, kApplicationTitle);
+    const INT_PTR result = dialog.Run(owner);
     return result == IDOK ? dialog.flags() : 0;
 }

@@ -32,27 +32,28 @@ constexpr int kPictureBorder = 20;
 // damaged setting, not a reason for a box wider than any screen.
 constexpr int kPictureLimit = 255;
 
-const wchar_t kApplicationTitle[] = L"qopLauncher";
 const wchar_t kPictureFilters[] =
     L"|*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico\tTGA|*.tga;\tPNG|*.png\tICO|*.ico\tBMP|*.bmp\tGIF|*.gif\tJPEG|*.jpg;*.jpeg";
 
 
+// Kept between openings: its window is hidden at the end and shown again
+// with this opening's texts, tab and picture size.
 class TabEditorDialog : public ModalDialog {
   public:
-    TabEditorDialog() : ModalDialog(FrameStyle{kTabEditorDialogClass}) {}
+    TabEditorDialog() : ModalDialog(FrameStyle{kTabEditorDialogClass, true, COLOR_BTNFACE, true}) {}
     ~TabEditorDialog() override { FreeWorking(); }
 
     // One opening: true when the user chose Ok and the tab took the edits.
     bool Edit(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight) {
         // A second opening while this one is shown would take its state.
-        if (hwnd()) return false;
+        if (IsWindowVisible(hwnd())) return false;
         status_ = &status;
         tab_ = tab;
         pictureWidth_ = std::max(0, std::min(pictureWidth, kPictureLimit));
         pictureHeight_ = std::max(0, std::min(pictureHeight, kPictureLimit));
         FreeWorking();
         DupDIB(tab->image, &working_);
-        const INT_PTR result = Run(owner, kApplicationTitle);
+        const INT_PTR result = Run(owner);
         // The working picture lives only while the dialog is open; on Ok it
         // went to the tab.
         FreeWorking();
@@ -63,27 +64,30 @@ class TabEditorDialog : public ModalDialog {
 
   private:
     bool OnInit() override {
-        // The texts are set at each opening, so a language change shows.
-        show_ = Control(L"BUTTON", LocaleText(28).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, kTabCheckShow, kMargin,
-                        kMargin, 100, kRowHeight);
-        const std::wstring label = LocaleText(29) + L": ";
-        labelUnits_ = TextUnits(label);
-        captionLabel_ = Control(L"STATIC", label.c_str(), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
-                                kTabTextCaptionLabel, kMargin, CaptionTop(), labelUnits_, kRowHeight);
-        caption_ = Control(L"EDIT", tab_->caption ? tab_->caption : L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP,
-                           kTabEditCaption, kMargin + labelUnits_, CaptionTop(), 100, kRowHeight);
+        show_ = Control(L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kTabCheckShow, kMargin, kMargin, 100, kRowHeight);
+        captionLabel_ = Control(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTabTextCaptionLabel, kMargin,
+                                CaptionTop(), 1, kRowHeight);
+        caption_ = Control(L"EDIT", L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kTabEditCaption, kMargin,
+                           CaptionTop(), 100, kRowHeight);
         picture_ = Control(L"STATIC", L"", SS_OWNERDRAW | WS_CLIPSIBLINGS, kTabPictureBox, kMargin, PictureTop(), 1, 1);
         browse_ = Control(L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP, kTabButtonBrowse, 0, PictureTop(),
                           kButtonWidth, kRowHeight);
         remove_ = Control(L"BUTTON", L"X", BS_PUSHBUTTON | WS_TABSTOP, kTabButtonRemove, 0, PictureTop(),
                           kButtonWidth, kRowHeight);
         if (!show_ || !captionLabel_ || !caption_ || !picture_ || !browse_ || !remove_) return false;
+        // Set again at each opening, so a language change shows.
+        SetControlTexts({{kTabCheckShow, 28}, {kTabTextCaptionLabel, 29, L": "}});
+        return OnReopen();
+    }
+
+    bool OnReopen() override {
         SendMessageW(show_, BM_SETCHECK, (tab_->flags & 1) ? BST_CHECKED : BST_UNCHECKED, 0);
+        SetWindowTextW(caption_, tab_->caption ? tab_->caption : L"");
         // The user starts at the caption, whose text typing replaces.
         SendMessageW(caption_, EM_SETSEL, 0, -1);
         FocusWhenShown(caption_);
         Arrange();
-        return MakeSoftKeys(LocaleText(0), LocaleText(1));
+        return true;
     }
 
     bool OnOk() override {
@@ -98,29 +102,24 @@ class TabEditorDialog : public ModalDialog {
 
     void OnSize() override { Arrange(); }
 
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-        switch (message) {
-        case WM_COMMAND:
-            if (HIWORD(wParam) != BN_CLICKED) return false;
-            if (LOWORD(wParam) == kTabButtonBrowse) {
-                Browse();
-                return true;
-            }
-            if (LOWORD(wParam) == kTabButtonRemove) {
-                FreeWorking();
-                InvalidateRect(picture_, nullptr, FALSE);
-                return true;
-            }
-            return false;
-        case WM_DRAWITEM: {
-            const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (wParam != kTabPictureBox || !draw) return false;
-            PaintPicture(draw->hDC, draw->rcItem);
-            result = TRUE;
+    bool OnCommand(int id, int code, HWND) override {
+        if (code != BN_CLICKED) return false;
+        if (id == kTabButtonBrowse) {
+            Browse();
             return true;
         }
+        if (id == kTabButtonRemove) {
+            FreeWorking();
+            InvalidateRect(picture_, nullptr, FALSE);
+            return true;
         }
         return false;
+    }
+
+    bool OnDrawItem(const DRAWITEMSTRUCT* draw) override {
+        if (draw->CtlID != kTabPictureBox) return false;
+        PaintPicture(draw->hDC, draw->rcItem);
+        return true;
     }
 
     int CaptionTop() const { return kMargin + kRowHeight + kRowGap; }
@@ -133,6 +132,11 @@ class TabEditorDialog : public ModalDialog {
         const RECT content = ContentArea();
         const int margin = ScaleX(scale(), kMargin);
         const int right = std::max<int>(margin, content.right - margin);
+        // The label as wide as its text in this opening's language.
+        labelUnits_ = TextUnits(WindowText(captionLabel_));
+        const RECT labelRect = layout().Rect(kMargin, CaptionTop(), labelUnits_, kRowHeight);
+        SetWindowPos(captionLabel_, nullptr, labelRect.left, labelRect.top, labelRect.right - labelRect.left,
+                     labelRect.bottom - labelRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
         const RECT showRect = layout().Rect(kMargin, kMargin, 0, kRowHeight);
         SetWindowPos(show_, nullptr, showRect.left, showRect.top, std::max<int>(0, right - showRect.left),
                      showRect.bottom - showRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -156,6 +160,9 @@ class TabEditorDialog : public ModalDialog {
         SetWindowPos(browse_, HWND_TOP, x, pictureAt.top, buttonWidth, buttonHeight, SWP_NOACTIVATE);
         x += buttonWidth + gap;
         SetWindowPos(remove_, HWND_TOP, x, pictureAt.top, buttonWidth, buttonHeight, SWP_NOACTIVATE);
+        // A large picture makes the dialog taller than a small screen: it
+        // then scrolls.
+        SetContentHeight(pictureAt.top + std::max(boxHeight, buttonHeight) + margin);
         InvalidateRect(hwnd(), nullptr, TRUE);
     }
 
@@ -211,15 +218,16 @@ class TabEditorDialog : public ModalDialog {
     HWND remove_ = nullptr;
 };
 
-// Made on first use and kept for the run, as the form is.
-TabEditorDialog& Dialog() {
-    static std::unique_ptr<TabEditorDialog> dialog(new TabEditorDialog());
-    return *dialog;
+// Made on first use and kept between openings; made anew once its form
+// has gone with the editor's window.
+KeptDialog<TabEditorDialog>& Kept() {
+    static KeptDialog<TabEditorDialog> kept;
+    return kept;
 }
 
 }  // namespace
 
 bool EditTab(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight) {
     if (!tab) return false;
-    return Dialog().Edit(owner, status, tab, pictureWidth, pictureHeight);
+    return Kept().Get().Edit(owner, status, tab, pictureWidth, pictureHeight);
 }

@@ -1,6 +1,7 @@
 #include "SelectIconDialog.h"
 
 #include "Blend.h"
+#include "Handles.h"
 #include "Localisation.h"
 #include "ModalDialog.h"
 #include "PictureImageList.h"
@@ -13,22 +14,6 @@ namespace {
 
 // The room between two candidates, in 96-dpi pixels.
 constexpr int kIconGap = 12;
-
-// The image list ends with the dialog; the list view only borrows it
-// (LVS_SHAREIMAGELISTS), so that it is destroyed exactly once.
-class ImageListHandle {
-  public:
-    explicit ImageListHandle(HIMAGELIST list) : list_(list) {}
-    ~ImageListHandle() {
-        if (list_) ImageList_Destroy(list_);
-    }
-    ImageListHandle(const ImageListHandle&) = delete;
-    ImageListHandle& operator=(const ImageListHandle&) = delete;
-    HIMAGELIST get() const { return list_; }
-
-  private:
-    HIMAGELIST list_;
-};
 
 // Adds every candidate, so that image and candidate indices agree.
 bool AddCandidates(HIMAGELIST images, const std::vector<DIB*>& candidates, int32_t width, int32_t height,
@@ -50,7 +35,8 @@ class SelectIconDialog : public ModalDialog {
 
   private:
     bool OnInit() override {
-        if (!MakeSoftKeys(LocaleText(0), LocaleText(1))) return false;
+        // The image list ends with the dialog; the list view only borrows it
+        // (LVS_SHAREIMAGELISTS), so that it is destroyed exactly once.
         list_ = CreateWindowExW(0, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                                     LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS,
@@ -66,7 +52,7 @@ class SelectIconDialog : public ModalDialog {
         const int gap = ScaleX(scale(), kIconGap);
         ListView_SetIconSpacing(list_, width_ + gap, height_ + gap);
         AddItems();
-        FillContentArea();
+        // The frame's soft keys, Ok and Cancel, then a layout with their room.
         FocusWhenShown(list_);
         return true;
     }
@@ -96,30 +82,25 @@ class SelectIconDialog : public ModalDialog {
         return true;
     }
 
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-        if (message == WM_COMMAND) {
-            // Any command other than the confirm one closes without a choice;
-            // only clicks, menu items and accelerators are commands, other
-            // notifications from controls are not.
-            const WORD code = HIWORD(wParam);
-            if (code != 0 && code != 1) return false;
-            if (LOWORD(wParam) == IDOK) {
-                if (OnOk()) End(IDOK);
-            } else {
-                End(IDCANCEL);
-            }
-            result = 0;
-            return true;
+    // Any command other than the confirm one closes without a choice; only
+    // clicks, menu items and accelerators are commands, other notifications
+    // from controls are not.
+    bool OnCommand(int id, int code, HWND) override {
+        if (code != 0 && code != 1) return false;
+        if (id == IDOK) {
+            if (OnOk()) End(IDOK);
+        } else {
+            End(IDCANCEL);
         }
-        if (message == WM_NOTIFY) {
-            const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
-            if (header.hwndFrom != list_ || header.code != LVN_ITEMACTIVATE) return false;
-            // Activation chooses only when an item is selected.
-            if (SelectedItem() >= 0 && OnOk()) End(IDOK);
-            result = 0;
-            return true;
-        }
-        return false;
+        return true;
+    }
+
+    bool OnNotify(NMHDR* header, LRESULT& result) override {
+        if (header->hwndFrom != list_ || header->code != LVN_ITEMACTIVATE) return false;
+        // Activation chooses only when an item is selected.
+        if (SelectedItem() >= 0 && OnOk()) End(IDOK);
+        result = 0;
+        return true;
     }
 
     int SelectedItem() const { return ListView_GetNextItem(list_, -1, LVNI_SELECTED); }

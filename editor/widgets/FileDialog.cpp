@@ -81,9 +81,6 @@ class FileDialog : public ModalDialog {
           filters_(ParseFilters(filters)), proposedName_(LastPart(proposedName)) {
         if (filters_.size() > kMaxFilters) filters_.resize(kMaxFilters);
     }
-    ~FileDialog() override {
-        if (toolImages_) ImageList_Destroy(toolImages_);
-    }
 
     // The chosen file's full path, or empty.
     const std::wstring& result() const { return result_; }
@@ -92,7 +89,9 @@ class FileDialog : public ModalDialog {
     bool OnInit() override;
     bool OnOk() override;
     void OnSize() override { Layout(); }
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    SoftKeyTexts SoftKeys() const override;
+    bool OnCommand(int id, int code, HWND control) override;
+    bool OnNotify(NMHDR* header, LRESULT& result) override;
 
     void CreateControls();
     void CreateToolBar();
@@ -100,8 +99,7 @@ class FileDialog : public ModalDialog {
     void Layout();
     void FitColumns();
 
-    void OnCommand(UINT command);
-    LRESULT OnNotify(NMHDR* header);
+    void RunCommand(UINT command);
     void OnGetDisplayInfo(NMLVDISPINFOW* info);
     void OnSelectionChanged();
     bool Activate(int index);
@@ -119,7 +117,7 @@ class FileDialog : public ModalDialog {
     HWND list_ = nullptr;
     HWND toolBar_ = nullptr;
     HWND fileName_ = nullptr;
-    HIMAGELIST toolImages_ = nullptr;
+    ImageListHandle toolImages_;  // the tool bar borrows it
 
     FileDialogMode mode_;
     std::wstring folder_;  // with its trailing separator
@@ -143,10 +141,8 @@ bool FileDialog::OnInit() {
     InitCommonControlsEx(&controls);
     CreateControls();
     if (!list_ || !fileName_) return false;
-    const std::wstring& open = DialogText(mode_ == FileDialogMode::Save ? kSaveText : kOpenText);
-    if (!MakeSoftKeys(open, DialogText(kCancelText))) return false;
+    // The layout comes when the frame has made the soft keys.
     SetTexts();
-    Layout();
     SetWindowTextW(fileName_, proposedName_.c_str());
     Refresh(std::wstring());
     FocusWhenShown(fileName_);
@@ -207,15 +203,14 @@ void FileDialog::CreateToolBar() {
     // of the tool bar together (15-22 ms of its 16-29 ms, measured under
     // Wine), so it is done only where they must be enlarged.
     if (system && side != width) {
-        toolImages_ = ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 4, 0);
+        toolImages_.Reset(ImageList_Create(side, side, ILC_COLOR32 | ILC_MASK, 4, 0));
         for (int picture : pictures) {
-            HICON icon = ImageList_GetIcon(system, picture, ILD_NORMAL);
-            if (!icon || ImageList_AddIcon(toolImages_, icon) < 0)
-                ImageList_AddIcon(toolImages_, LoadIconW(nullptr, IDI_APPLICATION));
-            if (icon) DestroyIcon(icon);
+            IconHandle icon(ImageList_GetIcon(system, picture, ILD_NORMAL));
+            if (!icon || ImageList_AddIcon(toolImages_.get(), icon.get()) < 0)
+                ImageList_AddIcon(toolImages_.get(), LoadIconW(nullptr, IDI_APPLICATION));
         }
         SendMessageW(toolBar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(side, side));
-        SendMessageW(toolBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(toolImages_));
+        SendMessageW(toolBar_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(toolImages_.get()));
     }
     const UINT commands[4] = {kCmdUpLevel, kCmdViewMenu, kCmdSortMenu, kCmdTypeMenu};
     TBBUTTON buttons[4] = {};
@@ -229,9 +224,12 @@ void FileDialog::CreateToolBar() {
     SendMessageW(toolBar_, TB_AUTOSIZE, 0, 0);
 }
 
+SoftKeyTexts FileDialog::SoftKeys() const {
+    return {DialogText(mode_ == FileDialogMode::Save ? kSaveText : kOpenText), DialogText(kCancelText)};
+}
+
 void FileDialog::SetTexts() {
-    SetDlgItemTextW(hwnd(), kTextFolderLabel, DialogText(kFolderText).c_str());
-    SetDlgItemTextW(hwnd(), kTextFileLabel, DialogText(kFileText).c_str());
+    SetControlTexts({{kTextFolderLabel, kFolderText, L"", DialogText}, {kTextFileLabel, kFileText, L"", DialogText}});
     for (int column = 0; column < 4; ++column) {
         const std::wstring title = ListPart(kColumnList, column);
         LVCOLUMNW info = {};
@@ -322,24 +320,13 @@ void FileDialog::FitColumns() {
     }
 }
 
-bool FileDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    result = 0;
-    switch (message) {
-    case WM_COMMAND:
-        if (LOWORD(wParam) == kTextFilter && HIWORD(wParam) == STN_CLICKED) {
-            ShowToolMenu(kCmdTypeMenu);
-            return true;
-        }
-        OnCommand(LOWORD(wParam));
-        return true;
-    case WM_NOTIFY:
-        result = OnNotify(reinterpret_cast<NMHDR*>(lParam));
-        return true;
-    }
-    return false;
+bool FileDialog::OnCommand(int id, int code, HWND) {
+    if (id == kTextFilter && code == STN_CLICKED) ShowToolMenu(kCmdTypeMenu);
+    else RunCommand(static_cast<UINT>(id));
+    return true;
 }
 
-void FileDialog::OnCommand(UINT command) {
+void FileDialog::RunCommand(UINT command) {
     if (command == kCmdUpLevel) {
         const std::wstring parent = ParentFolder(folder_);
         if (!parent.empty()) {
@@ -380,10 +367,11 @@ void FileDialog::ShowToolMenu(UINT button) {
         GetWindowRect(GetDlgItem(hwnd(), kTextFilter), &place);
     }
     const UINT chosen = menu.Show(hwnd(), POINT{place.left, place.bottom});
-    if (chosen) OnCommand(chosen);
+    if (chosen) RunCommand(chosen);
 }
 
-LRESULT FileDialog::OnNotify(NMHDR* header) {
+bool FileDialog::OnNotify(NMHDR* header, LRESULT& result) {
+    result = 0;
     if (header->code == TTN_GETDISPINFOW) {
         // The buttons' hints, in button order.
         auto* tip = reinterpret_cast<NMTTDISPINFOW*>(header);
@@ -393,23 +381,23 @@ LRESULT FileDialog::OnNotify(NMHDR* header) {
             tip->lpszText = const_cast<wchar_t*>(cellText_.c_str());
             tip->hinst = nullptr;
         }
-        return 0;
+        return true;
     }
-    if (header->idFrom != static_cast<UINT_PTR>(kListFiles)) return 0;
+    if (header->idFrom != static_cast<UINT_PTR>(kListFiles)) return true;
     switch (header->code) {
     case LVN_GETDISPINFOW:
         OnGetDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(header));
-        return 0;
+        return true;
     case LVN_ITEMCHANGED: {
         auto* change = reinterpret_cast<NMLISTVIEW*>(header);
         if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED)) OnSelectionChanged();
-        return 0;
+        return true;
     }
     case LVN_ITEMACTIVATE:
         if (Activate(reinterpret_cast<NMITEMACTIVATE*>(header)->iItem)) End(IDOK);
-        return 0;
+        return true;
     }
-    return 0;
+    return true;
 }
 
 void FileDialog::OnGetDisplayInfo(NMLVDISPINFOW* info) {

@@ -114,6 +114,9 @@ HIMAGELIST MakeMarks(int side) {
     return marks;
 }
 
+// The font dialog's own table of texts.
+const std::wstring& FontText(int key) { return Locale().fontDialog.text[key]; }
+
 std::wstring WindowText(HWND window) {
     wchar_t text[256] = {};
     GetWindowTextW(window, text, 256);
@@ -138,10 +141,6 @@ std::vector<FontFamily> ScreenFontFamilies() {
 FontDialog::FontDialog(bool withSys, int extraLabelText)
     : ModalDialog(FrameStyle{kClassName, true, COLOR_WINDOW}), withSys_(withSys), extraLabelText_(extraLabelText) {}
 
-FontDialog::~FontDialog() {
-    if (marks_) ImageList_Destroy(marks_);
-}
-
 bool FontDialog::Show(HWND owner, const std::wstring& title, FontChoice& font) {
     initial_ = font;
     chosen_ = font;
@@ -155,12 +154,13 @@ bool FontDialog::OnOk() {
     return true;
 }
 
+// Ok and Cancel from the font dialog's own texts.
+SoftKeyTexts FontDialog::SoftKeys() const { return {FontText(0), FontText(1)}; }
+
 bool FontDialog::OnInit() {
     // The controls of an earlier showing are gone with its window.
     faces_ = nullptr;
     sample_ = nullptr;
-    if (!MakeSoftKeys(Locale().fontDialog.text[0], Locale().fontDialog.text[1])) return false;
-
     auto child = [&](const wchar_t* className, DWORD style, int id) {
         return Control(className, L"", style, id, 0, 0, 0, 0);
     };
@@ -171,8 +171,8 @@ bool FontDialog::OnInit() {
                    kListFace);
     if (!faces_) return false;
     SendMessageW(faces_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    if (!marks_) marks_ = MakeMarks(ScaleY(scale(), kMarkSide));
-    if (marks_) SendMessageW(faces_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(marks_));
+    if (!marks_) marks_.Reset(MakeMarks(ScaleY(scale(), kMarkSide)));
+    if (marks_) SendMessageW(faces_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(marks_.get()));
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH;
     column.cx = 100;
@@ -206,18 +206,18 @@ bool FontDialog::OnInit() {
 }
 
 void FontDialog::SetTexts() {
-    const auto& texts = Locale().fontDialog.text;
-    HWND dialog = hwnd();
-    SetDlgItemTextW(dialog, kTextFont, texts[2].c_str());
-    SetDlgItemTextW(dialog, kTextSize, texts[3].c_str());
-    SetDlgItemTextW(dialog, kTextColour, texts[4].c_str());
-    if (hasExtraColour()) SetDlgItemTextW(dialog, kTextExtraColour, (L" " + LocaleText(extraLabelText_)).c_str());
-    SetDlgItemTextW(dialog, kTextStyle, texts[5].c_str());
-    SetDlgItemTextW(dialog, kCheckBold, texts[6].c_str());
-    SetDlgItemTextW(dialog, kCheckItalic, texts[7].c_str());
-    SetDlgItemTextW(dialog, kCheckUnderline, texts[8].c_str());
-    SetDlgItemTextW(dialog, kCheckStrikeOut, texts[9].c_str());
-    SetDlgItemTextW(dialog, kTextPattern, texts[10].c_str());
+    SetControlTexts({{kTextFont, 2, L"", FontText},
+                     {kTextSize, 3, L"", FontText},
+                     {kTextColour, 4, L"", FontText},
+                     {kTextStyle, 5, L"", FontText},
+                     {kCheckBold, 6, L"", FontText},
+                     {kCheckItalic, 7, L"", FontText},
+                     {kCheckUnderline, 8, L"", FontText},
+                     {kCheckStrikeOut, 9, L"", FontText},
+                     {kTextPattern, 10, L"", FontText}});
+    // The second list's label, an interface text, stands a blank apart.
+    if (hasExtraColour())
+        SetDlgItemTextW(hwnd(), kTextExtraColour, (L" " + LocaleText(extraLabelText_)).c_str());
     // The labels' widths follow their texts.
     Layout();
 }
@@ -404,11 +404,11 @@ void FontDialog::DrawSample(const DRAWITEMSTRUCT& item) const {
     RestoreDC(dc, saved);
 }
 
-void FontDialog::OnCommand(int id, int code) {
+bool FontDialog::OnCommand(int id, int code, HWND) {
     switch (id) {
     case kEditSize:
         if (code == EN_CHANGE) RedrawSample();
-        return;
+        return true;
     case kComboColour:
     case kComboExtraColour:
     case kCheckBold:
@@ -416,31 +416,20 @@ void FontDialog::OnCommand(int id, int code) {
     case kCheckUnderline:
     case kCheckStrikeOut:
         RedrawSample();
-        return;
-    default:
-        return;
-    }
-}
-
-bool FontDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    result = 0;
-    switch (message) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
         return true;
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom == kListFace && header->code == LVN_ITEMCHANGED) RedrawSample();
-        return true;
-    }
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item->CtlID != kPaintSample) return false;
-        DrawSample(*item);
-        result = TRUE;
-        return true;
-    }
     default:
         return false;
     }
+}
+
+bool FontDialog::OnNotify(NMHDR* header, LRESULT& result) {
+    if (header->idFrom == kListFace && header->code == LVN_ITEMCHANGED) RedrawSample();
+    result = 0;
+    return true;
+}
+
+bool FontDialog::OnDrawItem(const DRAWITEMSTRUCT* item) {
+    if (item->CtlID != kPaintSample) return false;
+    DrawSample(*item);
+    return true;
 }

@@ -69,7 +69,6 @@ class FontDialog : public ModalDialog {
     // interface text that labels the second colour list (35 "Active:",
     // 36 "Shadow:"), or -1 for no second list.
     FontDialog(bool withSys, int extraLabelText);
-    ~FontDialog() override;
 
     // Shows the dialog over `owner` with `title` until Ok or Cancel. On Ok
     // `font` becomes what was chosen and the result is true; on Cancel
@@ -82,7 +81,10 @@ class FontDialog : public ModalDialog {
     bool OnInit() override;
     bool OnOk() override;
     void OnSize() override { Layout(); }
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    SoftKeyTexts SoftKeys() const override;
+    bool OnCommand(int id, int code, HWND control) override;
+    bool OnNotify(NMHDR* header, LRESULT& result) override;
+    bool OnDrawItem(const DRAWITEMSTRUCT* item) override;
     void Layout();
     void SetTexts();
     void FillFaces(const std::wstring& current);
@@ -90,7 +92,6 @@ class FontDialog : public ModalDialog {
     void Load(const FontChoice& font);
     FontChoice Read() const;
     void DrawSample(const DRAWITEMSTRUCT& item) const;
-    void OnCommand(int id, int code);
     // Not before the sample exists: a null window would repaint every one.
     void RedrawSample() const {
         if (sample_) InvalidateRect(sample_, nullptr, TRUE);
@@ -98,7 +99,7 @@ class FontDialog : public ModalDialog {
 
     HWND faces_ = nullptr;
     HWND sample_ = nullptr;
-    HIMAGELIST marks_ = nullptr;
+    ImageListHandle marks_;  // the list view borrows it
     NumberBox size_;
     ColourList colour_;
     ColourList extraColour_;
