@@ -1,5 +1,6 @@
 #include "AppletCache.h"
 
+#include "AppletDiskCache.h"
 #include "AppletReader.h"
 #include "AppletStream.h"
 #include "DialogScale.h"
@@ -24,15 +25,46 @@ constexpr DWORD kFileTimeLimitMs = 3000;
 // that never talks is rare.
 constexpr DWORD kStartTimeLimitMs = 10000;
 // No listing needs more entries; every one holds a picture.
-constexpr size_t kMaxEntries = 2048;
+constexpr size_t kMaxEntries = AppletDiskCache::kMaxEntries;
+
+using AppletDiskCache::Contents;
+using CachedFile = AppletDiskCache::File;
+
+// What one read of the applets works from, copied for the thread it runs on.
+struct RefreshJob {
+    AppletReaderJob job;  // owner, side and folders
+    uint16_t language = 0;
+    std::wstring reader;
+    DWORD fileLimit = 0;
+    std::wstring diskFile;
+    Contents disk;        // the list on disk, when it matched the key
+    bool diskValid = false;
+    HANDLE cancel = nullptr;
+};
+
+struct RefreshResult {
+    Contents contents;
+    FillReport report;
+};
 
 struct State {
     bool filled = false;
+    unsigned generation = 0;
     std::vector<AppletEntry> entries;
     FillReport report;
     std::vector<std::wstring> folders;  // empty: the product's
     DWORD fileLimit = 0;                // 0: the product's
     std::wstring reader;                // empty: beside the program
+    int side = 0;                       // 0: the screen's
+    uint16_t language = 0;              // 0: the system's
+    std::wstring diskFile;              // empty: none
+
+    // The background read of this run.
+    bool refreshStarted = false;
+    HANDLE thread = nullptr;
+    FileHandle cancel;
+    RefreshJob refreshJob;
+    RefreshResult refreshResult;
 };
 
 State& TheState() {
@@ -59,14 +91,26 @@ std::vector<std::wstring> ProductFolders(HWND owner) {
     return folders;
 }
 
+std::wstring JoinedPath(const AppletFile& file) {
+    if (file.folder.empty() || file.folder.back() == L'\\' || file.folder.back() == L'/') return file.folder + file.name;
+    return file.folder + L"\\" + file.name;
+}
+
+std::wstring NamePart(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
 enum class Outcome { Done, Failed };
 
-// One run of the helper from file `start` on. Adds what it sends to the
-// entries; `lastFile` is the index of the last file it started (-1: none).
+// One run of the helper from file `start` on. Adds each file it starts and
+// the applets it sends to `files`; `lastFile` is the index of the last file
+// it started (-1: none). `cancel`, when set, ends it at once.
 class Session {
   public:
-    Session(const std::wstring& reader, const AppletReaderJob& job, DWORD fileLimit, std::vector<AppletEntry>* entries)
-        : reader_(reader), job_(job), fileLimit_(fileLimit), entries_(entries) {}
+    Session(const std::wstring& reader, const AppletReaderJob& job, DWORD fileLimit, HANDLE cancel,
+            std::vector<CachedFile>* files, size_t* entries)
+        : reader_(reader), job_(job), fileLimit_(fileLimit), cancel_(cancel), files_(files), entries_(entries) {}
 
     Outcome Run();
     long long lastFile() const { return lastFile_; }
@@ -82,7 +126,9 @@ class Session {
     std::wstring reader_;
     AppletReaderJob job_;
     DWORD fileLimit_;
-    std::vector<AppletEntry>* entries_;
+    HANDLE cancel_;
+    std::vector<CachedFile>* files_;
+    size_t* entries_;  // applets over all files so far
 
     FileHandle pipe_;
     FileHandle process_;
@@ -154,21 +200,14 @@ bool Session::TakeApplet(const AppletStream::Record& record) {
     if (file_.empty() || (long long)record.number <= lastNumber_) return false;
     if (record.side != 0 && record.side != job_.side) return false;
     lastNumber_ = record.number;
-    if (entries_->size() >= kMaxEntries) return true;
-    AppletEntry entry;
-    entry.name = record.text;
-    entry.file = file_;
-    entry.number = (int)record.number;
-    if (record.side > 0) {
-        entry.picture = NewDIB(record.side, record.side, 32);
-        if (entry.picture && entry.picture->bits && ScanLineSize(entry.picture) == record.side * 4) {
-            memcpy(entry.picture->bits, record.pixels.data(), record.pixels.size());
-        } else {
-            FreeDIB(entry.picture);
-            entry.picture = nullptr;
-        }
-    }
-    entries_->push_back(std::move(entry));
+    if (*entries_ >= kMaxEntries) return true;
+    AppletDiskCache::Applet applet;
+    applet.number = record.number;
+    applet.name = record.text;
+    applet.side = record.side;
+    applet.pixels = record.pixels;
+    files_->back().applets.push_back(std::move(applet));
+    ++*entries_;
     return true;
 }
 
@@ -190,6 +229,8 @@ bool Session::TakeRecords() {
             lastFile_ = record.index;
             file_ = record.text;
             lastNumber_ = -1;
+            files_->push_back(CachedFile());
+            files_->back().path = record.text;
             deadline_ = GetTickCount() + fileLimit_;
             break;
         case AppletStream::Kind::Applet:
@@ -230,17 +271,19 @@ Outcome Session::Run() {
             if (GetLastError() != ERROR_IO_PENDING) break;  // the helper has gone
             pending = true;
         }
-        HANDLE waits[2] = {event_.get(), process_.get()};
-        const DWORD count = processEnded ? 1 : 2;
+        HANDLE waits[3] = {event_.get(), cancel_, process_.get()};
+        const DWORD count = processEnded ? 2 : 3;
         // Only sent messages are handled while waiting: an applet may send
         // its owner (our window) a message and wait for the answer.
         const DWORD woke = MsgWaitForMultipleObjects(count, waits, FALSE, remaining, QS_SENDMESSAGE);
-        if (woke == WAIT_OBJECT_0) {
+        if (woke == WAIT_OBJECT_0 + 1) {
+            break;  // the editor ends or the cache is configured anew
+        } else if (woke == WAIT_OBJECT_0) {
             pending = false;
             if (!GetOverlappedResult(pipe_.get(), &overlapped, &got, FALSE)) break;  // broken: it has gone
             decoder_.Feed(buffer.data(), got);
             healthy = TakeRecords();
-        } else if (woke == WAIT_OBJECT_0 + 1 && !processEnded) {
+        } else if (woke == WAIT_OBJECT_0 + 2 && !processEnded) {
             // Ended: what it wrote is still in the pipe; the read gets it, or
             // the broken pipe, soon. A child of an applet holding the pipe
             // open gets a short while only.
@@ -278,39 +321,240 @@ void FreeEntries(std::vector<AppletEntry>& entries) {
     entries.clear();
 }
 
-}  // namespace
+// The files of the listing whose entries the list on disk holds for their
+// time and size: by index into the listing, the disk's file or none.
+std::vector<const CachedFile*> KeptFiles(const RefreshJob& job, const std::vector<AppletFile>& listing,
+                                         const std::vector<AppletDiskCache::Stamp>& stamps,
+                                         const std::vector<bool>& stamped) {
+    std::vector<const CachedFile*> kept(listing.size(), nullptr);
+    if (!job.diskValid) return kept;
+    for (size_t i = 0; i < listing.size(); i++) {
+        if (!stamped[i]) continue;
+        const std::wstring path = JoinedPath(listing[i]);
+        for (const CachedFile& file : job.disk.files)
+            if (file.stamp == stamps[i] && _wcsicmp(file.path.c_str(), path.c_str()) == 0) {
+                kept[i] = &file;
+                break;
+            }
+    }
+    return kept;
+}
 
-void Fill(HWND owner) {
-    State& state = TheState();
-    if (state.filled) return;
-    state.filled = true;
-    state.report = FillReport();
-    const DWORD started = GetTickCount();
-
-    AppletReaderJob job;
-    job.owner = owner;
-    job.side = RoundHalfEven(32.0 * ScreenScale().y);
-    if (job.side < 1) job.side = 1;
-    if (job.side > AppletStream::kMaxSide) job.side = AppletStream::kMaxSide;
-    job.folders = state.folders.empty() ? ProductFolders(owner) : state.folders;
-    if (job.folders.size() > kMaxReaderFolders) job.folders.resize(kMaxReaderFolders);
-    const std::wstring reader = state.reader.empty() ? ProgramFolder() + L"qopApplets.exe" : state.reader;
-    const DWORD fileLimit = state.fileLimit ? state.fileLimit : kFileTimeLimitMs;
-
+// Runs the helper, started again after each file that cost it its life,
+// over the files of `job`; what it read, by file name.
+std::vector<CachedFile> ReadWithHelper(const RefreshJob& refresh, AppletReaderJob job, FillReport* report) {
+    std::vector<CachedFile> read;
+    size_t entries = 0;
     for (int run = 0; run <= kMaxRestarts; run++) {
-        Session session(reader, job, fileLimit, &state.entries);
-        state.report.helperStarts++;
+        if (WaitForSingleObject(refresh.cancel, 0) == WAIT_OBJECT_0) break;
+        Session session(refresh.reader, job, refresh.fileLimit, refresh.cancel, &read, &entries);
+        report->helperStarts++;
         if (session.Run() == Outcome::Done) break;
+        if (WaitForSingleObject(refresh.cancel, 0) == WAIT_OBJECT_0) break;
         // The file it was reading is lost; the next run starts after it.
         // A helper that died before starting a file would only die again.
         if (session.lastFile() < (long long)job.start) break;
-        state.report.filesLost++;
+        report->filesLost++;
         job.start = (uint32_t)session.lastFile() + 1;
     }
-    state.report.milliseconds = GetTickCount() - started;
+    return read;
+}
+
+// One read of the applets: the files of the listing kept from the list on
+// disk when their time and size are unchanged, the others read by the
+// helper; a file it never reached is left out (and read at the next run).
+// Writes the list to disk when it differs from what was there.
+RefreshResult Refresh(const RefreshJob& refresh) {
+    RefreshResult result;
+    const DWORD started = GetTickCount();
+    result.report.diskRead = refresh.diskValid;
+    result.contents.key.side = refresh.job.side;
+    result.contents.key.language = refresh.language;
+    const std::vector<AppletFile> listing = ListAppletFiles(refresh.job.folders);
+    std::vector<AppletDiskCache::Stamp> stamps(listing.size());
+    std::vector<bool> stamped(listing.size(), false);
+    for (size_t i = 0; i < listing.size(); i++) stamped[i] = AppletDiskCache::StampOf(JoinedPath(listing[i]), &stamps[i]);
+    const std::vector<const CachedFile*> kept = KeptFiles(refresh, listing, stamps, stamped);
+
+    AppletReaderJob job = refresh.job;
+    for (size_t i = 0; i < listing.size(); i++)
+        if (!kept[i]) job.only.push_back(listing[i].name);
+    std::vector<CachedFile> read;
+    if (!job.only.empty()) {
+        result.report.filesAsked = job.only.size() <= kMaxReaderOnly ? (int)job.only.size() : 0;
+        if (job.only.size() > kMaxReaderOnly) job.only.clear();
+        read = ReadWithHelper(refresh, job, &result.report);
+    }
+
+    // The listing's order, whichever way each file's entries came.
+    for (size_t i = 0; i < listing.size(); i++) {
+        CachedFile file;
+        if (kept[i]) {
+            file = *kept[i];
+            result.report.filesKept++;
+        } else {
+            const CachedFile* found = nullptr;
+            for (const CachedFile& candidate : read)
+                if (_wcsicmp(candidate.path.c_str(), listing[i].name.c_str()) == 0) found = &candidate;
+            if (!found) continue;
+            file = *found;
+            // A file whose stamp could not be read is read again next time.
+            file.stamp = stamped[i] ? stamps[i] : AppletDiskCache::Stamp();
+        }
+        file.path = JoinedPath(listing[i]);
+        result.contents.files.push_back(std::move(file));
+    }
+    const bool same = refresh.diskValid && read.empty() && result.contents.files.size() == refresh.disk.files.size();
+    if (!refresh.diskFile.empty() && !same)
+        result.report.diskWritten = AppletDiskCache::Save(refresh.diskFile, result.contents);
+    result.report.milliseconds = GetTickCount() - started;
+    return result;
+}
+
+// The entries of a list, with their pictures made here: DIB sections are
+// made on the thread that draws them.
+std::vector<AppletEntry> MakeEntries(const Contents& contents) {
+    std::vector<AppletEntry> entries;
+    for (const CachedFile& file : contents.files) {
+        const std::wstring name = NamePart(file.path);
+        for (const AppletDiskCache::Applet& applet : file.applets) {
+            if (entries.size() >= kMaxEntries) return entries;
+            AppletEntry entry;
+            entry.name = applet.name;
+            entry.file = name;
+            entry.number = (int)applet.number;
+            if (applet.side > 0) {
+                entry.picture = NewDIB(applet.side, applet.side, 32);
+                if (entry.picture && entry.picture->bits && ScanLineSize(entry.picture) == applet.side * 4 &&
+                    applet.pixels.size() == (size_t)applet.side * applet.side * 4) {
+                    memcpy(entry.picture->bits, applet.pixels.data(), applet.pixels.size());
+                } else {
+                    FreeDIB(entry.picture);
+                    entry.picture = nullptr;
+                }
+            }
+            entries.push_back(std::move(entry));
+        }
+    }
+    return entries;
+}
+
+void Take(State& state, const Contents& contents) {
+    FreeEntries(state.entries);
+    state.entries = MakeEntries(contents);
+    state.filled = true;
+    state.generation++;
+}
+
+HANDLE CancelEvent(State& state) {
+    if (!state.cancel) state.cancel = FileHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    return state.cancel.get();
+}
+
+// What a read of this run works from; the list on disk is read here.
+RefreshJob MakeJob(State& state, HWND owner) {
+    RefreshJob refresh;
+    refresh.job.owner = owner;
+    int side = state.side ? state.side : RoundHalfEven(32.0 * ScreenScale().y);
+    if (side < 1) side = 1;
+    if (side > AppletStream::kMaxSide) side = AppletStream::kMaxSide;
+    refresh.job.side = side;
+    refresh.job.folders = state.folders.empty() ? ProductFolders(owner) : state.folders;
+    if (refresh.job.folders.size() > kMaxReaderFolders) refresh.job.folders.resize(kMaxReaderFolders);
+    refresh.language = state.language ? state.language : GetUserDefaultUILanguage();
+    refresh.reader = state.reader.empty() ? ProgramFolder() + L"qopApplets.exe" : state.reader;
+    refresh.fileLimit = state.fileLimit ? state.fileLimit : kFileTimeLimitMs;
+    refresh.diskFile = state.diskFile;
+    refresh.cancel = CancelEvent(state);
+    if (!refresh.diskFile.empty()) {
+        // Damaged, foreign or of another key: read as no list at all.
+        refresh.diskValid = AppletDiskCache::Load(refresh.diskFile, &refresh.disk) == AppletDiskCache::Error::None &&
+                            refresh.disk.key.side == side && refresh.disk.key.language == refresh.language;
+        if (!refresh.diskValid) refresh.disk = Contents();
+    }
+    return refresh;
+}
+
+DWORD WINAPI RefreshThread(void*) {
+    State& state = TheState();
+    state.refreshResult = Refresh(state.refreshJob);
+    return 0;
+}
+
+// Waits for the background read, answering the messages other threads
+// send meanwhile (an applet may send its owner one and wait for it).
+void JoinThread(State& state) {
+    if (!state.thread) return;
+    while (MsgWaitForMultipleObjects(1, &state.thread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    CloseHandle(state.thread);
+    state.thread = nullptr;
+}
+
+void TakeRefresh(State& state) {
+    JoinThread(state);
+    state.report = state.refreshResult.report;
+    Take(state, state.refreshResult.contents);
+    state.refreshResult = RefreshResult();
+    state.refreshJob = RefreshJob();
+}
+
+// Ends a read that runs, its list unused.
+void CancelRefresh(State& state) {
+    if (!state.thread) return;
+    SetEvent(CancelEvent(state));
+    JoinThread(state);
+    ResetEvent(state.cancel.get());
+    state.refreshResult = RefreshResult();
+    state.refreshJob = RefreshJob();
+}
+
+}  // namespace
+
+void SetDiskFile(const std::wstring& path) { TheState().diskFile = path; }
+
+void StartRefresh(HWND owner) {
+    State& state = TheState();
+    if (state.refreshStarted) return;
+    state.refreshStarted = true;
+    state.refreshJob = MakeJob(state, owner);
+    state.thread = CreateThread(nullptr, 0, RefreshThread, nullptr, 0, nullptr);
+    if (!state.thread) state.refreshJob = RefreshJob();  // Fill reads on its own
+}
+
+void Fill(HWND owner) {
+    State& state = TheState();
+    if (state.thread) {
+        if (WaitForSingleObject(state.thread, 0) == WAIT_OBJECT_0) {
+            TakeRefresh(state);
+        } else if (!state.filled && state.refreshJob.diskValid) {
+            // The list as the last run left it, until the fresh one is done.
+            state.report = FillReport();
+            state.report.diskRead = true;
+            Take(state, state.refreshJob.disk);
+        } else if (!state.filled) {
+            TakeRefresh(state);
+        }
+        return;
+    }
+    if (state.filled) return;
+    const RefreshResult result = Refresh(MakeJob(state, owner));
+    state.report = result.report;
+    Take(state, result.contents);
 }
 
 bool Filled() { return TheState().filled; }
+
+void FinishRefresh() {
+    State& state = TheState();
+    if (state.thread) TakeRefresh(state);
+}
+
+bool RefreshPending() { return TheState().thread != nullptr; }
+
+unsigned Generation() { return TheState().generation; }
 
 const std::vector<AppletEntry>& Entries() { return TheState().entries; }
 
@@ -320,18 +564,35 @@ const AppletEntry* Find(const std::wstring& file, int number) {
     return nullptr;
 }
 
-void Free() { FreeEntries(TheState().entries); }
+void Free() {
+    State& state = TheState();
+    CancelRefresh(state);
+    FreeEntries(state.entries);
+    state.generation++;
+}
 
 const FillReport& LastFill() { return TheState().report; }
 
 void Configure(const std::vector<std::wstring>& folders, DWORD fileTimeLimitMs, const std::wstring& readerPath) {
     State& state = TheState();
+    CancelRefresh(state);
     FreeEntries(state.entries);
     state.filled = false;
+    state.generation++;
+    state.refreshStarted = false;
     state.report = FillReport();
     state.folders = folders;
     state.fileLimit = fileTimeLimitMs;
     state.reader = readerPath;
+    state.side = 0;
+    state.language = 0;
+    state.diskFile.clear();
+}
+
+void ConfigureKey(int side, uint16_t language) {
+    State& state = TheState();
+    state.side = side;
+    state.language = language;
 }
 
 void ResetConfiguration() { Configure({}, 0, L""); }

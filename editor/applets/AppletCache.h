@@ -1,8 +1,11 @@
 // The editor's list of Control Panel applets: name, picture, file name and
-// number within the file of every applet found, read once per run. The
-// applets are someone else's code, so they are read by a helper program of
-// ours with a time limit: an applet that crashes or hangs costs its own
-// file's entries, never the editor with the user's unsaved launcher.
+// number within the file of every applet found. The applets are someone
+// else's code, so they are read by a helper program of ours with a time
+// limit: an applet that crashes or hangs costs its own file's entries, never
+// the editor with the user's unsaved launcher. What was read is kept on disk
+// (AppletDiskCache.h), so that a run reads only the files that changed, in
+// the background after the editor's first paint, and shows the list kept on
+// disk until then.
 #pragma once
 
 #include "Dib.h"
@@ -21,18 +24,37 @@ struct AppletEntry {
 
 namespace AppletCache {
 
-// Reads the applets the first time it is called in a run (the Windows
-// folder first, then the system folder); later calls change nothing.
-// `owner` is the window the applets are given as their parent.
+// Where the list is kept between runs (the editor's data folder); empty:
+// nowhere, every run reads every file.
+void SetDiskFile(const std::wstring& path);
+
+// Starts reading, in the background, the files that changed since the list
+// on disk was written (new, changed or gone files), once per run; the list on
+// disk is read here, at once. The fresh list is written to disk when it is
+// done and taken by the next Fill. `owner` is the applets' parent window.
+void StartRefresh(HWND owner);
+// The list for the action dialog's opening (the Windows folder first, then
+// the system folder). When a background read has finished, its fresh list
+// is taken; while it runs, the list read from disk serves, or, when there is
+// none, Fill waits for the read. Without a background read, the first call
+// of a run reads the changed files itself; later calls change nothing.
 void Fill(HWND owner);
 bool Filled();
+// Waits for a background read, if one runs, and takes its list.
+void FinishRefresh();
+// A background read started this run and not yet taken.
+bool RefreshPending();
+// Counts the times the entries were replaced: a list that shows them fills
+// its rows again when it changed.
+unsigned Generation();
 // Every entry in the order found; empty before Fill.
 const std::vector<AppletEntry>& Entries();
 // The first entry whose file equals `file` exactly (case-sensitive) and
 // whose number is `number`; none when there is no such entry or the cache
 // was never filled.
 const AppletEntry* Find(const std::wstring& file, int number);
-// Frees the pictures and forgets the entries (at the end of the run).
+// Ends a background read and frees the pictures and forgets the entries
+// (at the end of the run).
 void Free();
 
 // A helper that crashes, hangs or sends damage is started again after the
@@ -44,6 +66,10 @@ constexpr int kMaxRestarts = 8;
 struct FillReport {
     int helperStarts = 0;    // times the helper program was started
     int filesLost = 0;       // files whose helper crashed, hung or sent damage
+    int filesAsked = 0;      // files the helper was asked to read (0: all of them)
+    int filesKept = 0;       // files whose entries came from the list on disk
+    bool diskRead = false;   // the list on disk was read and matched this run
+    bool diskWritten = false;  // the fresh list was written to disk
     DWORD milliseconds = 0;  // the whole fill
 };
 const FillReport& LastFill();
@@ -53,7 +79,11 @@ const FillReport& LastFill();
 // folders, allows `fileTimeLimitMs` per file instead of the product's limit
 // (0 keeps it) and starts `readerPath` instead of the qopApplets.exe beside
 // the program (empty keeps it). Forgets what was read, so Fill reads again.
+// Also forgets the disk file and the key below.
 void Configure(const std::vector<std::wstring>& folders, DWORD fileTimeLimitMs, const std::wstring& readerPath);
+// The picture side and the language the list is read for and kept on disk
+// with, instead of the screen's and the system's (0 keeps them).
+void ConfigureKey(int side, uint16_t language);
 // Back to the product's folders, limit and helper, with nothing read.
 void ResetConfiguration();
 // The time one applet file may take before its helper is ended.

@@ -30,6 +30,14 @@ std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
     return folder + L"\\" + name;
 }
 
+bool BareFileName(const wchar_t* name) {
+    const size_t length = wcslen(name);
+    if (length == 0 || length >= MAX_PATH || wcscmp(name, L".") == 0 || wcscmp(name, L"..") == 0) return false;
+    for (const wchar_t* c = name; *c; c++)
+        if (*c < 0x20 || *c == L'\\' || *c == L'/' || *c == L':' || *c == L'"') return false;
+    return true;
+}
+
 bool EndsWithCpl(const std::wstring& name) {
     return name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".cpl") == 0;
 }
@@ -46,6 +54,10 @@ std::wstring AppletReaderCommandLine(const std::wstring& program, const AppletRe
         if (!quoted.empty() && quoted.back() == L'\\') quoted += L'\\';
         line += L" \"" + quoted + L"\"";
     }
+    if (!job.only.empty()) {
+        line += L" /only";
+        for (const std::wstring& name : job.only) line += L" \"" + name + L"\"";
+    }
     return line;
 }
 
@@ -54,7 +66,13 @@ bool ParseAppletReaderCommandLine(const wchar_t* commandLine, AppletReaderJob* j
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
     if (!arguments) return false;
-    bool ok = count >= 4 && (size_t)(count - 4) <= kMaxReaderFolders;
+    // The folders end where the names begin; a folder is a full path, so
+    // none reads "/only".
+    int folderEnd = 4;
+    while (folderEnd < count && wcscmp(arguments[folderEnd], L"/only") != 0) folderEnd++;
+    const int names = folderEnd < count ? count - folderEnd - 1 : 0;
+    bool ok = count >= 4 && (size_t)(folderEnd - 4) <= kMaxReaderFolders && (size_t)names <= kMaxReaderOnly &&
+              (folderEnd == count || names > 0);
     uint64_t owner = 0, side = 0, start = 0;
     ok = ok && ParseNumber(arguments[1], UINTPTR_MAX, &owner) && ParseNumber(arguments[2], 255, &side) && side >= 1 &&
          ParseNumber(arguments[3], 1000000, &start);
@@ -63,12 +81,20 @@ bool ParseAppletReaderCommandLine(const wchar_t* commandLine, AppletReaderJob* j
         job->side = (int)side;
         job->start = (uint32_t)start;
         job->folders.clear();
-        for (int i = 4; i < count; i++) {
+        job->only.clear();
+        for (int i = 4; i < folderEnd; i++) {
             if (!arguments[i][0] || wcslen(arguments[i]) >= MAX_PATH) {
                 ok = false;
                 break;
             }
             job->folders.push_back(arguments[i]);
+        }
+        for (int i = folderEnd + 1; ok && i < count; i++) {
+            if (!BareFileName(arguments[i])) {
+                ok = false;
+                break;
+            }
+            job->only.push_back(arguments[i]);
         }
     }
     LocalFree(arguments);
@@ -94,6 +120,18 @@ std::vector<AppletFile> ListAppletFiles(const std::vector<std::wstring>& folders
         FindClose(find);
     }
     return files;
+}
+
+std::vector<AppletFile> OnlyNamed(const std::vector<AppletFile>& files, const std::vector<std::wstring>& only) {
+    if (only.empty()) return files;
+    std::vector<AppletFile> named;
+    for (const AppletFile& file : files)
+        for (const std::wstring& name : only)
+            if (_wcsicmp(file.name.c_str(), name.c_str()) == 0) {
+                named.push_back(file);
+                break;
+            }
+    return named;
 }
 
 int ReadAppletFile(const std::wstring& path, HWND owner, int side, const std::function<void(const AppletInfo&)>& found) {

@@ -67,7 +67,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     std::vector<uint8_t> bytes;
     AppletStream::PutHeader(bytes);
     Send(bytes);
-    const std::vector<AppletFile> files = ListAppletFiles(job.folders);
+    const std::vector<AppletFile> files = OnlyNamed(ListAppletFiles(job.folders), job.only);
     // Applets link the common system libraries that the editor's process
     // holds anyway; held here for the helper's life, they are loaded once
     // instead of with and after every file (measured: a tenth of the fill).

@@ -479,14 +479,38 @@ TEST(AppletReaderCommandLineTest, AJobReadsBackAsMade) {
     EXPECT_EQ(back.side, 64);
     EXPECT_EQ(back.start, 7u);
     EXPECT_EQ(back.folders, job.folders);
+    EXPECT_TRUE(back.only.empty());
+
+    // The files that changed, by name.
+    job.only = {L"one.cpl", L"a name with spaces.cpl"};
+    ASSERT_TRUE(ParseAppletReaderCommandLine(AppletReaderCommandLine(L"C:\\p q\\qopApplets.exe", job).c_str(), &back));
+    EXPECT_EQ(back.folders, job.folders);
+    EXPECT_EQ(back.only, job.only);
+}
+
+TEST(AppletReaderCommandLineTest, OnlyTheNamedFilesAreListedInTheirOrder) {
+    const std::vector<AppletFile> files = {{L"C:\\w", L"a.cpl"}, {L"C:\\w", L"B.cpl"}, {L"C:\\s", L"c.cpl"}};
+    const auto names = [](const std::vector<AppletFile>& listed) {
+        std::vector<std::wstring> out;
+        for (const AppletFile& file : listed) out.push_back(file.folder + L"|" + file.name);
+        return out;
+    };
+    EXPECT_EQ(names(OnlyNamed(files, {})), (std::vector<std::wstring>{L"C:\\w|a.cpl", L"C:\\w|B.cpl", L"C:\\s|c.cpl"}));
+    // Compared as the file system compares names; the listing's order holds.
+    EXPECT_EQ(names(OnlyNamed(files, {L"c.cpl", L"b.CPL"})), (std::vector<std::wstring>{L"C:\\w|B.cpl", L"C:\\s|c.cpl"}));
+    EXPECT_TRUE(OnlyNamed(files, {L"d.cpl"}).empty());
 }
 
 TEST(AppletReaderCommandLineTest, BadCommandLinesAreRefused) {
     std::wstring many = L"x 0 32 0";
     for (int i = 0; i < 17; i++) many += L" C:\\f";
+    std::wstring manyNames = L"x 0 32 0 C:\\f /only";
+    for (int i = 0; i < 65; i++) manyNames += L" a" + std::to_wstring(i) + L".cpl";
     for (const std::wstring& line : std::vector<std::wstring>{
              L"", L"x", L"x 0 32", L"x 0 0 0", L"x 0 256 0", L"x 0 32 -1", L"x 0 3a2 0", L"x h 32 0",
-             L"x 0 32 99999999999", L"x 99999999999999999999999 32 0", L"x 0 32 0 \"\"", many}) {
+             L"x 0 32 99999999999", L"x 99999999999999999999999 32 0", L"x 0 32 0 \"\"", many,
+             // names that are paths, or no names after the mark
+             L"x 0 32 0 C:\\f /only C:\\f\\a.cpl", L"x 0 32 0 C:\\f /only ..", L"x 0 32 0 C:\\f /only", manyNames}) {
         AppletReaderJob job;
         EXPECT_FALSE(ParseAppletReaderCommandLine(line.c_str(), &job)) << std::string(line.begin(), line.end());
     }
