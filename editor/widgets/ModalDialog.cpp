@@ -17,6 +17,9 @@ namespace {
 constexpr int kFrameScrollBar = 0x7FF0;
 // One step of the scroll bar's arrows and of the wheel, in 96-dpi units.
 constexpr int kScrollLine = 20;
+// The room kept above and below a control scrolled into sight, in 96-dpi
+// units: a dialog's margin.
+constexpr int kScrollMargin = 4;
 
 // The dialogs' text height in 96-dpi pixels (9 points).
 constexpr int kFontUnits = 12;
@@ -58,6 +61,9 @@ ModalDialog::~ModalDialog() {
 }
 
 INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
+    const bool ahead = ahead_;
+    ahead_ = false;
+    if (ahead && (running_ || hwnd_ || !style_.keep)) return IDCANCEL;
     if (running_ || (hwnd_ && !style_.keep) || !style_.className) return -1;
     owner_ = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
     formerForeground_ = GetForegroundWindow();
@@ -91,6 +97,7 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
         ownSoftKeys_ = false;
         texts_.clear();
         contentHeight_ = scrollY_ = placedAt_ = 0;
+        scrolls_ = false;
         formLost_ = false;
         if (!Create(title)) {
             if (hwnd_) {
@@ -99,6 +106,13 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
                 finishing_ = false;
             }
             return -1;
+        }
+        if (ahead) {
+            // Made and left hidden; the next Run reopens it.
+            owner_ = nullptr;
+            formerForeground_ = nullptr;
+            focus_ = nullptr;
+            return IDCANCEL;
         }
     }
     running_ = true;
@@ -361,7 +375,7 @@ RECT ModalDialog::ContentArea() const {
     RECT bar = {};
     if (softKeys_ && GetWindowRect(softKeys_, &bar)) area.bottom -= bar.bottom - bar.top;
     if (area.bottom < area.top) area.bottom = area.top;
-    if (scrollBar_ && IsWindowVisible(scrollBar_)) area.right = std::max(area.left, area.right - GetSystemMetrics(SM_CXVSCROLL));
+    if (scrolls_) area.right = std::max(area.left, area.right - GetSystemMetrics(SM_CXVSCROLL));
     return area;
 }
 
@@ -384,10 +398,9 @@ void ModalDialog::Relayout() {
 // After a layout that placed the controls unscrolled: the scroll bar for
 // the content's height, and the controls moved to the scroll position.
 void ModalDialog::LaidOut() {
-    const bool hadBar = scrollBar_ && IsWindowVisible(scrollBar_);
+    const bool hadBar = scrolls_;
     FitScrollBar();
-    const bool hasBar = scrollBar_ && IsWindowVisible(scrollBar_);
-    if (hadBar != hasBar) {
+    if (hadBar != scrolls_) {
         // The bar's column changed the content's width: once more at the
         // width left, which the bar keeps.
         MoveContent(-placedAt_);
@@ -410,9 +423,13 @@ void ModalDialog::FitScrollBar() {
                                      GetModuleHandleW(nullptr), nullptr);
         PlaceSoftKeys();
     }
-    if (scrollBar_) ShowWindow(scrollBar_, scrolls ? SW_SHOWNA : SW_HIDE);
+    // Its column is the content's less from now on, also while the dialog
+    // is not yet on the screen.
+    scrolls_ = scrolls && scrollBar_;
+    if (scrollBar_) ShowWindow(scrollBar_, scrolls_ ? SW_SHOWNA : SW_HIDE);
     scrollY_ = scrolls ? std::min(std::max(0, scrollY_), contentHeight_ - room) : 0;
     if (!scrollBar_ || !scrolls) return;
+    ClipContent();
     SCROLLINFO info = {};
     info.cbSize = sizeof(info);
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -432,6 +449,16 @@ void ModalDialog::ScrollTo(int offset) {
     MoveContent(scrollY_ - placedAt_);
 }
 
+// Content that scrolls lies partly under the soft keys: every control is
+// drawn only where no window above it lies (the soft keys and the scroll bar
+// are at the top), so that none paints over them.
+void ModalDialog::ClipContent() const {
+    for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+        if (!(style & WS_CLIPSIBLINGS)) SetWindowLongPtrW(child, GWL_STYLE, style | WS_CLIPSIBLINGS);
+    }
+}
+
 // Moves every control but the soft keys and the scroll bar up by `dy` and
 // paints the dialog again.
 void ModalDialog::MoveContent(int dy) {
@@ -444,10 +471,6 @@ void ModalDialog::MoveContent(int dy) {
         RECT place = {};
         GetWindowRect(child, &place);
         MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&place), 2);
-        // Drawn only within its own place, so that a control scrolled under
-        // the soft keys never paints over them.
-        const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
-        if (!(style & WS_CLIPSIBLINGS)) SetWindowLongPtrW(child, GWL_STYLE, style | WS_CLIPSIBLINGS);
         const UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
         if (moves) moves = DeferWindowPos(moves, child, nullptr, place.left, place.top - dy, 0, 0, flags);
         else SetWindowPos(child, nullptr, place.left, place.top - dy, 0, 0, flags);
@@ -495,8 +518,12 @@ void ModalDialog::ScrollIntoView(HWND control) {
     RECT place = {};
     GetWindowRect(control, &place);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&place), 2);
-    const RECT area = ContentArea();
-    // Its top stays in sight when it is taller than the room.
+    RECT area = ContentArea();
+    // With a margin's room around it, so that a control at the top or the
+    // bottom of the content brings the content's end along; its top stays in
+    // sight when it is taller than the room.
+    const int margin = ScaleY(scale(), kScrollMargin);
+    if (area.bottom - area.top > 2 * margin) InflateRect(&area, 0, -margin);
     if (place.bottom > area.bottom) ScrollBy(std::min<int>(place.bottom - area.bottom, place.top - area.top));
     else if (place.top < area.top) ScrollBy(place.top - area.top);
 }

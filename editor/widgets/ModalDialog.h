@@ -74,6 +74,12 @@ class ModalDialog {
     // The dialog's window while it is shown.
     HWND hwnd() const { return hwnd_; }
 
+    // For a kept dialog whose window is not made yet: the next Run makes it
+    // (OnInit) hidden and returns IDCANCEL at once, showing nothing, so that
+    // the first opening the user sees costs what a reopen costs. The editor
+    // does this at idle after its first paint.
+    void MakeAheadAtNextRun() { ahead_ = true; }
+
   protected:
     // Makes the controls and the soft keys; false ends the dialog with -1.
     virtual bool OnInit() = 0;
@@ -165,6 +171,7 @@ class ModalDialog {
     void LaidOut();
     void FitScrollBar();
     void MoveContent(int dy);
+    void ClipContent() const;
     void ScrollBy(int delta) { ScrollTo(scrollY_ + delta); }
     void OnScrollBar(int request);
     void FollowFocus();
@@ -190,6 +197,7 @@ class ModalDialog {
     HWND formerForeground_ = nullptr;  // brought back when there is no owner
     bool initialised_ = false;
     bool running_ = false;
+    bool ahead_ = false;  // the next Run makes the window only
     bool done_ = false;
     bool finishing_ = false;   // the frame itself destroys the window
     bool formLost_ = false;    // the window went with its owner
@@ -200,6 +208,7 @@ class ModalDialog {
     int contentHeight_ = 0;
     int scrollY_ = 0;
     int placedAt_ = 0;         // the offset the controls sit at now
+    bool scrolls_ = false;     // the scroll bar is shown and takes its column
     bool laying_ = false;
     HWND followed_ = nullptr;  // the focus last scrolled into view
     bool dragging_ = false;

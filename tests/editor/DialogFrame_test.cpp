@@ -7,10 +7,13 @@
 // the editor.
 #include "MainWindowFixture.h"
 
+#include "DialogDriver.h"
+
 #include "FileDialog.h"
 #include "FontButton.h"
 #include "FontDialog.h"
 #include "MainCommands.h"
+#include "ModalDialog.h"
 #include "SelectIconDialog.h"
 #include "TempFolder.h"
 #include "dialogs/AboutBox.h"
@@ -506,6 +509,206 @@ TEST_F(DialogFrameTest, PickersOpenedFromADialogGiveBackToThatDialog) {
         EXPECT_TRUE(IsWindowEnabled(application_));
         EXPECT_EQ(GetForegroundWindow(), application_);
     }
+}
+
+// The frame's chores seen on a dialog of the test's own, driven from its own
+// modal loop by posted messages: each step runs after what the step before
+// posted.
+constexpr UINT kChoreStep = WM_APP + 11;
+constexpr int kChoreButton = 600;
+constexpr int kChoreLabel = 601;
+constexpr int kChoreDrawn = 602;
+constexpr int kChoreRightKeyText = 9;
+
+class ChoresDialog : public ModalDialog {
+  public:
+    using Step = std::function<void(ChoresDialog&)>;
+    static int made;  // objects made, for the kept dialog
+    ChoresDialog() : ModalDialog(FrameStyle{L"qopChoresTestDialog", true, COLOR_BTNFACE, true}) { ++made; }
+
+    void SetSteps(std::vector<Step> steps) {
+        steps_ = std::move(steps);
+        next_ = 0;
+    }
+    void Finish() { End(IDCANCEL); }
+
+    int inits = 0, reopens = 0;
+    std::vector<std::vector<LONG_PTR>> commands;  // id, code, control
+    std::vector<std::pair<UINT_PTR, UINT>> notes;  // idFrom, code
+    std::vector<UINT> drawn;                       // CtlID
+    bool ownKeys = false;  // the keys' texts of the dialog's own
+
+  private:
+    bool OnInit() override {
+        ++inits;
+        Control(L"BUTTON", L"Press", BS_PUSHBUTTON | WS_TABSTOP, kChoreButton, 4, 4, 60, 20);
+        Control(L"STATIC", L"", SS_LEFT, kChoreLabel, 4, 30, 120, 20);
+        Control(L"STATIC", L"", SS_OWNERDRAW, kChoreDrawn, 4, 56, 40, 20);
+        SetControlTexts({{kChoreLabel, 37, L": "}});
+        PostMessageW(hwnd(), kChoreStep, 0, 0);
+        return true;
+    }
+    bool OnReopen() override {
+        ++reopens;
+        PostMessageW(hwnd(), kChoreStep, 0, 0);
+        return true;
+    }
+    SoftKeyTexts SoftKeys() const override {
+        if (ownKeys) return {L"Close", L""};
+        return ModalDialog::SoftKeys();
+    }
+    bool OnCommand(int id, int code, HWND control) override {
+        commands.push_back({id, code, reinterpret_cast<LONG_PTR>(control)});
+        return true;
+    }
+    bool OnNotify(NMHDR* header, LRESULT& result) override {
+        notes.push_back({header->idFrom, header->code});
+        result = 77;
+        return true;
+    }
+    bool OnDrawItem(const DRAWITEMSTRUCT* item) override {
+        drawn.push_back(item->CtlID);
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_HIGHLIGHT));
+        return true;
+    }
+    bool OnMessage(UINT message, WPARAM, LPARAM, LRESULT& result) override {
+        if (message != kChoreStep) return false;
+        result = 0;
+        if (next_ < steps_.size()) {
+            steps_[next_++](*this);
+            PostMessageW(hwnd(), kChoreStep, 0, 0);
+        } else {
+            End(IDCANCEL);
+        }
+        return true;
+    }
+
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+};
+int ChoresDialog::made = 0;
+
+std::wstring SoftKeyText(HWND dialog, int key) {
+    wchar_t text[64] = {};
+    SHGetSoftKeyText(SHFindMenuBar(dialog), key, text, 64);
+    return text;
+}
+
+// The application's title unless another is given; Ok and Cancel from the
+// interface texts, and a label's text from them with its colon, at each
+// opening: a language changed between two openings of the kept window
+// shows at the second. A dialog that names its keys' texts keeps them.
+TEST(DialogFrameChores, TitleAndTextsAreSetAtEachOpening) {
+    const TLocaleRec saved = Locale().texts;
+    Locale().texts.text[0] = L"Gut";
+    Locale().texts.text[1] = L"Weg";
+    Locale().texts.text[37] = L"Raster";
+    ChoresDialog dialog;
+    struct Seen {
+        std::wstring title, left, right, label;
+    } seen[3];
+    int opening = 0;
+    const auto look = [&](ChoresDialog& d) {
+        seen[opening] = {dialog_drive::WindowTitle(d.hwnd()), SoftKeyText(d.hwnd(), SHMB_LEFT_KEY),
+                         SoftKeyText(d.hwnd(), SHMB_RIGHT_KEY), dialog_drive::ControlText(d.hwnd(), kChoreLabel)};
+    };
+    dialog.SetSteps({look});
+    EXPECT_EQ(dialog.Run(nullptr), IDCANCEL);
+    Locale().texts.text[0] = L"Fertig";
+    Locale().texts.text[1] = L"Abbrechen";
+    Locale().texts.text[37] = L"Gitter";
+    opening = 1;
+    dialog.SetSteps({look});
+    EXPECT_EQ(dialog.Run(nullptr, L"Eigener Titel"), IDCANCEL);
+    Locale().texts = saved;
+    ASSERT_TRUE(IsWindow(dialog.hwnd()));
+    EXPECT_EQ(dialog.inits, 1);
+    EXPECT_EQ(dialog.reopens, 1);
+    EXPECT_EQ(seen[0].title, L"qopLauncher");
+    EXPECT_EQ(seen[0].left, L"Gut");
+    EXPECT_EQ(seen[0].right, L"Weg");
+    EXPECT_EQ(seen[0].label, L"Raster: ");
+    EXPECT_EQ(seen[1].title, L"Eigener Titel");
+    EXPECT_EQ(seen[1].left, L"Fertig");
+    EXPECT_EQ(seen[1].right, L"Abbrechen");
+    EXPECT_EQ(seen[1].label, L"Gitter: ");
+
+    ChoresDialog own;
+    own.ownKeys = true;
+    opening = 2;
+    own.SetSteps({look});
+    EXPECT_EQ(own.Run(nullptr), IDCANCEL);
+    EXPECT_EQ(seen[2].left, L"Close");
+    EXPECT_EQ(seen[2].right, L"");
+}
+
+// A button's click reaches OnCommand with its ID, code and window; a
+// control's notification reaches OnNotify and its result goes back to the
+// control; an owner-drawn control is drawn by OnDrawItem. The soft keys'
+// commands still end the dialog.
+TEST(DialogFrameChores, TypedHandlersGetTheirMessages) {
+    ChoresDialog dialog;
+    LRESULT noteResult = 0;
+    dialog.SetSteps({
+        [](ChoresDialog& d) { SendMessageW(GetDlgItem(d.hwnd(), kChoreButton), BM_CLICK, 0, 0); },
+        [&](ChoresDialog& d) {
+            NMHDR header = {GetDlgItem(d.hwnd(), kChoreLabel), kChoreLabel, static_cast<UINT>(NM_CLICK)};
+            noteResult = SendMessageW(d.hwnd(), WM_NOTIFY, kChoreLabel, reinterpret_cast<LPARAM>(&header));
+            RedrawWindow(GetDlgItem(d.hwnd(), kChoreDrawn), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        },
+        [](ChoresDialog& d) { PostMessageW(d.hwnd(), WM_COMMAND, IDOK, 0); },
+    });
+    EXPECT_EQ(dialog.Run(nullptr), IDOK);
+    ASSERT_EQ(dialog.commands.size(), 1u);
+    EXPECT_EQ(dialog.commands[0][0], kChoreButton);
+    EXPECT_EQ(dialog.commands[0][1], BN_CLICKED);
+    EXPECT_NE(dialog.commands[0][2], 0);
+    ASSERT_EQ(dialog.notes.size(), 1u);
+    EXPECT_EQ(dialog.notes[0].first, static_cast<UINT_PTR>(kChoreLabel));
+    EXPECT_EQ(dialog.notes[0].second, static_cast<UINT>(NM_CLICK));
+    EXPECT_EQ(noteResult, 77);
+    ASSERT_FALSE(dialog.drawn.empty());
+    EXPECT_EQ(dialog.drawn.back(), static_cast<UINT>(kChoreDrawn));
+}
+
+// Kept over an owner: hidden at the end and shown again by the same object;
+// once the owner has gone, and the kept window with it, the next use makes
+// the dialog anew.
+TEST(DialogFrameChores, AKeptDialogIsForgottenWithItsForm) {
+    WNDCLASSW ownerClass = {};
+    ownerClass.lpfnWndProc = DefWindowProcW;
+    ownerClass.hInstance = GetModuleHandleW(nullptr);
+    ownerClass.lpszClassName = L"qopChoresOwner";
+    RegisterClassW(&ownerClass);
+    HWND owner = CreateWindowExW(0, L"qopChoresOwner", L"Owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(owner, nullptr);
+    KeptDialog<ChoresDialog> kept;
+    ChoresDialog::made = 0;
+    HWND windows[2] = {};
+    for (int opening = 0; opening < 2; ++opening) {
+        ChoresDialog& dialog = kept.Get();
+        dialog.SetSteps({[&windows, opening](ChoresDialog& d) { windows[opening] = d.hwnd(); }});
+        EXPECT_EQ(dialog.Run(owner), IDCANCEL);
+    }
+    EXPECT_EQ(ChoresDialog::made, 1);
+    EXPECT_EQ(windows[0], windows[1]);
+    ASSERT_NE(kept.existing(), nullptr);
+    EXPECT_EQ(kept.existing()->inits, 1);
+    EXPECT_EQ(kept.existing()->reopens, 1);
+    EXPECT_TRUE(IsWindow(windows[0]));
+    EXPECT_FALSE(IsWindowVisible(windows[0]));
+    EXPECT_FALSE(kept.existing()->formLost());
+
+    DestroyWindow(owner);
+    EXPECT_FALSE(IsWindow(windows[0]));
+    EXPECT_TRUE(kept.existing()->formLost());
+    ChoresDialog& fresh = kept.Get();
+    EXPECT_EQ(ChoresDialog::made, 2);
+    fresh.SetSteps({});
+    EXPECT_EQ(fresh.Run(nullptr), IDCANCEL);
+    EXPECT_EQ(fresh.inits, 1);
+    EXPECT_EQ(fresh.reopens, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "dialogs/TabEditorDialog.h"
 
 #include "Dib.h"
+#include "aygshell.h"
 #include "Records.h"
 #include "Strings.h"
 
@@ -447,6 +448,58 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
     ASSERT_GT(seen.barRect.bottom, seen.barRect.top);
     EXPECT_EQ(seen.barRect.bottom, seen.client.bottom);
     EXPECT_LE(seen.box.bottom, seen.barRect.top);
+}
+
+// The soft keys, the check box and the caption label take the interface
+// texts of each opening: a language changed between two openings shows at
+// the second, whose label is as wide as its new text.
+TEST_F(TabEditorTest, ALanguageChangeShowsAtTheNextOpening) {
+    struct Seen {
+        std::wstring left, right, check, label;
+        int labelWidth = 0;
+        int editLeft = 0;
+    };
+    const auto look = [](Seen& seen) {
+        return [&seen](HWND dialog) {
+            HWND bar = SHFindMenuBar(dialog);
+            wchar_t text[64] = {};
+            SHGetSoftKeyText(bar, SHMB_LEFT_KEY, text, 64);
+            seen.left = text;
+            SHGetSoftKeyText(bar, SHMB_RIGHT_KEY, text, 64);
+            seen.right = text;
+            seen.check = dialog_drive::ControlText(dialog, kTabCheckShow);
+            seen.label = dialog_drive::ControlText(dialog, kTabTextCaptionLabel);
+            const RECT label = dialog_drive::ControlRect(dialog, kTabTextCaptionLabel);
+            seen.labelWidth = label.right - label.left;
+            seen.editLeft = dialog_drive::ControlRect(dialog, kTabEditCaption).left;
+        };
+    };
+    const TLocaleRec saved = Locale().texts;
+    Locale().texts.text[0] = L"Gut";
+    Locale().texts.text[1] = L"Nein";
+    Locale().texts.text[28] = L"Zeigen";
+    Locale().texts.text[29] = L"Name";
+    Seen first, second;
+    const bool shownFirst = Run(look(first), IDCANCEL);
+    Locale().texts.text[0] = L"Fertig";
+    Locale().texts.text[1] = L"Abbrechen";
+    Locale().texts.text[28] = L"Auf dem Heute-Bildschirm";
+    Locale().texts.text[29] = L"Beschriftung des Reiters";
+    const bool shownSecond = Run(look(second), IDCANCEL);
+    Locale().texts = saved;
+    ASSERT_TRUE(shownFirst);
+    ASSERT_TRUE(shownSecond);
+    EXPECT_EQ(first.left, L"Gut");
+    EXPECT_EQ(first.right, L"Nein");
+    EXPECT_EQ(first.check, L"Zeigen");
+    EXPECT_EQ(first.label, L"Name: ");
+    EXPECT_EQ(second.left, L"Fertig");
+    EXPECT_EQ(second.right, L"Abbrechen");
+    EXPECT_EQ(second.check, L"Auf dem Heute-Bildschirm");
+    EXPECT_EQ(second.label, L"Beschriftung des Reiters: ");
+    // The longer label pushes the caption box along.
+    EXPECT_GT(second.labelWidth, first.labelWidth);
+    EXPECT_GE(second.editLeft, first.editLeft + (second.labelWidth - first.labelWidth));
 }
 
 // A picture about as wide as the screen leaves no room beside its box: the
