@@ -13,11 +13,8 @@ namespace {
 
 // Rows in 96-dpi units: the frame and fill rows 18 high, the two check box
 // rows 19.
-constexpr int kMargin = 4;
 constexpr int kRowHeight = 18;
 constexpr int kCheckRowHeight = 19;
-constexpr int kRowGap = 3;
-constexpr int kCheckMarkUnits = 18;
 
 const SharedRowSpec kSpec = {
     kItemParamsDialogClass,
@@ -61,21 +58,14 @@ class ItemParamsDialog : public ParamsDialogBase {
 };
 
 void ItemParamsDialog::LayoutRows() {
-    const RECT area = ContentArea();
-    const int x = X(kMargin);
-    const int width = std::max(0, static_cast<int>(area.right) - 2 * x);
-    const int row = Y(kRowHeight), checkRow = Y(kCheckRowHeight);
-    const int gap = Y(kRowGap);
-    int y = Y(kMargin);
-    PlaceFrameRow(x, y, width, row);
-    y += row + gap;
-    PlaceFillRow(false, x, y, width, row);
-    y += row + gap;
-    PlaceFillRow(true, x, y, width, row);
-    y += row + gap;
-    PlaceCaptionRow(x, y, checkRow);
-    y += checkRow + gap;
-    Place(loadAll_, x, y, std::min(width, TextWidth(WindowText(loadAll_)) + X(kCheckMarkUnits)), checkRow);
+    RowLayout& layout = rows();
+    layout.Clear();
+    layout.AddRow(kRowHeight, FrameRow(), kFrameRowBreak);
+    layout.AddRow(kRowHeight, {FillRowCell(false)});
+    layout.AddRow(kRowHeight, {FillRowCell(true)});
+    layout.AddRow(kCheckRowHeight, CaptionRow());
+    layout.AddRow(kCheckRowHeight, {Check(loadAll_)});
+    ArrangeRows();
 }
 
 // Made on first use and kept for the rest of the run, as the form is.

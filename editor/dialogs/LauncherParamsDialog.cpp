@@ -16,11 +16,9 @@
 
 namespace {
 
-// Rows in 96-dpi units.
-constexpr int kMargin = 4;
+// Every row 18 units high; the size rows' labels share a column.
 constexpr int kRowHeight = 18;
-constexpr int kRowGap = 3;
-constexpr int kCheckMarkUnits = 18;
+constexpr int kSizeLabels = 1;
 
 const SharedRowSpec kSpec = {
     kLauncherParamsDialogClass,
@@ -52,32 +50,23 @@ class LauncherParamsDialog : public ParamsDialogBase {
     void LayoutRows() override;
     void RescalePictures(int width, int height);
 
+    std::vector<LayoutCell> IndentsRow() const;
+    std::vector<LayoutCell> SizeRow(int text, int labelId, int timesId, const NumberBox& first,
+                                    const NumberBox& second) const;
+
     HWND border_ = nullptr, showTabs_ = nullptr;
-    HWND indentsLabel_ = nullptr;
-    HWND indentLetters_[4] = {};
     NumberBox indents_[4];  // l, r, t, b
-    HWND tabSizeLabel_ = nullptr, tabTimes_ = nullptr, iconSizeLabel_ = nullptr, iconTimes_ = nullptr;
     NumberBox tabWidth_, tabHeight_, iconWidth_, iconHeight_;
 };
 
 bool LauncherParamsDialog::MakeOwnRows() {
     border_ = MakeCheck(kParamsCheckBorder);
     showTabs_ = MakeCheck(kParamsCheckShowTabs);
-    indentsLabel_ = MakeLabel(kParamsTextIndents);
-    const int letterIds[4] = {kParamsTextIndentLeft, kParamsTextIndentRight, kParamsTextIndentTop,
-                              kParamsTextIndentBottom};
     const int boxIds[4] = {kParamsEditIndentLeft, kParamsEditIndentRight, kParamsEditIndentTop,
                            kParamsEditIndentBottom};
-    for (int i = 0; i < 4; ++i) {
-        indentLetters_[i] = MakeLabel(letterIds[i], true);
-        if (!indentLetters_[i] || !MakeNumber(indents_[i], boxIds[i], 20)) return false;
-    }
-    tabSizeLabel_ = MakeLabel(kParamsTextTabSize);
-    tabTimes_ = MakeLabel(kParamsTextTabTimes, true);
-    iconSizeLabel_ = MakeLabel(kParamsTextIconSize);
-    iconTimes_ = MakeLabel(kParamsTextIconTimes, true);
-    if (!border_ || !showTabs_ || !indentsLabel_ || !tabSizeLabel_ || !tabTimes_ || !iconSizeLabel_ || !iconTimes_)
-        return false;
+    for (int i = 0; i < 4; ++i)
+        if (!MakeNumber(indents_[i], boxIds[i], 20)) return false;
+    if (!border_ || !showTabs_) return false;
     return MakeNumber(tabWidth_, kParamsEditTabWidth, 255) && MakeNumber(tabHeight_, kParamsEditTabHeight, 255) &&
            MakeNumber(iconWidth_, kParamsEditIconWidth, 255) && MakeNumber(iconHeight_, kParamsEditIconHeight, 255);
 }
@@ -85,15 +74,6 @@ bool LauncherParamsDialog::MakeOwnRows() {
 void LauncherParamsDialog::SetOwnTexts() {
     SetText(border_, LocaleText(23));
     SetText(showTabs_, LocaleText(24));
-    // "Indents|l|r|t|b": the label, then the four letters.
-    std::vector<std::wstring> parts = ListParts(LocaleText(27));
-    parts.resize(5);
-    SetText(indentsLabel_, parts[0] + L": ");
-    for (int i = 0; i < 4; ++i) SetText(indentLetters_[i], L" " + parts[i + 1] + L" ");
-    SetText(tabSizeLabel_, LocaleText(21) + L": ");
-    SetText(iconSizeLabel_, LocaleText(22) + L": ");
-    SetText(tabTimes_, L"X");
-    SetText(iconTimes_, L"X");
 }
 
 void LauncherParamsDialog::FillOwnRows() {
@@ -146,77 +126,40 @@ bool LauncherParamsDialog::WriteBack() {
     return true;
 }
 
+std::vector<LayoutCell> LauncherParamsDialog::IndentsRow() const {
+    // "Indents|l|r|t|b": the label, then each letter before its box.
+    std::vector<std::wstring> parts = ListParts(LocaleText(27));
+    parts.resize(5);
+    const int letterIds[4] = {kParamsTextIndentLeft, kParamsTextIndentRight, kParamsTextIndentTop,
+                              kParamsTextIndentBottom};
+    std::vector<LayoutCell> cells = {LayoutCell::Label(parts[0] + L": ", kParamsTextIndents)};
+    for (int i = 0; i < 4; ++i) {
+        cells.push_back(LayoutCell::Label(L" " + parts[i + 1] + L" ", letterIds[i]).Centred());
+        cells.push_back(Number(indents_[i]));
+    }
+    return cells;
+}
+
+std::vector<LayoutCell> LauncherParamsDialog::SizeRow(int text, int labelId, int timesId, const NumberBox& first,
+                                                      const NumberBox& second) const {
+    return {LayoutCell::Label(LocaleText(text) + L": ", labelId).InColumn(kSizeLabels), Number(first),
+            LayoutCell::Label(L" X ", timesId).Centred(), Number(second)};
+}
+
 void LauncherParamsDialog::LayoutRows() {
-    const RECT area = ContentArea();
-    const int x = X(kMargin);
-    const int width = std::max(0, static_cast<int>(area.right) - 2 * x);
-    const int row = Y(kRowHeight);
-    const int step = row + Y(kRowGap);
-    int y = Y(kMargin);
-
-    Place(border_, x, y, std::min(width, TextWidth(WindowText(border_)) + X(kCheckMarkUnits)), row);
-    y += step;
-    PlaceFrameRow(x, y, width, row);
-    y += step;
-    PlaceFillRow(false, x, y, width, row);
-    y += step;
-    PlaceFillRow(true, x, y, width, row);
-    y += step;
-
-    // The indents: two digits each, as the arrows go up to 20.
-    const int indentsLabel = TextWidth(WindowText(indentsLabel_));
-    int letters[4] = {};
-    NumberWidths boxes[4];
-    NumberWidths* squeezed[4] = {};
-    int needed = indentsLabel;
-    for (int i = 0; i < 4; ++i) {
-        letters[i] = TextWidth(WindowText(indentLetters_[i]));
-        boxes[i] = NumberFor(indents_[i], 2);
-        squeezed[i] = &boxes[i];
-        needed += letters[i] + boxes[i].total();
-    }
-    int overflow = Squeeze(squeezed, 4, needed - width);
-    // A longer label (as some languages have) still fits: the letters give
-    // up their blanks, then the label its end.
-    const std::vector<std::wstring> parts = ListParts(LocaleText(27));
-    for (int i = 0; i < 4 && overflow > 0; ++i) {
-        const int bare = i + 1 < static_cast<int>(parts.size()) ? TextWidth(parts[i + 1]) + X(1) : 0;
-        const int given = std::min(overflow, std::max(0, letters[i] - bare));
-        letters[i] -= given;
-        overflow -= given;
-    }
-    const int labelWidth = std::max(0, indentsLabel - std::max(0, overflow));
-    int at = x;
-    Place(indentsLabel_, at, y, labelWidth, row);
-    at += labelWidth;
-    for (int i = 0; i < 4; ++i) {
-        Place(indentLetters_[i], at, y, letters[i], row);
-        at += letters[i];
-        PlaceNumber(indents_[i], at, y, boxes[i], row);
-        at += boxes[i].total();
-    }
-    y += step;
-
-    Place(showTabs_, x, y, std::min(width, TextWidth(WindowText(showTabs_)) + X(kCheckMarkUnits)), row);
-    y += step;
-
-    // The two size rows' labels as wide as the wider of the two.
-    const int sizeLabel = std::max(TextWidth(WindowText(tabSizeLabel_)), TextWidth(WindowText(iconSizeLabel_)));
-    const int times = TextWidth(L" X ");
-    const NumberWidths box = NumberFor(tabWidth_, 3);
-    struct SizeRow {
-        HWND label, timesLabel;
-        NumberBox& first;
-        NumberBox& second;
-    } rows[2] = {{tabSizeLabel_, tabTimes_, tabWidth_, tabHeight_}, {iconSizeLabel_, iconTimes_, iconWidth_, iconHeight_}};
-    for (SizeRow& sizeRow : rows) {
-        Place(sizeRow.label, x, y, sizeLabel, row);
-        PlaceNumber(sizeRow.first, x + sizeLabel, y, box, row);
-        Place(sizeRow.timesLabel, x + sizeLabel + box.total(), y, times, row);
-        PlaceNumber(sizeRow.second, x + sizeLabel + box.total() + times, y, box, row);
-        y += step;
-    }
-    PlaceCaptionRow(x, y, row);
+    RowLayout& layout = rows();
+    layout.Clear();
+    layout.AddRow(kRowHeight, {Check(border_)});
+    layout.AddRow(kRowHeight, FrameRow(), kFrameRowBreak);
+    layout.AddRow(kRowHeight, {FillRowCell(false)});
+    layout.AddRow(kRowHeight, {FillRowCell(true)});
+    // Too long a label (as some languages have) puts t and b below l and r.
+    layout.AddRow(kRowHeight, IndentsRow(), 5);
+    layout.AddRow(kRowHeight, {Check(showTabs_)});
+    layout.AddRow(kRowHeight, SizeRow(21, kParamsTextTabSize, kParamsTextTabTimes, tabWidth_, tabHeight_));
+    layout.AddRow(kRowHeight, SizeRow(22, kParamsTextIconSize, kParamsTextIconTimes, iconWidth_, iconHeight_));
+    layout.AddRow(kRowHeight, CaptionRow());
+    ArrangeRows();
 }
 
 // Made on first use and kept for the rest of the run, as the form is.

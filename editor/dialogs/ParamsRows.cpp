@@ -17,17 +17,17 @@
 
 namespace {
 
-// The check box's mark and the gap before its text, in 96-dpi units.
+// The rows' frame in 96-dpi units: margin, gap between rows; a check box's
+// mark and the gap before its text; the own-font box, which has no text;
+// the font button's edges and narrowest; the frame colour list's narrowest,
+// a swatch beside its arrow.
+constexpr int kMarginUnits = 4;
+constexpr int kRowGapUnits = 3;
 constexpr int kCheckMarkUnits = 18;
-// The own-font check box has no text: its mark alone.
 constexpr int kOwnFontUnits = 20;
-// The font button's room around its text.
 constexpr int kButtonPaddingUnits = 16;
+constexpr int kButtonFloorUnits = 40;
 constexpr int kGapUnits = 3;
-// A number box's room beyond its digits, margins and border, which a
-// screen too narrow for a row takes back.
-constexpr int kNumberSpareUnits = 3;
-// The frame colour list's narrowest: a swatch and the arrow.
 constexpr int kColourListFloorUnits = 40;
 
 const wchar_t kFiveBlanks[] = L"     ";
@@ -56,7 +56,9 @@ int ClampToByte(int value) { return std::clamp(value, 0, 255); }
 int ClampToInt16(int value) { return std::clamp(value, -32768, 32767); }
 
 ParamsDialogBase::ParamsDialogBase(const SharedRowSpec& spec)
-    : ModalDialog(FrameStyle{spec.className, true, COLOR_BTNFACE, true}), spec_(spec) {}
+    : ModalDialog(FrameStyle{spec.className, true, COLOR_BTNFACE, true}),
+      spec_(spec),
+      rows_(DisplayScale{}, nullptr, kMarginUnits, kRowGapUnits) {}
 
 ParamsDialogBase::~ParamsDialogBase() {
     free(colourTable_);
@@ -79,6 +81,8 @@ bool ParamsDialogBase::Edit(HWND owner, Params& params) {
 bool ParamsDialogBase::OnInit() {
     // The soft keys first: the rows fill the room above them.
     if (!MakeSoftKeys(LocaleText(0), LocaleText(1)) || !MakeSharedRows() || !MakeOwnRows()) return false;
+    rows_.SetScale(scale());
+    rows_.SetFont(font());
     Refill();
     return true;
 }
@@ -98,13 +102,6 @@ void ParamsDialogBase::Refill() {
     LayoutRows();
 }
 
-int ParamsDialogBase::X(int units) const { return RoundHalfEven(units * scale().x); }
-int ParamsDialogBase::Y(int units) const { return RoundHalfEven(units * scale().y); }
-
-HWND ParamsDialogBase::MakeLabel(int id, bool centred) {
-    return Control(L"STATIC", L"", (centred ? SS_CENTER : SS_LEFT) | SS_CENTERIMAGE | SS_NOPREFIX, id, 0, 0, 0, 0);
-}
-
 HWND ParamsDialogBase::MakeCheck(int id) {
     return Control(L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, id, 0, 0, 0, 0);
 }
@@ -120,11 +117,6 @@ bool ParamsDialogBase::MakeNumber(NumberBox& box, int id, int maximum) {
 
 bool ParamsDialogBase::MakeSharedRows() {
     const SharedRowIds& ids = spec_.ids;
-    strokeLabel_ = MakeLabel(ids.textStroke);
-    // Centred: a narrowed label keeps its word and loses its blanks.
-    angleLabel_ = MakeLabel(ids.textAngle, true);
-    colourLabel_ = MakeLabel(ids.textColour, true);
-    if (!strokeLabel_ || !angleLabel_ || !colourLabel_) return false;
     if (!MakeNumber(stroke_, ids.editStroke, spec_.strokeMaximum) || !MakeNumber(angle_, ids.editAngle, 100))
         return false;
     const RECT none = {0, 0, 0, 0};
@@ -143,9 +135,6 @@ bool ParamsDialogBase::MakeSharedRows() {
 }
 
 void ParamsDialogBase::SetSharedTexts() {
-    SetText(strokeLabel_, LocaleText(14) + L": ");
-    SetText(angleLabel_, L" " + LocaleText(16) + L" ");
-    SetText(colourLabel_, L" " + LocaleText(15) + L" ");
     SetText(GetDlgItem(fillInactive_.hwnd(), FillRow::kTextLabel), LocaleText(12) + L": ");
     SetText(GetDlgItem(fillActive_.hwnd(), FillRow::kTextLabel), LocaleText(13) + L": ");
     SetText(captions_, LocaleText(17) + kFiveBlanks);
@@ -242,18 +231,6 @@ bool ParamsDialogBase::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& r
     return false;
 }
 
-// Layout helpers.
-void ParamsDialogBase::Place(HWND control, int x, int y, int width, int height) {
-    if (!control) return;
-    width = std::max(0, width);
-    height = std::max(0, height);
-    RECT now = {};
-    GetWindowRect(control, &now);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&now), 2);
-    if (now.left == x && now.top == y && now.right - now.left == width && now.bottom - now.top == height) return;
-    SetWindowPos(control, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void ParamsDialogBase::SetText(HWND control, const std::wstring& text) {
     if (control && WindowText(control) != text) SetWindowTextW(control, text.c_str());
 }
@@ -278,112 +255,44 @@ void ParamsDialogBase::SetNumber(NumberBox& box, int value) {
     SetText(box.edit(), text);
 }
 
-ParamsDialogBase::NumberWidths ParamsDialogBase::NumberFor(const NumberBox& box, int digits) const {
-    NumberWidths widths;
-    widths.edit = DigitsRoom(box, digits) + X(kNumberSpareUnits);
-    widths.arrows = NumberBox::ArrowsWidth();
-    return widths;
+// The rows' cells.
+LayoutCell ParamsDialogBase::Number(const NumberBox& box) { return LayoutCell::ControlPixels(box.edit(), box.FitWidth()); }
+
+LayoutCell ParamsDialogBase::Check(HWND control) {
+    return LayoutCell::Sized(control, WindowText(control), kCheckMarkUnits);
 }
 
-int ParamsDialogBase::DigitsRoom(const NumberBox& box, int digits) const {
-    // The digits, the box's own margins around them and its border.
-    const DWORD margins = static_cast<DWORD>(SendMessageW(box.edit(), EM_GETMARGINS, 0, 0));
-    return TextWidth(std::wstring(static_cast<size_t>(std::max(1, digits)), L'8')) + LOWORD(margins) +
-           HIWORD(margins) + 2 * GetSystemMetrics(SM_CXBORDER);
+std::vector<LayoutCell> ParamsDialogBase::FrameRow() {
+    const SharedRowIds& ids = spec_.ids;
+    // Centred: a narrowed label keeps its word and loses its blanks. The
+    // colour list fills the rest, but keeps room for its swatch.
+    return {LayoutCell::Label(LocaleText(14) + L": ", ids.textStroke),
+            Number(stroke_),
+            LayoutCell::Label(L" " + LocaleText(16) + L" ", ids.textAngle).Centred(),
+            Number(angle_),
+            LayoutCell::Label(L" " + LocaleText(15) + L" ", ids.textColour).Centred(),
+            LayoutCell::Filling(frameColour_.hwnd(), kColourListFloorUnits)};
 }
 
-int ParamsDialogBase::Squeeze(NumberWidths* const* boxes, int count, int overflow) const {
-    // The arrows stay wide enough to tap; the digits keep their room.
-    const int arrowsFloor = NumberBox::ArrowsWidth();
-    const int spare = X(kNumberSpareUnits);
-    for (int pass = 0; pass < 2 && overflow > 0; ++pass) {
-        bool taken = true;
-        int spareTaken = 0;
-        while (overflow > 0 && taken) {
-            taken = false;
-            for (int i = 0; i < count && overflow > 0; ++i) {
-                NumberWidths& box = *boxes[i];
-                if (pass == 0 && box.arrows > arrowsFloor) {
-                    --box.arrows;
-                    --overflow;
-                    taken = true;
-                }
-            }
-            if (pass == 1 && spareTaken < spare) {
-                for (int i = 0; i < count && overflow > 0; ++i) {
-                    --boxes[i]->edit;
-                    --overflow;
-                }
-                ++spareTaken;
-                taken = true;
-            }
-        }
-    }
-    return overflow;
-}
-
-void ParamsDialogBase::PlaceNumber(NumberBox& box, int x, int y, const NumberWidths& widths, int height) {
-    // The arrows sit at the box's right end; moved, not bound again, which
-    // would write their position over what the user typed.
-    Place(box.edit(), x, y, widths.total(), height);
-}
-
-void ParamsDialogBase::PlaceFrameRow(int x, int y, int width, int height) {
-    const int right = x + width;
-    int strokeLabel = TextWidth(WindowText(strokeLabel_));
-    int angleLabel = TextWidth(WindowText(angleLabel_));
-    int colourLabel = TextWidth(WindowText(colourLabel_));
-    NumberWidths strokeBox = NumberFor(stroke_, spec_.strokeMaximum >= 100 ? 3 : 2);
-    NumberWidths angleBox = NumberFor(angle_, 3);
-    // The colour list fills the rest, but keeps room for its swatch beside
-    // its arrow: on a narrow screen the number boxes give up their spare
-    // room first.
-    const int colourFloor = X(kColourListFloorUnits);
-    NumberWidths* boxes[2] = {&strokeBox, &angleBox};
-    int overflow = Squeeze(boxes, 2,
-                           strokeLabel + strokeBox.total() + angleLabel + angleBox.total() + colourLabel + colourFloor -
-                               width);
-    // Longer words (as some languages have) still leave the list its room:
-    // the labels give up their blanks.
-    const std::pair<int*, std::wstring> labels[3] = {{&colourLabel, LocaleText(15)},
-                                                     {&angleLabel, LocaleText(16)},
-                                                     {&strokeLabel, LocaleText(14) + L":"}};
-    for (const auto& [label, word] : labels) {
-        if (overflow <= 0) break;
-        const int given = std::min(overflow, std::max(0, *label - TextWidth(word) - 1));
-        *label -= given;
-        overflow -= given;
-    }
-    int at = x;
-    Place(strokeLabel_, at, y, strokeLabel, height);
-    at += strokeLabel;
-    PlaceNumber(stroke_, at, y, strokeBox, height);
-    at += strokeBox.total();
-    Place(angleLabel_, at, y, angleLabel, height);
-    at += angleLabel;
-    PlaceNumber(angle_, at, y, angleBox, height);
-    at += angleBox.total();
-    Place(colourLabel_, at, y, colourLabel, height);
-    at += colourLabel;
-    Place(frameColour_.hwnd(), at, y, right - at, height);
-}
-
-void ParamsDialogBase::PlaceFillRow(bool active, int x, int y, int width, int height) {
+LayoutCell ParamsDialogBase::FillRowCell(bool active) {
     FillRow& row = active ? fillActive_ : fillInactive_;
     // Both labels as wide as the wider of the two.
     const int labels = std::max(fillActive_.LabelTextWidth(), fillInactive_.LabelTextWidth());
     RECT label = {};
     GetWindowRect(GetDlgItem(row.hwnd(), FillRow::kTextLabel), &label);
     if (label.right - label.left != labels) row.SetLabelWidth(labels);
-    Place(row.hwnd(), x, y, width, height);
+    return LayoutCell::Filling(row.hwnd(), 0);
 }
 
-void ParamsDialogBase::PlaceCaptionRow(int x, int y, int height) {
-    const int captions = TextWidth(WindowText(captions_)) + X(kCheckMarkUnits);
-    Place(captions_, x, y, captions, height);
-    int at = x + captions;
-    const int button = std::max(X(40), TextWidth(WindowText(font_.button())) + X(kButtonPaddingUnits));
-    Place(font_.hwnd(), at, y, button, height);
-    at += button + X(kGapUnits);
-    Place(ownFont_, at, y, X(kOwnFontUnits), height);
+std::vector<LayoutCell> ParamsDialogBase::CaptionRow() {
+    return {Check(captions_), LayoutCell::Sized(font_.hwnd(), WindowText(font_.button()), kButtonPaddingUnits, kButtonFloorUnits),
+            LayoutCell::Picture(kGapUnits, nullptr), LayoutCell::Control(ownFont_, kOwnFontUnits)};
+}
+
+void ParamsDialogBase::ArrangeRows() {
+    rows_.Arrange(ContentArea().right);
+    rows_.Place();
+    SetContentHeight(rows_.ContentHeight());
+    // The painted labels follow their cells and texts.
+    InvalidateRect(hwnd(), nullptr, TRUE);
 }

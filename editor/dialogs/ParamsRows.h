@@ -15,6 +15,7 @@
 #include "FontButton.h"
 #include "ModalDialog.h"
 #include "NumberBox.h"
+#include "RowLayout.h"
 
 #include "Types.h"
 
@@ -22,8 +23,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Params;
+
+// Where the frame row goes on to a second line when one does not hold it:
+// before the colour's label, the list then filling that line.
+constexpr int kFrameRowBreak = 4;
 
 // The theme bits of tabThemeColors and itemThemeColors.
 constexpr uint8_t kThemeFrame = 0x01;
@@ -57,8 +63,8 @@ struct ParamsHalf {
     ColorValue* textColourActive;
 };
 
-// The control IDs the shared rows take in one dialog; each number box's
-// up-down takes the ID after its box.
+// The control IDs the shared rows take in one dialog; the labels' IDs name
+// their painted cells.
 struct SharedRowIds {
     int textStroke, editStroke, textAngle, editAngle, textColour, comboFrameColour;
     int fillInactive, fillActive;
@@ -101,40 +107,26 @@ class ParamsDialogBase : public ModalDialog {
     void FillShared();
     void WriteShared();
 
-    // Places, in pixels, the frame row, a fill row and the captions row at
-    // top `y` across the content's width from `x`.
-    void PlaceFrameRow(int x, int y, int width, int height);
-    void PlaceFillRow(bool active, int x, int y, int width, int height);
-    void PlaceCaptionRow(int x, int y, int height);
+    // The rows' cells: the frame row, a fill row and the captions row, a
+    // number box as wide as its longest number, a check box as its text.
+    std::vector<LayoutCell> FrameRow();
+    LayoutCell FillRowCell(bool active);
+    std::vector<LayoutCell> CaptionRow();
+    static LayoutCell Number(const NumberBox& box);
+    static LayoutCell Check(HWND control);
+    // The rows of the content; LayoutRows fills them and calls ArrangeRows,
+    // which fits them to the window, places the controls and repaints the
+    // painted cells.
+    RowLayout& rows() { return rows_; }
+    void ArrangeRows();
+
     // Shows `value` in a number box, also beyond its arrows' range.
     static void SetNumber(NumberBox& box, int value);
-    // A number box's two parts across, in pixels.
-    struct NumberWidths {
-        int edit = 0;
-        int arrows = 0;
-        int total() const { return edit + arrows; }
-    };
-    // Room for `digits` digits beside the system's arrows.
-    NumberWidths NumberFor(const NumberBox& box, int digits) const;
-    int DigitsRoom(const NumberBox& box, int digits) const;
-    // Takes up to `overflow` pixels from the boxes of one row, narrowing
-    // their arrows first and then the room around their digits; what could
-    // not be taken is returned.
-    int Squeeze(NumberWidths* const* boxes, int count, int overflow) const;
-    // A number box placed with its arrows at its right end.
-    void PlaceNumber(NumberBox& box, int x, int y, const NumberWidths& widths, int height);
-    // A control moved only when it is not where it belongs.
-    static void Place(HWND control, int x, int y, int width, int height);
     // A control's text set only when it differs from what it shows.
     static void SetText(HWND control, const std::wstring& text);
     static void SetCheck(HWND control, bool checked);
     static bool Checked(HWND control);
 
-    // 96-dpi units across and down in pixels.
-    int X(int units) const;
-    int Y(int units) const;
-
-    HWND MakeLabel(int id, bool centred = false);
     HWND MakeCheck(int id);
     bool MakeNumber(NumberBox& box, int id, int maximum);
 
@@ -145,6 +137,7 @@ class ParamsDialogBase : public ModalDialog {
     void Refill();
     bool OnOk() override { return WriteBack(); }
     void OnSize() override { LayoutRows(); }
+    void OnPaint(HDC dc) override { rows_.Paint(dc); }
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     bool MakeSharedRows();
@@ -161,7 +154,7 @@ class ParamsDialogBase : public ModalDialog {
     int openedPixelHeight_ = 0;
     float openedPointSize_ = 0.0f;
 
-    HWND strokeLabel_ = nullptr, angleLabel_ = nullptr, colourLabel_ = nullptr;
+    RowLayout rows_;
     NumberBox stroke_, angle_;
     ColourList frameColour_;
     FillRow fillInactive_, fillActive_;

@@ -49,6 +49,13 @@ LayoutCell LayoutCell::Filling(HWND window, int floorUnits) {
     return cell;
 }
 
+LayoutCell LayoutCell::Sized(HWND window, std::wstring text, int extraUnits, int floorUnits) {
+    LayoutCell cell = Control(window, extraUnits);
+    cell.text = std::move(text);
+    cell.floorUnits = floorUnits;
+    return cell;
+}
+
 LayoutCell LayoutCell::Picture(int units, std::function<void(HDC, const RECT&)> paint, int id) {
     LayoutCell cell;
     cell.kind = Kind::Painted;
@@ -61,9 +68,10 @@ LayoutCell LayoutCell::Picture(int units, std::function<void(HDC, const RECT&)> 
 RowLayout::RowLayout(const DisplayScale& scale, HFONT font, int marginUnits, int gapUnits)
     : scale_(scale), font_(font), marginUnits_(marginUnits), gapUnits_(gapUnits) {}
 
-int RowLayout::AddRow(int heightUnits, std::vector<LayoutCell> cells) {
+int RowLayout::AddRow(int heightUnits, std::vector<LayoutCell> cells, int breakAt) {
     Row row;
     row.heightUnits = heightUnits;
+    row.breakAt = breakAt > 0 && breakAt < static_cast<int>(cells.size()) ? breakAt : 0;
     for (LayoutCell& cell : cells) row.cells.push_back(Placed{std::move(cell)});
     rows_.push_back(std::move(row));
     return static_cast<int>(rows_.size()) - 1;
@@ -83,6 +91,8 @@ void RowLayout::Measure() {
             const LayoutCell& cell = placed.cell;
             if (cell.kind != LayoutCell::Kind::Text) {
                 placed.natural = cell.fill ? X(cell.floorUnits) : (cell.units ? X(cell.units) : cell.pixels);
+                if (!cell.fill && !cell.text.empty())
+                    placed.natural = std::max(X(cell.floorUnits), TextWidth(dc, cell.text) + X(cell.units));
                 placed.bare = placed.narrowest = placed.natural;
                 continue;
             }
@@ -170,21 +180,42 @@ void RowLayout::Arrange(int widthPixels) {
     Measure();
     const std::vector<int> columns = ColumnWidths();
     overflow_ = 0;
-    for (Row& row : rows_) overflow_ = std::max(overflow_, FitRow(row, width_, &columns));
+    for (Row& row : rows_) overflow_ = std::max(overflow_, FitOrBreak(row, columns));
     PlaceRows();
+}
+
+int RowLayout::FitOrBreak(Row& row, const std::vector<int>& columns) const {
+    row.broken = false;
+    const int over = FitRow(row, width_, &columns);
+    if (over == 0 || row.breakAt == 0) return over;
+    Row first, second;
+    first.cells.assign(row.cells.begin(), row.cells.begin() + row.breakAt);
+    second.cells.assign(row.cells.begin() + row.breakAt, row.cells.end());
+    const int passed = std::max(FitRow(first, width_, &columns), FitRow(second, width_, &columns));
+    std::copy(first.cells.begin(), first.cells.end(), row.cells.begin());
+    std::copy(second.cells.begin(), second.cells.end(), row.cells.begin() + row.breakAt);
+    row.broken = true;
+    return passed;
 }
 
 void RowLayout::PlaceRows() {
     int topUnits = marginUnits_;
     int bottom = Y(marginUnits_);
     for (Row& row : rows_) {
-        const int top = Y(topUnits);
-        bottom = top + Y(row.heightUnits);
         int x = X(marginUnits_);
-        for (Placed& placed : row.cells) {
+        for (size_t i = 0; i < row.cells.size(); ++i) {
+            if (row.broken && static_cast<int>(i) == row.breakAt) {
+                // The second line starts at the margin, a row further down.
+                topUnits += row.heightUnits + gapUnits_;
+                x = X(marginUnits_);
+            }
+            const int top = Y(topUnits);
+            bottom = top + Y(row.heightUnits);
+            Placed& placed = row.cells[i];
             placed.rect = RECT{x, top, x + placed.width, bottom};
             x += placed.width;
         }
+        if (row.cells.empty()) bottom = Y(topUnits) + Y(row.heightUnits);
         topUnits += row.heightUnits + gapUnits_;
     }
     contentHeight_ = rows_.empty() ? 0 : bottom + Y(marginUnits_);

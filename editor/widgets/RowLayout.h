@@ -10,7 +10,9 @@
 // cell its floor); texts that may give up their blanks do so, from the
 // row's right end leftwards, while the row is too wide; then texts allowed
 // two lines are narrowed to their widest word or half their length; the
-// filling cell then takes what is left, never less than its floor. Cells
+// filling cell then takes what is left, never less than its floor. A row
+// still too wide that may break goes on two lines, the cells from its break
+// on the second, each line fitted by the same rules. Cells
 // that share a column take, in every row, the width of the widest of them
 // that every row can afford.
 //
@@ -32,7 +34,7 @@ struct LayoutCell {
     enum class Kind { Text, Window, Painted };
     Kind kind = Kind::Text;
     int id = 0;                   // the owner's name for the cell, 0 for none
-    std::wstring text;            // Text: what is painted
+    std::wstring text;            // Text: what is painted; Window: the text it shows, when it is sized by it
     HWND window = nullptr;        // Window: what is placed
     int units = 0;                // Window, Painted: width in 96-dpi units
     int pixels = 0;               // Window, Painted: width in pixels, when no units
@@ -48,6 +50,9 @@ struct LayoutCell {
     static LayoutCell Control(HWND window, int units);
     static LayoutCell ControlPixels(HWND window, int pixels);
     static LayoutCell Filling(HWND window, int floorUnits);
+    // A window as wide as `text` in the layout's font and `extraUnits`
+    // (a check box's mark, a button's edges), at least `floorUnits`.
+    static LayoutCell Sized(HWND window, std::wstring text, int extraUnits, int floorUnits = 0);
     static LayoutCell Picture(int units, std::function<void(HDC, const RECT&)> paint, int id = 0);
     LayoutCell& InColumn(int n) { column = n; return *this; }
     LayoutCell& Centred() { centred = true; return *this; }
@@ -64,8 +69,11 @@ class RowLayout {
     void Clear() { rows_.clear(); }
     void SetFont(HFONT font) { font_ = font; }
     void SetScale(const DisplayScale& scale) { scale_ = scale; }
-    // Adds a row `heightUnits` high; returns its index.
-    int AddRow(int heightUnits, std::vector<LayoutCell> cells);
+    // Adds a row `heightUnits` high; returns its index. `breakAt` > 0: the
+    // row may go on two lines, cells from that index on the second.
+    int AddRow(int heightUnits, std::vector<LayoutCell> cells, int breakAt = 0);
+    // Whether a row took two lines.
+    bool Broken(int row) const { return rows_[row].broken; }
     LayoutCell& cell(int row, int index) { return rows_[row].cells[index].cell; }
 
     // Works out every cell's place for a content `widthPixels` wide.
@@ -102,8 +110,12 @@ class RowLayout {
     };
     struct Row {
         int heightUnits = 0;
+        int breakAt = 0;
+        bool broken = false;
         std::vector<Placed> cells;
     };
+    // Fits `row` whole, or on two lines when it passes and may break.
+    int FitOrBreak(Row& row, const std::vector<int>& columns) const;
     void Measure();
     int TextWidth(HDC dc, const std::wstring& text) const;
     // Fits one row to `width`; cells of a column keep `columns`' widths

@@ -351,13 +351,14 @@ TEST_F(ItemParamsTest, ArrowsStopAtTheirRangesEnds) {
 
 // The rows sit where their 96-dpi units put them on this screen: 4 from the
 // left and the top, 3 apart; the frame and fill rows 18 high, the captions
-// and "Load all icons" rows 19.
+// and "Load all icons" rows 19. The frame row's labels are painted: its
+// first box stands after the first label, which the dialog paints whole in
+// the gap, as it paints the others between the boxes.
 TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
     params_->itemFlags = ITEM_FLAGS_CAPTIONS;
     params_->itemThemeColors = 0;
     const std::vector<std::vector<int>> rows = {
-        {kItemParamsTextStroke, kItemParamsEditStroke, kItemParamsEditStroke + 1, kItemParamsTextAngle,
-         kItemParamsEditAngle, kItemParamsEditAngle + 1, kItemParamsTextColour, kItemParamsComboFrameColour},
+        {kItemParamsEditStroke, kItemParamsEditAngle, kItemParamsComboFrameColour},
         {kItemParamsFillNormal},
         {kItemParamsFillPressed},
         {kItemParamsCheckCaptions, kItemParamsFontButton, kItemParamsCheckOwnFont},
@@ -370,9 +371,17 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
     const int margin = AtDensity(4, 8);
     std::vector<std::vector<RECT>> seen;
     RECT client = {};
+    std::vector<std::pair<std::wstring, PaintedGap>> gaps;
     const RunResult run = Run(
         [&](HWND d) {
             GetClientRect(d, &client);
+            const RECT stroke = dialog_drive::ControlRect(d, kItemParamsEditStroke);
+            const RECT angle = dialog_drive::ControlRect(d, kItemParamsEditAngle);
+            const RECT colour = dialog_drive::ControlRect(d, kItemParamsComboFrameColour);
+            HWND box = GetDlgItem(d, kItemParamsEditStroke);
+            gaps.push_back({LocaleText(14) + L":", GapOf(d, stroke, margin, stroke.left, box, LocaleText(14) + L":")});
+            gaps.push_back({LocaleText(16), GapOf(d, stroke, stroke.right, angle.left, box, LocaleText(16))});
+            gaps.push_back({LocaleText(15), GapOf(d, stroke, angle.right, colour.left, box, LocaleText(15))});
             for (const auto& row : rows) {
                 seen.emplace_back();
                 for (int id : row) seen.back().push_back(dialog_drive::ControlRect(d, id));
@@ -383,7 +392,11 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
     ASSERT_EQ(seen.size(), rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE(testing::Message() << "row " << r + 1);
-        EXPECT_EQ(seen[r][0].left, margin);
+        if (r == 0) {
+            EXPECT_GT(seen[r][0].left, margin);
+        } else {
+            EXPECT_EQ(seen[r][0].left, margin);
+        }
         for (size_t i = 0; i < rows[r].size(); ++i) {
             SCOPED_TRACE(testing::Message() << "control " << rows[r][i]);
             EXPECT_EQ(seen[r][i].top, tops[r]);
@@ -395,6 +408,11 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
     EXPECT_EQ(seen[2][0].right, client.right - margin);
     EXPECT_EQ(seen[3][2].left - seen[3][1].right, AtDensity(3, 6));
     EXPECT_EQ(seen[3][2].right - seen[3][2].left, AtDensity(20, 40));
+    ASSERT_EQ(gaps.size(), 3u);
+    for (const auto& [words, gap] : gaps) {
+        EXPECT_GE(gap.gap, gap.text) << std::string(words.begin(), words.end());
+        EXPECT_GT(gap.painted, 0) << std::string(words.begin(), words.end());
+    }
 }
 
 // The main window's Shortcuts Parameters command: Ok marks the launcher

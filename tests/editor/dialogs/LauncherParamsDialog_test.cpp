@@ -538,7 +538,9 @@ TEST_F(LauncherParamsTest, SysPreviewsShowTheThemeColours) {
 }
 
 // The rows sit where their 96-dpi units put them on this screen: 4 from the
-// left and the top, 18 high and 3 apart; the colour lists and the fill rows
+// left and the top, 18 high and 3 apart (the labels before a row's first
+// box are painted, so only rows that start with a control start at the
+// margin); the size rows' boxes stand in one column; the colour lists and the fill rows
 // reach 4 from the right; in a fill row the colour list is 46 wide, the
 // value label 34 at the right end, each 2 from the track bar; the own-font
 // box is 20 wide, 3 after the font button.
@@ -547,17 +549,13 @@ TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
     params_->tabThemeColors = 0;
     const std::vector<std::vector<int>> rows = {
         {kParamsCheckBorder},
-        {kParamsTextStroke, kParamsEditStroke, kParamsEditStroke + 1, kParamsTextAngle, kParamsEditAngle,
-         kParamsEditAngle + 1, kParamsTextColour, kParamsComboFrameColour},
+        {kParamsEditStroke, kParamsEditAngle, kParamsComboFrameColour},
         {kParamsFillInactive},
         {kParamsFillActive},
-        {kParamsTextIndents, kParamsTextIndentLeft, kParamsEditIndentLeft, kParamsEditIndentLeft + 1,
-         kParamsTextIndentBottom, kParamsEditIndentBottom, kParamsEditIndentBottom + 1},
+        {kParamsEditIndentLeft, kParamsEditIndentRight, kParamsEditIndentTop, kParamsEditIndentBottom},
         {kParamsCheckShowTabs},
-        {kParamsTextTabSize, kParamsEditTabWidth, kParamsEditTabWidth + 1, kParamsTextTabTimes, kParamsEditTabHeight,
-         kParamsEditTabHeight + 1},
-        {kParamsTextIconSize, kParamsEditIconWidth, kParamsEditIconWidth + 1, kParamsTextIconTimes,
-         kParamsEditIconHeight, kParamsEditIconHeight + 1},
+        {kParamsEditTabWidth, kParamsEditTabHeight},
+        {kParamsEditIconWidth, kParamsEditIconHeight},
         {kParamsCheckCaptions, kParamsFontButton, kParamsCheckOwnFont},
     };
     const std::vector<int> tops = AtDensity(std::vector<int>{4, 25, 46, 67, 88, 109, 130, 151, 172},
@@ -590,13 +588,21 @@ TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
     ASSERT_EQ(seen.size(), rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE(testing::Message() << "row " << r + 1);
-        EXPECT_EQ(seen[r][0].left, margin);
+        const bool labelFirst = r == 1 || r == 4 || r == 6 || r == 7;
+        if (labelFirst) {
+            EXPECT_GT(seen[r][0].left, margin);
+        } else {
+            EXPECT_EQ(seen[r][0].left, margin);
+        }
         for (size_t i = 0; i < rows[r].size(); ++i) {
             SCOPED_TRACE(testing::Message() << "control " << rows[r][i]);
             EXPECT_EQ(seen[r][i].top, tops[r]);
             EXPECT_EQ(seen[r][i].bottom - seen[r][i].top, height);
         }
     }
+    // The two size rows' labels are one column: their boxes start together.
+    EXPECT_EQ(seen[6][0].left, seen[7][0].left);
+    EXPECT_EQ(seen[6][1].left, seen[7][1].left);
     EXPECT_EQ(seen[1].back().right, client.right - margin) << "the frame colour list";
     for (const FillParts& f : fills) {
         EXPECT_EQ(f.row.right, client.right - 2 * margin);
@@ -659,13 +665,12 @@ void LauncherParamsTest::ExpectRowsFit() {
     params_->tabFlags = TAB_FLAG_CAPTIONS;
     std::vector<std::pair<int, RECT>> rects;
     RECT client = {};
-    // The number boxes' arrows take the ID after theirs.
-    const int ids[] = {kParamsCheckBorder,      kParamsEditStroke,         kParamsEditAngle,
-                       kParamsComboFrameColour, kParamsFillInactive,       kParamsFillActive,
-                       kParamsEditIndentLeft,   kParamsEditIndentBottom,   kParamsCheckShowTabs,
-                       kParamsEditTabHeight,    kParamsEditIconHeight,     kParamsCheckCaptions,
-                       kParamsFontButton,       kParamsCheckOwnFont,       kParamsEditIndentBottom + 1,
-                       kParamsEditAngle + 1,    kParamsEditIconHeight + 1, kParamsTextIndents};
+    // The number boxes' arrows lie inside the boxes.
+    const int ids[] = {kParamsCheckBorder,      kParamsEditStroke,       kParamsEditAngle,
+                       kParamsComboFrameColour, kParamsFillInactive,     kParamsFillActive,
+                       kParamsEditIndentLeft,   kParamsEditIndentBottom, kParamsCheckShowTabs,
+                       kParamsEditTabHeight,    kParamsEditIconHeight,   kParamsCheckCaptions,
+                       kParamsFontButton,       kParamsCheckOwnFont};
     ASSERT_TRUE(Run(
                     [&](HWND d) {
                         GetClientRect(d, &client);
@@ -686,6 +691,50 @@ void LauncherParamsTest::ExpectRowsFit() {
     const int rowsInOrder[] = {0, 1, 4, 5, 6, 8, 9, 10, 11};
     for (size_t i = 1; i < sizeof(rowsInOrder) / sizeof(rowsInOrder[0]); ++i)
         EXPECT_GE(rects[rowsInOrder[i]].second.top, rects[rowsInOrder[i - 1]].second.bottom) << i;
+}
+
+// The labels are painted by the dialog between the boxes of their rows, in
+// every shipped language: each gap holds its label's words whole (measured
+// in the dialog's font) and shows them. Where a language's longer words
+// put a row on two lines, the label after the break starts the second.
+TEST_F(LauncherParamsTest, LabelsArePaintedInTheirCells) {
+    for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
+        SCOPED_TRACE(language[0] ? language : L"English");
+        LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", language);
+        std::vector<std::wstring> parts = ListParts(LocaleText(27));
+        parts.resize(5);
+        const int margin = AtDensity(4, 8);
+        std::vector<std::pair<std::wstring, PaintedGap>> gaps;
+        ASSERT_TRUE(Run(
+                        [&](HWND d) {
+                            auto rect = [&](int id) { return dialog_drive::ControlRect(d, id); };
+                            auto gap = [&](const std::wstring& words, int leftId, int rightId) {
+                                // A row on two lines starts its second at the margin.
+                                const RECT right = rect(rightId);
+                                const bool sameLine = leftId && rect(leftId).top == right.top;
+                                const int left = sameLine ? rect(leftId).right : margin;
+                                gaps.push_back({words, GapOf(d, right, left, right.left, GetDlgItem(d, rightId), words)});
+                            };
+                            gap(LocaleText(14) + L":", 0, kParamsEditStroke);
+                            gap(LocaleText(16), kParamsEditStroke, kParamsEditAngle);
+                            gap(LocaleText(15), kParamsEditAngle, kParamsComboFrameColour);
+                            gap(parts[0] + L":" + parts[1], 0, kParamsEditIndentLeft);
+                            gap(parts[2], kParamsEditIndentLeft, kParamsEditIndentRight);
+                            gap(parts[3], kParamsEditIndentRight, kParamsEditIndentTop);
+                            gap(parts[4], kParamsEditIndentTop, kParamsEditIndentBottom);
+                            gap(LocaleText(21) + L":", 0, kParamsEditTabWidth);
+                            gap(L"X", kParamsEditTabWidth, kParamsEditTabHeight);
+                            gap(LocaleText(22) + L":", 0, kParamsEditIconWidth);
+                            gap(L"X", kParamsEditIconWidth, kParamsEditIconHeight);
+                        },
+                        IDCANCEL)
+                        .shown);
+        for (const auto& [words, gap] : gaps) {
+            EXPECT_GE(gap.gap, gap.text) << Text(words.c_str());
+            EXPECT_GT(gap.painted, 0) << Text(words.c_str());
+        }
+    }
+    LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", L"");
 }
 
 // Each number box shows the largest number its arrows reach whole, on the

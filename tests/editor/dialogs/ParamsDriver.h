@@ -229,4 +229,65 @@ inline COLORREF ShownPixel(HWND control, int x, int y) {
     return pixel;
 }
 
+// A label the dialog paints in the gap between two controls of a row (or
+// between the row's margin and its first control): how wide the gap is, how
+// wide the label's words are in the dialog's font, and how many of the
+// gap's pixels on the screen are not the dialog's background.
+struct PaintedGap {
+    int gap = 0;
+    int text = 0;
+    int painted = 0;
+};
+
+inline int TextWidthIn(HWND control, const std::wstring& text) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size.cx;
+}
+
+// Read from the screen while the dialog is on top, as the user sees it.
+inline int PaintedPixels(HWND dialog, const RECT& area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return 0;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    dialog_drive::Settle(dialog);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return 0;
+    HDC screen = GetDC(dialog);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int painted = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (GetPixel(memory, x, y) != face) ++painted;
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(dialog, screen);
+    DeleteObject(bitmap);
+    return painted;
+}
+
+// The gap from `left` to `right` across the rows of `row`, with `words`
+// measured in `control`'s font (the dialog's).
+inline PaintedGap GapOf(HWND dialog, const RECT& row, int left, int right, HWND control, const std::wstring& words) {
+    PaintedGap gap;
+    gap.gap = right - left;
+    gap.text = TextWidthIn(control, words);
+    gap.painted = PaintedPixels(dialog, RECT{left, row.top, right, row.bottom});
+    return gap;
+}
+
 }  // namespace params_test

@@ -164,6 +164,33 @@ TEST(RowLayout, LabelTakesTwoLinesOnlyWhenNarrowed) {
     }
 }
 
+// A row that may break goes on two lines only when one does not hold it:
+// the cells from the break start the second line at the margin, a row
+// (18 units and the gap of 3) further down, and the rows below follow.
+TEST(RowLayout, RowBreaksOnlyWhenItPasses) {
+    const struct {
+        int width;
+        bool broken;
+        Edges third, below;
+        int height;
+    } cases[] = {
+        {8 + 150, false, {104, 4, 154, 22}, {4, 25, 14, 43}, 47},
+        {8 + 120, true, {4, 25, 54, 43}, {4, 46, 14, 64}, 68},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        RowLayout layout(DisplayScale{}, nullptr, 4, 3);
+        layout.AddRow(18, {Blank(50), Blank(50), Blank(50)}, 2);
+        layout.AddRow(18, {Blank(10)});
+        layout.Arrange(c.width);
+        EXPECT_EQ(layout.Broken(0), c.broken);
+        ExpectRect(layout.CellRect(0, 2), c.third, "after the break");
+        ExpectRect(layout.CellRect(1, 0), c.below, "the next row");
+        EXPECT_EQ(layout.ContentHeight(), c.height);
+        EXPECT_EQ(layout.Overflow(), 0);
+    }
+}
+
 class RowLayoutWindows : public ::testing::Test {
   protected:
     void SetUp() override {
