@@ -1,6 +1,6 @@
 #include "ActionRunner.h"
 
-#include "Actions.h"
+#include "ActionFormat.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -24,67 +24,45 @@ struct Pending {
     int32_t delay = 0;
 };
 
-Pending RunFileAction(const wchar_t* action, ActionEffects& effects) {
+Pending RunFileAction(const Action& action, ActionEffects& effects) {
     Pending pending;
-    wchar_t* path = nullptr;
-    wchar_t* parameters = nullptr;
-    uint8_t wait = 0;
-    if (ParseFileAction(action, &path, &parameters, &wait, &pending.delay)) {
-        pending.wait = wait != 0;
-        pending.process = effects.Open(path ? path : L"", parameters ? parameters : L"");
-    }
-    free(path);
-    free(parameters);
+    pending.wait = action.wait;
+    pending.delay = action.delay;
+    pending.process = effects.Open(action.target.c_str(), action.parameters.c_str());
     return pending;
 }
 
-Pending RunControlPanelAction(const wchar_t* action, ActionEffects& effects) {
+Pending RunControlPanelAction(const Action& action, ActionEffects& effects) {
     Pending pending;
-    wchar_t* name = nullptr;
-    wchar_t* cplFile = nullptr;
-    int32_t applet = 0;
-    uint8_t wait = 0;
-    if (ParseCPLAction(action, &name, &cplFile, &applet, &wait, &pending.delay)) {
-        pending.wait = wait != 0;
-        std::wstring parameters = cplFile ? cplFile : L"";
-        parameters += L",";
-        parameters += std::to_wstring(applet);
-        pending.process = effects.Open(L"ctlpnl.exe", parameters.c_str());
-    }
-    free(name);
-    free(cplFile);
+    pending.wait = action.wait;
+    pending.delay = action.delay;
+    const std::wstring parameters = action.target + L"," + std::to_wstring(action.number);
+    pending.process = effects.Open(L"ctlpnl.exe", parameters.c_str());
     return pending;
 }
 
-Pending RunInternalAction(const wchar_t* action, ActionEffects& effects) {
+Pending RunInternalAction(const Action& action, ActionEffects& effects) {
     Pending pending;
-    int32_t index = -1;
-    wchar_t* text = nullptr;
-    if (ParseInternalAction(action, &index, &text, &pending.delay)) {
-        // An unknown index skips the action together with its delay.
-        if (!RunBuiltInAction(index, text ? text : L"", effects)) pending.delay = 0;
-    } else {
-        pending.delay = 0;
-    }
-    free(text);
+    // An unknown index skips the action together with its delay.
+    if (RunBuiltInAction(action.number, action.parameters.c_str(), effects)) pending.delay = action.delay;
     return pending;
 }
 
-void RunOneAction(const wchar_t* action, ActionEffects& effects) {
+void RunOneAction(const wchar_t* text, ActionEffects& effects) {
+    Action action;
+    if (!ReadAction(text, &action)) return;
     Pending pending;
-    switch (action[0]) {
-    case ACTION_KIND_FILE:
-    case ACTION_KIND_START_MENU:
+    switch (action.kind) {
+    case kActionExecFile:
+    case kActionStartMenu:
         pending = RunFileAction(action, effects);
         break;
-    case ACTION_KIND_CONTROL_PANEL:
+    case kActionControlPanel:
         pending = RunControlPanelAction(action, effects);
         break;
-    case ACTION_KIND_INTERNAL:
+    case kActionBuiltin:
         pending = RunInternalAction(action, effects);
         break;
-    default:
-        return;
     }
     if (pending.wait) {
         // With the wait flag the delay never applies, even when the start failed.

@@ -1,5 +1,7 @@
 #include "Actions.h"
 
+#include "ActionFormat.h"
+
 #include <shellapi.h>
 #include <stdlib.h>
 #include <string.h>
@@ -79,7 +81,7 @@ int32_t ParseFileAction(const wchar_t* text, wchar_t** path, wchar_t** parameter
     Clear(path);
     Clear(parameters);
     if (Empty(text)) return 0;
-    ActionFields fields(text, ACTION_KIND_FILE, ACTION_KIND_START_MENU);
+    ActionFields fields(text, ActionKindCode(kActionExecFile), ActionKindCode(kActionStartMenu));
     StoreString(path, fields.NextString());
     StoreString(parameters, fields.NextString());
     Store(wait, fields.NextFlag());
@@ -90,7 +92,7 @@ int32_t ParseFileAction(const wchar_t* text, wchar_t** path, wchar_t** parameter
 int32_t ParseInternalAction(const wchar_t* text, int32_t* index, wchar_t** message, int32_t* delay) {
     Clear(message);
     if (Empty(text)) return 0;
-    ActionFields fields(text, ACTION_KIND_INTERNAL, ACTION_KIND_INTERNAL);
+    ActionFields fields(text, ActionKindCode(kActionBuiltin), ActionKindCode(kActionBuiltin));
     Store(index, fields.NextNumber() - 1);
     StoreString(message, fields.NextString());
     Store(delay, fields.NextNumber());
@@ -102,7 +104,7 @@ int32_t ParseCPLAction(const wchar_t* text, wchar_t** name, wchar_t** cplFile, i
     Clear(name);
     Clear(cplFile);
     if (Empty(text)) return 0;
-    ActionFields fields(text, ACTION_KIND_CONTROL_PANEL, ACTION_KIND_CONTROL_PANEL);
+    ActionFields fields(text, ActionKindCode(kActionControlPanel), ActionKindCode(kActionControlPanel));
     StoreString(name, fields.NextString());
     StoreString(cplFile, fields.NextString());
     Store(appletIndex, fields.NextNumber());

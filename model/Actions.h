@@ -1,18 +1,14 @@
 // The action list text of an item and its parsers.
 //
 // Actions are separated by U+0002, the fields of one action by U+0001, and
-// the first character gives the kind.
+// the first character gives the kind (ActionFormat.h holds the kinds and
+// their characters).
 #pragma once
 
 #include "Types.h"
 
 #define ACTION_FIELD_SEPARATOR L'\x0001'
 #define ACTION_SEPARATOR L'\x0002'
-
-#define ACTION_KIND_FILE L'\x0001'
-#define ACTION_KIND_INTERNAL L'\x0003'
-#define ACTION_KIND_START_MENU L'\x0004'
-#define ACTION_KIND_CONTROL_PANEL L'\x0005'
 
 // Built-in actions by index (the action text holds index + 1).
 enum InternalAction {

@@ -9,6 +9,15 @@
 
 #define METER_FILE_MAGIC 0x19121972u
 
+// Bits of Meter.flags. The text is printed only with a value or a percent
+// bit; the editor writes exactly one of the first three.
+#define METER_FLAG_NO_TEXT 0x01      // "Don't show"
+#define METER_FLAG_TEXT_VALUE 0x02   // the text shows the value
+#define METER_FLAG_TEXT_PERCENT 0x04 // the text shows the percentage
+#define METER_FLAG_REMAINDER 0x08    // the free part instead of the used part
+#define METER_FLAG_TEXT_CENTER 0x10
+#define METER_FLAG_TEXT_RIGHT 0x20   // neither alignment bit: left
+
 typedef struct Meter {
     int16_t textMargins[4];   // left, top, right, bottom
     wchar_t* path;            // storage card measured by a storage meter

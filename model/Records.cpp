@@ -103,7 +103,7 @@ void FreeItem(Item* item) {
 
 Tab* NewTab(void) {
     Tab* tab = (Tab*)calloc(1, sizeof(Tab));
-    tab->flags = 1;
+    tab->flags = TAB_SHOWN;
     return tab;
 }
 
@@ -220,7 +220,7 @@ void DropHiddenTabs(Params* params) {
     int32_t kept = 0;
     for (int32_t i = 0; i < params->tabCount; i++) {
         Tab* tab = params->tabs[i];
-        if (tab && (tab->flags & 1)) {
+        if (tab && (tab->flags & TAB_SHOWN)) {
             params->tabs[kept++] = tab;
         } else {
             FreeTab(tab);

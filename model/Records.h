@@ -22,6 +22,22 @@
 #define ITEM_FLAGS_CAPTIONS 0x02        // captions under the icons
 #define ITEM_FLAGS_ICONS_ON_DEMAND 0x10 // icons read when drawn, not kept in memory
 
+// Bits of Params.tabThemeColors and itemThemeColors: the fields that follow
+// the shell's theme colours instead of their stored values, and the system
+// font instead of the stored one.
+enum ThemeBits {
+    kThemeFrame = 0x01,        // the frame colour
+    kThemeFillActive = 0x02,   // the active tab's, the pressed item's fill
+    kThemeFillInactive = 0x04, // the other tabs', the items' fill
+    kThemeSystemFont = 0x08,   // the system font
+    kThemeText = 0x10,         // the caption colour
+    kThemeTextActive = 0x20    // the active tab's, the pressed item's caption colour
+};
+
+// Bit of Tab.flags: the tab is shown on the Today screen (hidden tabs exist
+// only in the editor).
+#define TAB_SHOWN 0x01
+
 // Bit of Item.flags that makes the item a meter.
 #define ITEM_FLAG_METER 0x01
 

@@ -106,7 +106,7 @@ void DrawOneTab(Launcher* l, DIB* picture, int32_t k, int32_t position, bool act
     }
     DrawFrame(dc, &l->tabCorner, fillRect, tabRect);
     if (!active && f != 0) Line(dc, fillRect.left, baseline, fillRect.right, baseline);
-    if (!InToday() && !(tab->flags & 1)) {
+    if (!InToday() && !(tab->flags & TAB_SHOWN)) {
         // Crossed out: a tab the Today screen does not show.
         InflateRect(&tabRect, -(f + r), -(f + r));
         Line(dc, tabRect.left, tabRect.top, tabRect.right, tabRect.bottom);

@@ -3,14 +3,6 @@
 
 #include "Records.h"
 
-// Bits of Meter.flags.
-#define METER_FLAG_NO_TEXT 0x01
-#define METER_FLAG_TEXT_VALUE 0x02
-#define METER_FLAG_TEXT_PERCENT 0x04
-#define METER_FLAG_REMAINDER 0x08
-#define METER_FLAG_TEXT_CENTER 0x10
-#define METER_FLAG_TEXT_RIGHT 0x20
-
 // Measures the item's meter and, when the reading differs from the last one
 // (or the item has no picture yet), rebuilds Item.icon: the level picture,
 // with the overlay and the text composed onto it. The meter is read from the

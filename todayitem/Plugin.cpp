@@ -81,12 +81,14 @@ HFONT SystemFont(int32_t percent, LONG weight) {
     return CreateFontIndirectW(&font);
 }
 
-void ThemeColor(const ColorValue* table, int32_t count, uint8_t bits, int bit, int32_t index, ColorValue* color) {
-    if (bits & (1 << bit)) *color = GetShellColor(table, count, index);
+// The colour or fill follows shell colour `index` when its theme bit is set.
+void ThemeColor(const ColorValue* table, int32_t count, uint8_t bits, uint8_t bit, int32_t index, ColorValue* color) {
+    if (bits & bit) *color = GetShellColor(table, count, index);
 }
 
-void ThemeFillColor(const ColorValue* table, int32_t count, uint8_t bits, int bit, int32_t index, FillColor* fill) {
-    if (bits & (1 << bit)) ThemeFill(table, count, index, fill);
+void ThemeFillColor(const ColorValue* table, int32_t count, uint8_t bits, uint8_t bit, int32_t index,
+                    FillColor* fill) {
+    if (bits & bit) ThemeFill(table, count, index, fill);
 }
 
 void DeletePensAndFonts(Launcher* launcher) {
@@ -107,27 +109,27 @@ void BuildColorsPensAndFonts(Launcher* launcher) {
     LoadSysColors(&count, &table);
 
     const uint8_t tabBits = p->tabThemeColors;
-    ThemeColor(table, count, tabBits, 0, 6, &p->tabFrameColor);
-    ThemeFillColor(table, count, tabBits, 1, 34, &p->tabFillActive);
-    ThemeFillColor(table, count, tabBits, 2, 33, &p->tabFillInactive);
-    ThemeColor(table, count, tabBits, 4, 4, &p->tabTextColor);
-    ThemeColor(table, count, tabBits, 5, 4, &p->tabTextColorActive);
+    ThemeColor(table, count, tabBits, kThemeFrame, 6, &p->tabFrameColor);
+    ThemeFillColor(table, count, tabBits, kThemeFillActive, 34, &p->tabFillActive);
+    ThemeFillColor(table, count, tabBits, kThemeFillInactive, 33, &p->tabFillInactive);
+    ThemeColor(table, count, tabBits, kThemeText, 4, &p->tabTextColor);
+    ThemeColor(table, count, tabBits, kThemeTextActive, 4, &p->tabTextColorActive);
     launcher->tabShadowColor[0] = ContrastColor(p->tabTextColor);
     launcher->tabShadowColor[1] = ContrastColor(p->tabTextColorActive);
     launcher->tabPen = CreatePen(PS_SOLID, p->tabFrameWidth, ResolveColor(p->tabFrameColor));
-    launcher->tabFont = (tabBits & 8) ? SystemFont(80, FW_BOLD) : MakeFont(p->tabFontSize, p->tabFontStyle, p->tabFontName);
+    launcher->tabFont = (tabBits & kThemeSystemFont) ? SystemFont(80, FW_BOLD) : MakeFont(p->tabFontSize, p->tabFontStyle, p->tabFontName);
 
     const uint8_t itemBits = p->itemThemeColors;
-    ThemeColor(table, count, itemBits, 0, 6, &p->itemFrameColor);
-    ThemeFillColor(table, count, itemBits, 1, 34, &p->itemFillPressed);
-    ThemeFillColor(table, count, itemBits, 2, 38, &p->itemFill);
-    ThemeColor(table, count, itemBits, 4, 4, &p->itemTextColor);
-    ThemeColor(table, count, itemBits, 5, 35, &p->itemTextColorPressed);
+    ThemeColor(table, count, itemBits, kThemeFrame, 6, &p->itemFrameColor);
+    ThemeFillColor(table, count, itemBits, kThemeFillActive, 34, &p->itemFillPressed);
+    ThemeFillColor(table, count, itemBits, kThemeFillInactive, 38, &p->itemFill);
+    ThemeColor(table, count, itemBits, kThemeText, 4, &p->itemTextColor);
+    ThemeColor(table, count, itemBits, kThemeTextActive, 35, &p->itemTextColorPressed);
     launcher->itemShadowColor[0] = ContrastColor(p->itemTextColor);
     launcher->itemShadowColor[1] = ContrastColor(p->itemTextColorPressed);
     launcher->itemPen = CreatePen(PS_SOLID, p->itemFrameWidth, ResolveColor(p->itemFrameColor));
     launcher->itemFont =
-        (itemBits & 8) ? SystemFont(60, FW_NORMAL) : MakeFont(p->itemFontSize, p->itemFontStyle, p->itemFontName);
+        (itemBits & kThemeSystemFont) ? SystemFont(60, FW_NORMAL) : MakeFont(p->itemFontSize, p->itemFontStyle, p->itemFontName);
     free(table);
 }
 

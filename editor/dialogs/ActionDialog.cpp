@@ -1,7 +1,6 @@
 #include "ActionDialog.h"
 
-#include "ActionFields.h"
-#include "Actions.h"
+#include "ActionFormat.h"
 #include "AppletCache.h"
 #include "Blend.h"
 #include "DropDownList.h"
@@ -28,8 +27,8 @@ namespace {
 
 // The built-in actions are texts 63 to 70.
 constexpr int kFirstBuiltinText = 63;
-constexpr int kBuiltinCount = 8;
-constexpr int kKindCount = 4;
+constexpr int kBuiltinCount = INTERNAL_ACTION_COUNT;
+constexpr int kKindCount = kActionKindCount;
 
 // The layout, in 96-dpi units.
 constexpr int kMargin = 4;
@@ -43,8 +42,6 @@ constexpr int kFillMinimum = 24;   // the least height of the tree or the list
 constexpr int kDelayLimit = 60;
 
 const wchar_t kApplicationTitle[] = L"qopLauncher";
-
-bool HasParameter(int builtin) { return builtin == INTERNAL_RESET || builtin == INTERNAL_MESSAGE_BOX; }
 
 // Sets a control's text only when it differs: every change repaints it.
 void SetText(HWND control, const std::wstring& text) {
@@ -270,7 +267,6 @@ class ActionDialog : public ModalDialog {
             ListView_InsertItem(applets_, &item);
         }
         SendMessageW(applets_, WM_SETREDRAW, TRUE, 0);
-        return true;
     }
 
     void ComposeAppletPictures(const std::vector<AppletEntry>& entries, int width, int height, COLORREF background) {
@@ -298,46 +294,30 @@ class ActionDialog : public ModalDialog {
         SetText(parametersRow_.field, L"");
         SetText(delay_.edit(), L"");
         SendMessageW(wait_, BM_SETCHECK, BST_UNCHECKED, 0);
-        if (action.empty()) return;
-        int32_t delay = 0;
-        switch (action[0]) {
-        case ACTION_KIND_FILE:
-        case ACTION_KIND_START_MENU: {
-            const FileActionFields fields = ReadFileAction(action);
-            delay = fields.delay;
-            SetWindowTextW(fileRow_.field, fields.file.c_str());
-            SetWindowTextW(parametersRow_.field, fields.parameters.c_str());
-            SendMessageW(wait_, BM_SETCHECK, fields.wait ? BST_CHECKED : BST_UNCHECKED, 0);
-            if (action[0] == ACTION_KIND_FILE) {
-                SelectKind(kActionExecFile);
-            } else {
-                SelectKind(kActionStartMenu);
-                tree_->SelectPath(fields.file);
-            }
+        Action read;
+        if (!ReadAction(action, &read)) return;
+        // An applet's fields have no parameters; a built-in action's text is its parameter.
+        if (read.kind != kActionControlPanel) SetWindowTextW(parametersRow_.field, read.parameters.c_str());
+        SetWindowTextW(delay_.edit(), std::to_wstring(read.delay).c_str());
+        if (read.kind != kActionBuiltin) SendMessageW(wait_, BM_SETCHECK, read.wait ? BST_CHECKED : BST_UNCHECKED, 0);
+        SelectKind(read.kind);
+        switch (read.kind) {
+        case kActionExecFile:
+            SetWindowTextW(fileRow_.field, read.target.c_str());
             break;
-        }
-        case ACTION_KIND_INTERNAL: {
-            const BuiltinActionFields fields = ReadBuiltinAction(action);
-            delay = fields.delay;
-            SetWindowTextW(parametersRow_.field, fields.parameter.c_str());
-            SelectKind(kActionBuiltin);
+        case kActionStartMenu:
+            SetWindowTextW(fileRow_.field, read.target.c_str());
+            tree_->SelectPath(read.target);
+            break;
+        case kActionBuiltin:
             // A number outside the list selects nothing.
-            builtinIndex_ = fields.index >= 0 && fields.index < kBuiltinCount ? fields.index : -1;
+            builtinIndex_ = IsBuiltinAction(read.number) ? read.number : -1;
             DropDownList::Select(builtinRow_.field, builtinIndex_);
             break;
-        }
-        case ACTION_KIND_CONTROL_PANEL: {
-            const AppletActionFields fields = ReadAppletAction(action);
-            delay = fields.delay;
-            SelectApplet(AppletCache::Find(fields.file, fields.number));
-            SendMessageW(wait_, BM_SETCHECK, fields.wait ? BST_CHECKED : BST_UNCHECKED, 0);
-            SelectKind(kActionControlPanel);
+        case kActionControlPanel:
+            SelectApplet(AppletCache::Find(read.target, read.number));
             break;
         }
-        default:
-            return;
-        }
-        SetWindowTextW(delay_.edit(), std::to_wstring(delay).c_str());
     }
 
     void SelectKind(int kind) {
@@ -368,7 +348,7 @@ class ActionDialog : public ModalDialog {
     }
 
     bool ParametersShown() const {
-        return kindIndex_ == kActionExecFile || (kindIndex_ == kActionBuiltin && HasParameter(builtinIndex_));
+        return kindIndex_ == kActionExecFile || (kindIndex_ == kActionBuiltin && BuiltinActionTakesText(builtinIndex_));
     }
     bool WaitShown() const { return kindIndex_ != kActionBuiltin; }
 
@@ -586,26 +566,33 @@ class ActionDialog : public ModalDialog {
 }  // namespace
 
 std::wstring ComposeAction(const ActionChoice& choice) {
-    const std::wstring separator(1, ACTION_FIELD_SEPARATOR);
-    const std::wstring wait = choice.wait ? L"1" : L"0";
-    const std::wstring delay = std::to_wstring(ReadDecimal(choice.delay.c_str()));
-    switch (choice.kind) {
+    if (choice.kind < 0 || choice.kind >= kActionKindCount) return std::wstring();
+    Action action;
+    action.kind = static_cast<ActionKind>(choice.kind);
+    action.wait = choice.wait;
+    action.delay = ReadDecimal(choice.delay.c_str());
+    switch (action.kind) {
     case kActionExecFile:
-        return std::wstring(1, ACTION_KIND_FILE) + choice.file + separator + choice.parameters + separator + wait +
-               separator + delay;
+        action.target = choice.file;
+        action.parameters = choice.parameters;
+        break;
+    case kActionStartMenu:
+        // A Start Menu entry takes no parameters.
+        action.target = choice.file;
+        break;
     case kActionBuiltin:
         // No built-in action chosen gives no action, as no applet does.
-        if (choice.builtin < 0 || choice.builtin >= kBuiltinCount) return std::wstring();
-        return std::wstring(1, ACTION_KIND_INTERNAL) + std::to_wstring(choice.builtin + 1) + separator +
-               (choice.parametersShown ? choice.parameters : std::wstring()) + separator + delay;
-    case kActionStartMenu:
-        return std::wstring(1, ACTION_KIND_START_MENU) + choice.file + separator + separator + wait + separator + delay;
+        action.number = choice.builtin;
+        if (choice.parametersShown) action.parameters = choice.parameters;
+        break;
     case kActionControlPanel:
         if (!choice.appletSelected) return std::wstring();
-        return std::wstring(1, ACTION_KIND_CONTROL_PANEL) + choice.appletName + separator + choice.appletFile +
-               separator + std::to_wstring(choice.appletNumber) + separator + wait + separator + delay;
+        action.name = choice.appletName;
+        action.target = choice.appletFile;
+        action.number = choice.appletNumber;
+        break;
     }
-    return std::wstring();
+    return ComposeActionText(action);
 }
 
 bool EditAction(HWND owner, TStatus& status, std::wstring& action) {

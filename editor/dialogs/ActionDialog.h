@@ -5,6 +5,8 @@
 // controls from an existing one.
 #pragma once
 
+#include "ActionFormat.h"
+
 #include <windows.h>
 
 #include <string>
@@ -34,9 +36,6 @@ enum ActionDialogControl : int {
     kActionEditDelay = 314,
 };
 
-// The four kinds, in the order of the kind list.
-enum ActionKind : int { kActionExecFile = 0, kActionBuiltin = 1, kActionStartMenu = 2, kActionControlPanel = 3 };
-
 // What the dialog's controls hold when the user confirms.
 struct ActionChoice {
     int kind = kActionExecFile;
@@ -52,7 +51,8 @@ struct ActionChoice {
     int appletNumber = 0;
 };
 
-// The action text for a choice, exactly as the action parsers read it back.
+// The action text for a choice, exactly as the action parsers read it back:
+// the fields of the chosen kind, composed by the action format.
 std::wstring ComposeAction(const ActionChoice& choice);
 
 // Shows the dialog over `owner` for `action` (may be empty). On Ok the text

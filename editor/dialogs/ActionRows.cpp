@@ -1,8 +1,7 @@
 #include "ActionRows.h"
 
 #include "ActionDialog.h"
-#include "ActionFields.h"
-#include "Actions.h"
+#include "ActionFormat.h"
 #include "Blend.h"
 #include "DialogScale.h"
 #include "Handles.h"
@@ -42,49 +41,42 @@ int ScreenIntegerScale() {
 }  // namespace
 
 COLORREF ActionRowColour(const std::wstring& action) {
-    switch (action.empty() ? L'\0' : action[0]) {
-    case ACTION_KIND_FILE: return RGB(0xE1, 0xFF, 0xC4);
-    case ACTION_KIND_INTERNAL: return RGB(0xCE, 0xCE, 0xFF);
-    case ACTION_KIND_START_MENU: return RGB(0xFF, 0xD9, 0xFF);
-    case ACTION_KIND_CONTROL_PANEL: return RGB(0xFF, 0xFF, 0xD2);
-    default: return kRowGrey;
-    }
+    // The row colours by kind, in the kinds' order.
+    static constexpr COLORREF kKindColours[kActionKindCount] = {
+        RGB(0xE1, 0xFF, 0xC4),  // program: light green
+        RGB(0xCE, 0xCE, 0xFF),  // built-in action: light blue
+        RGB(0xFF, 0xD9, 0xFF),  // Start Menu entry: light pink
+        RGB(0xFF, 0xFF, 0xD2),  // Control Panel applet: light yellow
+    };
+    ActionKind kind;
+    return ActionKindOf(action.c_str(), &kind) ? kKindColours[kind] : kRowGrey;
 }
 
 ActionRowText DescribeAction(const std::wstring& action) {
-    if (action.empty()) return Unsupported();
+    Action read;
+    if (!ReadAction(action, &read)) return Unsupported();
     ActionRowText text;
-    switch (action[0]) {
-    case ACTION_KIND_FILE:
-    case ACTION_KIND_START_MENU: {
-        const FileActionFields fields = ReadFileAction(action);
-        text.title = FileNamePart(fields.file);
-        text.second = fields.parameters;
-        text.wait = fields.wait;
-        text.delay = fields.delay;
+    text.wait = read.wait;
+    text.delay = read.delay;
+    switch (read.kind) {
+    case kActionExecFile:
+    case kActionStartMenu:
+        text.title = FileNamePart(read.target);
+        text.second = read.parameters;
         break;
-    }
-    case ACTION_KIND_INTERNAL: {
-        const BuiltinActionFields fields = ReadBuiltinAction(action);
-        if (fields.index >= 0 && fields.index < INTERNAL_ACTION_COUNT) {
-            text.title = BuiltinActionName(fields.index);
+    case kActionBuiltin:
+        if (IsBuiltinAction(read.number)) {
+            text.title = BuiltinActionName(read.number);
             // Only the restart question and the message box carry a text.
-            if (fields.index == INTERNAL_RESET || fields.index == INTERNAL_MESSAGE_BOX) text.second = fields.parameter;
+            if (BuiltinActionTakesText(read.number)) text.second = read.parameters;
         } else {
             text.title = L"Unknown action";
         }
-        text.delay = fields.delay;
         break;
-    }
-    case ACTION_KIND_CONTROL_PANEL: {
-        const AppletActionFields fields = ReadAppletAction(action);
-        text.title = fields.name;
-        text.second = fields.file + L" #" + std::to_wstring(fields.number);
-        text.wait = fields.wait;
-        text.delay = fields.delay;
+    case kActionControlPanel:
+        text.title = read.name;
+        text.second = read.target + L" #" + std::to_wstring(read.number);
         break;
-    }
-    default: return Unsupported();
     }
     text.hasSecondLine = !text.second.empty();
     return text;

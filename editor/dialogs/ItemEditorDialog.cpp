@@ -1,7 +1,6 @@
 #include "ItemEditorDialog.h"
 
 #include "ActionDialog.h"
-#include "ActionFields.h"
 #include "ActionRows.h"
 #include "AppletCache.h"
 #include "ApplicationWindow.h"
@@ -18,7 +17,7 @@
 #include "WindowText.h"
 #include "aygshell.h"
 
-#include "Actions.h"
+#include "ActionFormat.h"
 #include "Blend.h"
 #include "Meter.h"
 #include "Records.h"
@@ -45,8 +44,6 @@ constexpr int kBarHeight = 25;
 constexpr int kArrowsWidth = 20;
 constexpr int kPanelFloor = 50;   // the upper panel's smallest picture room
 constexpr int kPanelExtra = 8;
-// An action text longer than this is not a row the dialog shows whole.
-constexpr size_t kRowTextLimit = 1 << 20;
 
 const wchar_t kMeterExtension[] = L".mlm";
 
@@ -126,6 +123,8 @@ class ItemEditorDialog : public ModalDialog {
     std::wstring RowText(int row) const;
     void SetRowText(int row, const std::wstring& text);
     void InsertRow(int row, const std::wstring& text);
+    void DeleteRow(int row);
+    void GiveRowText(NMLVDISPINFOW& info) const;
     void FitColumn();
     void SelectRow(int row);
     void UpdateBarButtons();
@@ -148,6 +147,9 @@ class ItemEditorDialog : public ModalDialog {
     int pictureWidth_ = 32;   // the picture size fields as stored
     int pictureHeight_ = 32;
     bool quiet_ = false;      // the fields are being set by the dialog itself
+    // The action list, one text per row in row order. The list's rows hold
+    // no text of their own: they ask for it, and are drawn, from here.
+    std::vector<std::wstring> actions_;
 
     // Made once and kept for every opening.
     ActionRowPainter painter_;
@@ -317,18 +319,12 @@ void ItemEditorDialog::Fill() {
     SetMeterMode(meterMode_);
 
     // One row per piece of the list; nothing follows the last separator.
-    const std::wstring actions = item.action ? item.action : L"";
     // The list takes its rows without drawing after each one.
     SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
-    size_t start = 0;
+    actions_.clear();
     int row = 0;
-    while (start < actions.size()) {
-        size_t end = actions.find(ACTION_SEPARATOR, start);
-        if (end == std::wstring::npos) end = actions.size();
-        InsertRow(row++, actions.substr(start, end - start));
-        start = end + 1;
-    }
+    for (const std::wstring& action : SplitActionList(item.action)) InsertRow(row++, action);
     SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     UpdateBarButtons();
 }
@@ -501,6 +497,8 @@ LRESULT ItemEditorDialog::OnNotify(const NMHDR* header) {
     if (!header) return 0;
     if (header->idFrom == kItemListActions) {
         if (header->code == LVN_ITEMCHANGED) UpdateBarButtons();
+        if (header->code == LVN_GETDISPINFOW)
+            GiveRowText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
         if (header->code == NM_DBLCLK && SelectedRow() >= 0) EditSelectedAction();
         return 0;
     }
@@ -567,9 +565,7 @@ bool ItemEditorDialog::OnOk() {
         SetStr(&item.caption, WindowText(caption_).c_str());
         item.icon = picture_ ? StretchPicture(picture_, pictureWidth_, pictureHeight_) : nullptr;
     }
-    std::wstring actions;
-    for (int row = 0, count = RowCount(); row < count; ++row) actions += RowText(row) + ACTION_SEPARATOR;
-    SetStr(&item.action, actions.c_str());
+    SetStr(&item.action, JoinActionList(actions_).c_str());
     status_->IcoW = pictureWidth_;
     status_->IcoH = pictureHeight_;
     status_->BtnW = item.width;
@@ -677,44 +673,51 @@ void ItemEditorDialog::DrawRow(const DRAWITEMSTRUCT& draw) {
 }
 
 // The rows.
-int ItemEditorDialog::RowCount() const {
-    return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
-}
+int ItemEditorDialog::RowCount() const { return static_cast<int>(actions_.size()); }
 
 int ItemEditorDialog::SelectedRow() const {
     return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 std::wstring ItemEditorDialog::RowText(int row) const {
-    std::wstring text(256, L'\0');
-    for (;;) {
-        LVITEMW item = {};
-        item.iSubItem = 0;
-        item.pszText = &text[0];
-        item.cchTextMax = static_cast<int>(text.size());
-        const int length = static_cast<int>(SendMessageW(list_, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item)));
-        if (length < static_cast<int>(text.size()) - 1 || text.size() >= kRowTextLimit) {
-            text.resize(static_cast<size_t>(std::max(0, std::min(length, static_cast<int>(text.size())))));
-            return text;
-        }
-        text.assign(text.size() * 2, L'\0');
-    }
+    return row >= 0 && row < static_cast<int>(actions_.size()) ? actions_[static_cast<size_t>(row)] : std::wstring();
 }
 
 void ItemEditorDialog::SetRowText(int row, const std::wstring& text) {
-    LVITEMW item = {};
-    item.iSubItem = 0;
-    item.pszText = const_cast<wchar_t*>(text.c_str());
-    SendMessageW(list_, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    if (row < 0 || row >= static_cast<int>(actions_.size())) return;
+    actions_[static_cast<size_t>(row)] = text;
+    RECT bounds = {};
+    bounds.left = LVIR_BOUNDS;
+    if (SendMessageW(list_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds)))
+        InvalidateRect(list_, &bounds, FALSE);
 }
 
 void ItemEditorDialog::InsertRow(int row, const std::wstring& text) {
+    row = std::max(0, std::min(row, static_cast<int>(actions_.size())));
+    actions_.insert(actions_.begin() + row, text);
     LVITEMW item = {};
     item.mask = LVIF_TEXT;
     item.iItem = row;
-    item.pszText = const_cast<wchar_t*>(text.c_str());
+    item.pszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     FitColumn();
+}
+
+void ItemEditorDialog::DeleteRow(int row) {
+    if (row < 0 || row >= static_cast<int>(actions_.size())) return;
+    actions_.erase(actions_.begin() + row);
+    SendMessageW(list_, LVM_DELETEITEM, row, 0);
+    FitColumn();
+}
+
+// A row's text, asked for by the list (for a reader of its rows' texts).
+void ItemEditorDialog::GiveRowText(NMLVDISPINFOW& info) const {
+    if (!(info.item.mask & LVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0) return;
+    const std::wstring text = RowText(info.item.iItem);
+    const size_t room = static_cast<size_t>(info.item.cchTextMax) - 1;
+    const size_t length = std::min(text.size(), room);
+    text.copy(info.item.pszText, length);
+    info.item.pszText[length] = L'\0';
 }
 
 void ItemEditorDialog::SelectRow(int row) {
@@ -768,8 +771,7 @@ void ItemEditorDialog::DeleteAction() {
     if (row < 0) return;
     if (MessageBoxW(hwnd(), LocaleText(52).c_str(), kApplicationWindowTitle, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
-    SendMessageW(list_, LVM_DELETEITEM, row, 0);
-    FitColumn();
+    DeleteRow(row);
     const int count = RowCount();
     SelectRow(count == 0 ? -1 : std::min(row, count - 1));
     UpdateBarButtons();
@@ -781,7 +783,6 @@ void ItemEditorDialog::EditSelectedAction() {
     std::wstring action = RowText(row);
     if (!EditAction(hwnd(), *status_, action) || !Accept(action)) return;
     SetRowText(row, action);
-    InvalidateRect(list_, nullptr, FALSE);
 }
 
 void ItemEditorDialog::MoveSelectedRow(int towardsTop) {
@@ -789,9 +790,7 @@ void ItemEditorDialog::MoveSelectedRow(int towardsTop) {
     if (row < 0) return;
     const int other = towardsTop ? row - 1 : row + 1;
     if (other < 0 || other >= RowCount()) return;
-    const std::wstring moved = RowText(row);
-    SetRowText(row, RowText(other));
-    SetRowText(other, moved);
+    std::swap(actions_[static_cast<size_t>(row)], actions_[static_cast<size_t>(other)]);
     SelectRow(other);
     InvalidateRect(list_, nullptr, FALSE);
 }
@@ -806,44 +805,35 @@ ItemEditorDialog& TheItemEditor() {
 
 ActionEffect ApplyActionToItem(const std::wstring& action, const ItemDraft& draft) {
     ActionEffect effect;
-    if (action.empty()) return effect;
-    const bool captionEmpty = draft.caption.empty();
-    const wchar_t type = action[0];
-    if (type == ACTION_KIND_FILE || type == ACTION_KIND_START_MENU) {
-        const std::wstring file = ReadFileAction(action).file;
-        if (file.empty()) return effect;
-        effect.accepted = true;
-        if (!draft.picture) effect.picture = LoadPictureFile(file.c_str(), draft.pictureWidth, draft.pictureHeight);
-        if (draft.fillCaption && captionEmpty) {
-            effect.setCaption = true;
-            effect.caption = FileNamePart(file);
-            if (type == ACTION_KIND_START_MENU) effect.caption = WithoutExtension(effect.caption);
+    Action read;
+    if (!ReadAction(action, &read)) return effect;
+    const bool fillCaption = draft.fillCaption && draft.caption.empty();
+    switch (read.kind) {
+    case kActionExecFile:
+    case kActionStartMenu:
+        if (read.target.empty()) return effect;
+        if (!draft.picture) effect.picture = LoadPictureFile(read.target.c_str(), draft.pictureWidth, draft.pictureHeight);
+        if (fillCaption) {
+            effect.caption = FileNamePart(read.target);
+            // A shortcut is named without its ".lnk".
+            if (read.kind == kActionStartMenu) effect.caption = WithoutExtension(effect.caption);
         }
-        return effect;
-    }
-    if (type == ACTION_KIND_INTERNAL) {
-        const int32_t index = ReadBuiltinAction(action).index;
-        if (index < 0 || index >= INTERNAL_ACTION_COUNT) return effect;
-        effect.accepted = true;
-        if (draft.fillCaption && captionEmpty) {
-            effect.setCaption = true;
-            effect.caption = BuiltinActionName(index);
-        }
-        return effect;
-    }
-    if (type == ACTION_KIND_CONTROL_PANEL) {
-        const AppletActionFields fields = ReadAppletAction(action);
-        effect.accepted = true;
-        if (draft.picture && (!draft.fillCaption || !captionEmpty)) return effect;
-        const AppletEntry* applet = AppletCache::Find(fields.file, fields.number);
+        break;
+    case kActionBuiltin:
+        if (!IsBuiltinAction(read.number)) return effect;
+        if (fillCaption) effect.caption = BuiltinActionName(read.number);
+        break;
+    case kActionControlPanel: {
+        if (draft.picture && !fillCaption) break;
+        const AppletEntry* applet = AppletCache::Find(read.target, read.number);
         if (!draft.picture && applet && applet->picture)
             effect.picture = StretchPicture(applet->picture, draft.pictureWidth, draft.pictureHeight);
-        if (draft.fillCaption && captionEmpty) {
-            effect.setCaption = true;
-            effect.caption = applet ? applet->name : std::wstring();
-        }
-        return effect;
+        if (fillCaption && applet) effect.caption = applet->name;
+        break;
     }
+    }
+    effect.accepted = true;
+    effect.setCaption = fillCaption;
     return effect;
 }
 

@@ -3,7 +3,6 @@
 #include "ApplicationWindow.h"
 #include "FileDialog.h"
 #include "FontButton.h"
-#include "FontSize.h"
 #include "GroupBoxFill.h"
 #include "Localisation.h"
 #include "MeterStrip.h"
@@ -16,24 +15,21 @@
 #include "DropDownList.h"
 #include "WindowText.h"
 #include "aygshell.h"
-#include "ce.h"
 
 #include "Meter.h"
 #include "MeterValues.h"
-#include "Strings.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace {
 
 // Sizes in 96-dpi units unless said otherwise.
-constexpr int kMinimumSize = 4;
-constexpr int kMaximumSize = 255;  // the meter's sizes are bytes
-constexpr int kMarginLimit = 120;
+constexpr int kMinimumSize = kMeterMinimumSize;
+constexpr int kMaximumSize = kMeterMaximumSize;  // the meter's sizes are bytes
+constexpr int kMarginLimit = kMeterMarginLimit;
 constexpr int kMargin = 4;
 constexpr int kRowHeight = 20;
 constexpr int kRowGap = 3;
@@ -43,8 +39,6 @@ constexpr int kFontButtonWidth = 60;
 constexpr int kBarButton = 23;
 constexpr int kListArrow = 24;  // a drop-down list's arrow and borders
 
-const wchar_t* const kFixedKinds[3] = {L"Battery", L"Backup battery", L"Memory"};
-
 std::wstring PictureFilters() {
     return LocaleText(54) + L"|*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico" +
            L"\tTGA|*.tga;\tPNG|*.png\tICO|*.ico\tBMP|*.bmp\tGIF|*.gif\tJPEG|*.jpg;*.jpeg\tEXE|*.exe\tDLL|*.dll";
@@ -52,13 +46,6 @@ std::wstring PictureFilters() {
 const wchar_t kMeterFilter[] = L"MLM|*.mlm";
 
 int ClampSize(int value) { return std::max(kMinimumSize, std::min(kMaximumSize, value)); }
-
-// The pixel height a size in points gives on this screen. A size that is no
-// number or absurd gives no height rather than a font larger than any screen.
-int PixelHeightOf(float points) {
-    const double pixels = FontPixels(points, ScreenDensity(LOGPIXELSX));
-    return std::isfinite(pixels) && pixels >= 0 && pixels <= 1000 ? RoundHalfEven(pixels) : 0;
-}
 
 class MeterEditorDialog : public ModalDialog {
   public:
@@ -315,11 +302,7 @@ void MeterEditorDialog::Layout() {
 
 MeterSettings MeterEditorDialog::ReadSettings() const {
     MeterSettings settings;
-    const int entry = DropDownList::Selected(kind_);
-    if (entry >= 0 && entry < static_cast<int>(kinds_.size())) {
-        settings.kind = std::min(entry, static_cast<int>(METER_STORAGE));
-        if (settings.kind == METER_STORAGE) settings.card = kinds_[static_cast<size_t>(entry)];
-    }
+    SetKindFromEntry(kinds_, DropDownList::Selected(kind_), settings);
     settings.display = std::max(0, DropDownList::Selected(display_));
     settings.alignment = std::max(0, DropDownList::Selected(align_));
     settings.remainder = SendMessageW(remainder_, BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -455,20 +438,7 @@ void MeterEditorDialog::Load(const std::wstring& path) {
 void MeterEditorDialog::Show(const MeterDesign& design) {
     const MeterSettings& s = design.settings;
     quiet_ = true;
-    int entry = -1;
-    const std::wstring name = s.kind == METER_STORAGE ? s.card
-                              : s.kind >= 0 && s.kind < 3 ? std::wstring(kFixedKinds[s.kind])
-                                                          : std::wstring();
-    for (size_t i = 0; i < kinds_.size() && !name.empty(); ++i) {
-        // A card's entry answers only for a storage meter, a fixed one only
-        // for its own kind, even when a card has a fixed kind's name.
-        const bool isCard = i >= 3;
-        if (kinds_[i] == name && isCard == (s.kind == METER_STORAGE)) {
-            entry = static_cast<int>(i);
-            break;
-        }
-    }
-    DropDownList::Select(kind_, entry);
+    DropDownList::Select(kind_, KindEntryOf(kinds_, s));
     DropDownList::Select(display_, s.display);
     DropDownList::Select(align_, s.alignment);
     SendMessageW(remainder_, BM_SETCHECK, s.remainder ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -504,84 +474,6 @@ void MeterEditorDialog::SaveMeter() {
 }
 
 }  // namespace
-
-std::wstring MeterFilePath(const std::wstring& path) { return WithoutExtension(path) + L".mlm"; }
-
-std::vector<std::wstring> MeterKindEntries() {
-    std::vector<std::wstring> entries(std::begin(kFixedKinds), std::end(kFixedKinds));
-    WIN32_FIND_DATAW found = {};
-    HANDLE search = FindFirstFlashCard(&found);
-    if (search == INVALID_HANDLE_VALUE || !search) return entries;
-    // A search that never ends would hang the editor: the list is bounded.
-    for (int i = 0; i < 1000; ++i) {
-        found.cFileName[MAX_PATH - 1] = L'\0';
-        entries.push_back(found.cFileName[0] ? std::wstring(found.cFileName) : std::wstring(kMeterInternalCard));
-        if (!FindNextFlashCard(search, &found)) break;
-    }
-    FindClose(search);
-    return entries;
-}
-
-bool ReadMeterDesign(const std::wstring& path, MeterDesign& design) {
-    Meter* meter = ReadMeter(path.c_str());
-    if (!meter) return false;
-    MeterSettings& s = design.settings;
-    s = MeterSettings();
-    s.kind = meter->kind <= METER_STORAGE ? meter->kind : -1;
-    if (s.kind == METER_STORAGE) s.card = meter->path ? meter->path : L"";
-    s.display = (meter->flags & 2) ? kMeterShowValue : (meter->flags & 4) ? kMeterShowPercent : kMeterShowNothing;
-    s.remainder = (meter->flags & 8) != 0;
-    s.alignment = (meter->flags & 32) ? kMeterAlignRight : (meter->flags & 16) ? kMeterAlignCenter : kMeterAlignLeft;
-    for (int i = 0; i < 4; ++i) s.margins[i] = std::max(0, std::min(kMarginLimit, static_cast<int>(meter->textMargins[i])));
-    s.font.face = meter->fontName ? meter->fontName : L"";
-    if (s.font.face.size() >= LF_FACESIZE) s.font.face.resize(LF_FACESIZE - 1);
-    s.font.style = meter->fontStyle & 0x0F;
-    s.font.colour = meter->textColor;
-    s.font.extraColour = meter->strokeColor;
-    s.font.pixelHeight = PixelHeightOf(meter->fontSize);
-    design.pointSize = meter->fontSize;
-    design.width = ClampSize(meter->width);
-    design.height = ClampSize(meter->height);
-    for (DIB* picture : design.pictures) FreeDIB(picture);
-    design.pictures.clear();
-    for (int i = 0; i < meter->imageCount; ++i)
-        if (DIB* picture = ReadMeterImage(path.c_str(), meter, i)) design.pictures.push_back(picture);
-    FreeMeter(meter);
-    return true;
-}
-
-bool WriteMeterDesign(const std::wstring& path, const MeterDesign& design) {
-    const MeterSettings& s = design.settings;
-    if (s.kind < 0 || s.kind > METER_STORAGE) return false;
-    Meter* meter = NewMeter();
-    if (!meter) return false;
-    meter->kind = static_cast<uint8_t>(s.kind);
-    meter->width = static_cast<uint8_t>(ClampSize(design.width));
-    meter->height = static_cast<uint8_t>(ClampSize(design.height));
-    SetStr(&meter->path, s.kind == METER_STORAGE ? s.card.c_str() : L"");
-    const uint8_t displayBit = s.display == kMeterShowValue ? 2 : s.display == kMeterShowPercent ? 4 : 1;
-    meter->flags = static_cast<uint8_t>(displayBit | (s.remainder ? 8 : 0) |
-                                        (s.alignment == kMeterAlignCenter ? 16 : 0) |
-                                        (s.alignment == kMeterAlignRight ? 32 : 0));
-    for (int i = 0; i < 4; ++i) meter->textMargins[i] = static_cast<int16_t>(s.margins[i]);
-    auto stored = [](uint32_t colour) -> uint32_t {
-        if (colour & COLORVALUE_SYSTEM_BIT) return GetSysColor(static_cast<int>(colour & ~COLORVALUE_SYSTEM_BIT));
-        return colour > 0xFFFFFF ? kSysColour : colour;
-    };
-    meter->textColor = stored(s.font.colour);
-    meter->strokeColor = stored(s.font.extraColour);
-    SetStr(&meter->fontName, s.font.face.c_str());
-    meter->fontStyle = static_cast<uint8_t>(s.font.style & 0x0F);
-    // A height left as the file's size gave it keeps that size, so that a
-    // meter saved without a change of font keeps its exact size.
-    const bool keptSize = design.pointSize > 0 && PixelHeightOf(design.pointSize) == s.font.pixelHeight;
-    meter->fontSize = keptSize ? design.pointSize : FontPointSize(s.font.pixelHeight, ScreenDensity(LOGPIXELSY));
-    const int count = std::min(static_cast<int>(design.pictures.size()), MeterStrip::kMaxPictures);
-    const bool written = WriteMeter(path.c_str(), meter) &&
-                         WriteMeterImages(path.c_str(), design.pictures.data(), count);
-    FreeMeter(meter);
-    return written;
-}
 
 void EditMeters(HWND owner, TStatus& status) {
     // Made for each opening and gone when it closes, with its pictures.

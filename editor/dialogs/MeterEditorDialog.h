@@ -4,6 +4,7 @@
 // change.
 #pragma once
 
+#include "MeterDesign.h"
 #include "MeterPreview.h"
 
 #include "Dib.h"
@@ -59,31 +60,3 @@ enum MeterEditorCommand : int {
 // MeterH, Meter (the meter folder) and ImageM of `status` change as it is
 // used.
 void EditMeters(HWND owner, TStatus& status);
-
-// A meter design as the editor holds it between its controls and a file.
-struct MeterDesign {
-    MeterSettings settings;  // kind, card, text and font
-    int width = 32;          // the picture size
-    int height = 32;
-    // The font size in points as the file gave it (0 when none was read).
-    // Pixels are coarser than points: while the font's pixel height is still
-    // the one this size gives, saving writes this size back unchanged.
-    float pointSize = 0;
-    std::vector<DIB*> pictures;  // owned by whoever holds the design
-};
-
-// Reads the meter file at `path`: false when it is no meter file. The
-// pictures that can be read come in file order; the font's pixel height is
-// its size in points at the screen's density.
-bool ReadMeterDesign(const std::wstring& path, MeterDesign& design);
-// Writes `design` to the meter file at `path` (at most 255 pictures), the
-// font size in points from its pixel height at the screen's density unless
-// `pointSize` still gives that height;
-// false when no kind is chosen or the file could not be written, in which
-// case a file that was there is left as it was.
-bool WriteMeterDesign(const std::wstring& path, const MeterDesign& design);
-// `path` with its extension replaced by ".mlm" (added when it has none).
-std::wstring MeterFilePath(const std::wstring& path);
-// The kind list's entries: the three fixed kinds, then one per storage card
-// found (a card without a name as "Internal Card").
-std::vector<std::wstring> MeterKindEntries();

@@ -31,13 +31,7 @@ struct Params;
 // before the colour's label, the list then filling that line.
 constexpr int kFrameRowBreak = 4;
 
-// The theme bits of tabThemeColors and itemThemeColors.
-constexpr uint8_t kThemeFrame = 0x01;
-constexpr uint8_t kThemeFillActive = 0x02;    // the active tab's, the pressed item's fill
-constexpr uint8_t kThemeFillInactive = 0x04;  // the other tabs', the items' fill
-constexpr uint8_t kThemeSystemFont = 0x08;
-constexpr uint8_t kThemeText = 0x10;
-constexpr uint8_t kThemeTextActive = 0x20;
+// The theme bits of tabThemeColors and itemThemeColors (kTheme*) are Records.h's.
 // Bit 1 of tabFlags and itemFlags: captions are drawn.
 constexpr uint8_t kCaptionsFlag = 0x02;
 
