@@ -41,7 +41,6 @@ const wchar_t kPictureFilters[] =
 class TabEditorDialog : public ModalDialog {
   public:
     TabEditorDialog() : ModalDialog(FrameStyle{kTabEditorDialogClass, true, COLOR_BTNFACE, true}) {}
-    ~TabEditorDialog() override { FreeWorking(); }
 
     // One opening: true when the user chose Ok and the tab took the edits.
     bool Edit(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight) {
@@ -51,12 +50,13 @@ class TabEditorDialog : public ModalDialog {
         tab_ = tab;
         pictureWidth_ = std::max(0, std::min(pictureWidth, kPictureLimit));
         pictureHeight_ = std::max(0, std::min(pictureHeight, kPictureLimit));
-        FreeWorking();
-        DupDIB(tab->image, &working_);
+        DIB* copy = nullptr;
+        DupDIB(tab->image, &copy);
+        working_.Reset(copy);
         const INT_PTR result = Run(owner);
         // The working picture lives only while the dialog is open; on Ok it
         // went to the tab.
-        FreeWorking();
+        working_.Reset();
         status_ = nullptr;
         tab_ = nullptr;
         return result == IDOK;
@@ -95,8 +95,7 @@ class TabEditorDialog : public ModalDialog {
                                            (SendMessageW(show_, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1u : 0u));
         SetStr(&tab_->caption, WindowText(caption_).c_str());
         FreeDIB(tab_->image);
-        tab_->image = working_;
-        working_ = nullptr;
+        tab_->image = working_.Release();
         return true;
     }
 
@@ -109,7 +108,7 @@ class TabEditorDialog : public ModalDialog {
             return true;
         }
         if (id == kTabButtonRemove) {
-            FreeWorking();
+            working_.Reset();
             InvalidateRect(picture_, nullptr, FALSE);
             return true;
         }
@@ -174,10 +173,7 @@ class TabEditorDialog : public ModalDialog {
         const std::wstring folder = FolderPart(chosen);
         if (!folder.empty()) status_->ImageSC = folder;
         DIB* loaded = LoadPictureFile(chosen.c_str(), pictureWidth_, pictureHeight_);
-        if (loaded) {
-            FreeWorking();
-            working_ = loaded;
-        }
+        if (loaded) working_.Reset(loaded);
         InvalidateRect(picture_, nullptr, FALSE);
     }
 
@@ -186,29 +182,23 @@ class TabEditorDialog : public ModalDialog {
     void PaintPicture(HDC dc, const RECT& box) {
         FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        if (!working_ || !working_->bits || working_->width <= 0 || working_->height <= 0) return;
-        DIB* white = NewDIB(working_->width, working_->height, 24);
-        if (!white) return;
-        if (white->bits && white->dc) {
-            PatBlt(white->dc, 0, 0, white->width, white->height, WHITENESS);
-            DrawMasked(white, working_, 0, 0);
+        const DIB* picture = working_.get();
+        if (!picture || !picture->bits || picture->width <= 0 || picture->height <= 0) return;
+        DibHandle white(NewDIB(picture->width, picture->height, 24));
+        if (white && white.get()->bits && white.get()->dc) {
+            PatBlt(white.get()->dc, 0, 0, picture->width, picture->height, WHITENESS);
+            DrawMasked(white.get(), picture, 0, 0);
             const int x = box.left + (box.right - box.left - pictureWidth_) / 2;
             const int y = box.top + (box.bottom - box.top - pictureHeight_) / 2;
-            DrawDIB(dc, x, y, white);
+            DrawDIB(dc, x, y, white.get());
         }
-        FreeDIB(white);
-    }
-
-    void FreeWorking() {
-        FreeDIB(working_);
-        working_ = nullptr;
     }
 
     TStatus* status_ = nullptr;
     Tab* tab_ = nullptr;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
-    DIB* working_ = nullptr;
+    DibHandle working_;  // the picture the dialog shows and Ok gives the tab
     int labelUnits_ = 0;
     HWND show_ = nullptr;
     HWND captionLabel_ = nullptr;
@@ -230,4 +220,14 @@ KeptDialog<TabEditorDialog>& Kept() {
 bool EditTab(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight) {
     if (!tab) return false;
     return Kept().Get().Edit(owner, status, tab, pictureWidth, pictureHeight);
+}
+
+void MakeTabEditorAhead(HWND owner, TStatus& status) {
+    TabEditorDialog& dialog = Kept().Get();
+    if (dialog.hwnd()) return;
+    Tab* scratch = NewTab();
+    if (!scratch) return;
+    dialog.MakeAheadAtNextRun();
+    dialog.Edit(owner, status, scratch, 0, 0);
+    FreeTab(scratch);
 }

@@ -25,3 +25,6 @@ enum TabEditorControl : int {
 // the tab updated on Ok, false and the tab unchanged on Cancel or for no
 // tab. `status.ImageSC` follows the "..." button's choice at once.
 bool EditTab(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight);
+// Makes the kept dialog's window ahead of its first opening, hidden (the
+// editor does it at idle); nothing when it is made already.
+void MakeTabEditorAhead(HWND owner, TStatus& status);

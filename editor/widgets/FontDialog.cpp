@@ -275,21 +275,30 @@ void FontDialog::Layout() {
     // The style label above the check boxes, which then have the whole
     // width for long names.
     place(kTextStyle, margin, styleTop, width - 2 * margin, label);
-    // The second column starts at half the width, or further left when its
-    // longer name needs the room and the first column's names allow it
-    // (long names in some languages).
+    PlaceStyles(style1Top, style2Top, width, margin, gap, row);
+
+    place(kTextPattern, margin, patternTop, width - 2 * margin, label);
+    place(kPaintSample, margin, sampleTop, width - 2 * margin, bottom - margin - sampleTop);
+}
+
+// The four style check boxes in two rows of two. The second column starts
+// at half the width, or further left when its longer name needs the room
+// and the first column's names allow it (long names in some languages).
+void FontDialog::PlaceStyles(int firstTop, int secondTop, int width, int margin, int gap, int row) {
+    HWND dialog = hwnd();
+    auto place = [&](int id, int x, int y, int w, int h) {
+        MoveWindow(GetDlgItem(dialog, id), x, y, std::max(0, w), std::max(0, h), TRUE);
+    };
+    auto textWidth = [&](int id) { return TextWidth(WindowText(GetDlgItem(dialog, id))) + gap; };
     const int box = GetSystemMetrics(SM_CXMENUCHECK) + 2 * gap;
     const int available = width - 2 * margin;
     const int firstNeeds = box + std::max(textWidth(kCheckBold), textWidth(kCheckUnderline));
     const int secondNeeds = box + std::max(textWidth(kCheckItalic), textWidth(kCheckStrikeOut));
     const int secondLeft = margin + std::max(firstNeeds, std::min(available / 2, available - secondNeeds));
-    place(kCheckBold, margin, style1Top, secondLeft - margin, row);
-    place(kCheckItalic, secondLeft, style1Top, width - margin - secondLeft, row);
-    place(kCheckUnderline, margin, style2Top, secondLeft - margin, row);
-    place(kCheckStrikeOut, secondLeft, style2Top, width - margin - secondLeft, row);
-
-    place(kTextPattern, margin, patternTop, width - 2 * margin, label);
-    place(kPaintSample, margin, sampleTop, width - 2 * margin, bottom - margin - sampleTop);
+    place(kCheckBold, margin, firstTop, secondLeft - margin, row);
+    place(kCheckItalic, secondLeft, firstTop, width - margin - secondLeft, row);
+    place(kCheckUnderline, margin, secondTop, secondLeft - margin, row);
+    place(kCheckStrikeOut, secondLeft, secondTop, width - margin - secondLeft, row);
 }
 
 void FontDialog::FitFaceColumn() {

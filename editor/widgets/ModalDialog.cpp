@@ -73,40 +73,9 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
     focus_ = nullptr;
     followed_ = nullptr;
     if (hwnd_) {
-        // The kept window, over the screen of this opening's owner, its
-        // content back at the top as the layout of this opening places it.
-        MoveContent(-placedAt_);
-        scrollY_ = 0;
-        SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
-        SetWindowTextW(hwnd_, title.c_str());
-        const RECT screen = ScreenOf(owner_);
-        SetWindowPos(hwnd_, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        if (ownSoftKeys_) {
-            const SoftKeyTexts keys = SoftKeys();
-            SHSetSoftKeyText(softKeys_, SHMB_LEFT_KEY, keys.left.c_str());
-            SHSetSoftKeyText(softKeys_, SHMB_RIGHT_KEY, keys.right.c_str());
-        }
-        ApplyTexts();
-        if (!OnReopen()) return -1;
-        LaidOut();
+        if (!Reopen(title)) return -1;
     } else {
-        initialised_ = false;
-        softKeys_ = nullptr;
-        scrollBar_ = nullptr;
-        ownSoftKeys_ = false;
-        texts_.clear();
-        contentHeight_ = scrollY_ = placedAt_ = 0;
-        scrolls_ = false;
-        formLost_ = false;
-        if (!Create(title)) {
-            if (hwnd_) {
-                finishing_ = true;
-                DestroyWindow(hwnd_);
-                finishing_ = false;
-            }
-            return -1;
-        }
+        if (!MakeWindow(title)) return -1;
         if (ahead) {
             // Made and left hidden; the next Run reopens it.
             owner_ = nullptr;
@@ -116,7 +85,6 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
         }
     }
     running_ = true;
-
     if (owner_ && IsWindowEnabled(owner_)) {
         EnableWindow(owner_, FALSE);
         ownerDisabled_ = true;
@@ -124,7 +92,54 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
     GiveFirstFocus();
+    RunLoop();
+    Finish();
+    running_ = false;
+    return result_;
+}
 
+// The kept window, over the screen of this opening's owner, with this
+// opening's texts and its content back at the top as the layout of this
+// opening places it.
+bool ModalDialog::Reopen(const std::wstring& title) {
+    MoveContent(-placedAt_);
+    scrollY_ = 0;
+    SetWindowLongPtrW(hwnd_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner_));
+    SetWindowTextW(hwnd_, title.c_str());
+    const RECT screen = ScreenOf(owner_);
+    SetWindowPos(hwnd_, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (ownSoftKeys_) {
+        const SoftKeyTexts keys = SoftKeys();
+        SHSetSoftKeyText(softKeys_, SHMB_LEFT_KEY, keys.left.c_str());
+        SHSetSoftKeyText(softKeys_, SHMB_RIGHT_KEY, keys.right.c_str());
+    }
+    ApplyTexts();
+    if (!OnReopen()) return false;
+    LaidOut();
+    return true;
+}
+
+// A new window with nothing of an earlier one's.
+bool ModalDialog::MakeWindow(const std::wstring& title) {
+    initialised_ = false;
+    softKeys_ = nullptr;
+    scrollBar_ = nullptr;
+    ownSoftKeys_ = false;
+    texts_.clear();
+    contentHeight_ = scrollY_ = placedAt_ = 0;
+    scrolls_ = false;
+    formLost_ = false;
+    if (Create(title)) return true;
+    if (hwnd_) {
+        finishing_ = true;
+        DestroyWindow(hwnd_);
+        finishing_ = false;
+    }
+    return false;
+}
+
+void ModalDialog::RunLoop() {
     MSG message;
     while (!done_ && hwnd_) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
@@ -140,9 +155,6 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
         }
         FollowFocus();
     }
-    Finish();
-    running_ = false;
-    return result_;
 }
 
 bool ModalDialog::Create(const std::wstring& title) {
@@ -268,46 +280,53 @@ LRESULT ModalDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     LRESULT result = 0;
     if (OnMessage(message, wParam, lParam, result)) return result;
+    if (Dispatch(message, wParam, lParam, result)) return result;
+    return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// The typed handlers and the frame's own handling of scrolling and colours.
+bool ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case WM_COMMAND:
-        if (OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam))) return 0;
+        result = 0;
+        return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         break;
     case WM_NOTIFY:
-        if (OnNotify(reinterpret_cast<NMHDR*>(lParam), result)) return result;
-        break;
+        return OnNotify(reinterpret_cast<NMHDR*>(lParam), result);
     case WM_DRAWITEM:
-        if (lParam && OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
-        break;
+        if (!lParam || !OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return false;
+        result = TRUE;
+        return true;
     case WM_PAINT:
         Paint();
-        return 0;
+        return true;
     case WM_VSCROLL:
         if (reinterpret_cast<HWND>(lParam) == scrollBar_ && scrollBar_) {
             OnScrollBar(LOWORD(wParam));
-            return 0;
+            return true;
         }
         break;
     case WM_MOUSEWHEEL:
         if (contentHeight_ > 0) {
             ScrollBy(-GET_WHEEL_DELTA_WPARAM(wParam) * ScaleY(scale(), kScrollLine) / WHEEL_DELTA);
-            return 0;
+            return true;
         }
         break;
     case WM_LBUTTONDOWN:
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
-        if (OnMouse(message, lParam)) return 0;
-        break;
+        return OnMouse(message, lParam);
     case WM_CTLCOLORSTATIC: {
         // Labels and check boxes on the dialog's own background.
         HDC dc = reinterpret_cast<HDC>(wParam);
         SetBkColor(dc, GetSysColor(style_.background));
         SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(style_.background));
+        result = reinterpret_cast<LRESULT>(GetSysColorBrush(style_.background));
+        return true;
     }
     }
-    return DefWindowProcW(hwnd_, message, wParam, lParam);
+    return false;
 }
 
 void ModalDialog::Paint() {

@@ -164,6 +164,10 @@ class ModalDialog {
   private:
     template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool Reopen(const std::wstring& title);
+    bool MakeWindow(const std::wstring& title);
+    void RunLoop();
     bool Create(const std::wstring& title);
     void PlaceSoftKeys();
     bool MakeOwnSoftKeys();
