@@ -1,10 +1,12 @@
 #include "MainWindow.h"
 
+#include "AppletCache.h"
 #include "ApplicationWindow.h"
 #include "EditorStartup.h"
 #include "Localisation.h"
 #include "MainCommands.h"
 #include "dialogs/AboutBox.h"
+#include "dialogs/ActionDialog.h"
 #include "dialogs/ItemEditorDialog.h"
 #include "dialogs/ItemParamsDialog.h"
 #include "dialogs/LauncherParamsDialog.h"
@@ -22,6 +24,13 @@
 namespace {
 
 constexpr WPARAM kOrientationChanged = 0x3002;
+// The work done at idle after the first paint, a step at each tick: a timer
+// message comes only when no input, paint or posted message waits, so the
+// user is never kept waiting by it.
+constexpr UINT_PTR kIdleTimer = 1;
+// While the background read of the applets runs, the action dialog waits
+// for its list this long between looks.
+constexpr UINT kIdleWaitMs = 100;
 const wchar_t kRestartNotice[] = L"Can be restart system.";
 const wchar_t kAuthor[] = L"the qopLauncher team";
 
@@ -143,6 +152,7 @@ bool MainWindow::Create(HWND application) {
     // The marks from the start, so that Apply is never offered for a plug-in
     // that is not installed.
     RefreshChecks();
+    StartIdleWork();
     return true;
 }
 
@@ -548,6 +558,9 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
         OnVScroll(LOWORD(wParam));
         return 0;
+    case WM_TIMER:
+        if (wParam == kIdleTimer) OnIdleStep();
+        return 0;
     case TrayIcon::kCallbackMessage:
         if (lParam == WM_LBUTTONDOWN) SetForegroundWindow(application_);
         return 0;
@@ -628,4 +641,40 @@ void MainWindow::OnVScroll(int code) {
     // The range ends at the preview's height: its bottom meets the window's.
     position = std::max(info.nMin, std::min(position, info.nMax - page));
     ScrollPreviewTo(position);
+}
+
+void MainWindow::StartIdleWork() {
+    AppletCache::SetDiskFile(session_.paths.dataPath + session_.paths.appName + L".apc");
+    idleStep_ = 0;
+    SetTimer(hwnd_, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+// After the first paint, one step per idle tick: the applets' background
+// read, then the kept dialogs made hidden, so that each first opening costs
+// what a reopen costs. Nothing is made while a dialog is up (it disables
+// the application window): the step waits for the next tick.
+void MainWindow::OnIdleStep() {
+    if (!IsWindowEnabled(application_)) return;
+    Launcher* launcher = preview_.launcher();
+    TStatus& status = session_.status;
+    switch (idleStep_) {
+    case 0: AppletCache::StartRefresh(application_); break;
+    case 1: if (launcher && launcher->params) MakeItemEditorAhead(application_, status, *launcher->params); break;
+    case 2: MakeTabEditorAhead(application_, status); break;
+    case 3: if (launcher && launcher->params) MakeLauncherParamsAhead(application_, *launcher->params); break;
+    case 4: if (launcher && launcher->params) MakeItemParamsAhead(application_, *launcher->params); break;
+    case 5:
+        // The dialog is made over the applet list: not before it is there
+        // without a wait (from disk, or read).
+        if (!AppletCache::ListReady()) {
+            SetTimer(hwnd_, kIdleTimer, kIdleWaitMs, nullptr);
+            return;
+        }
+        MakeActionDialogAhead(application_, status);
+        break;
+    default:
+        KillTimer(hwnd_, kIdleTimer);
+        return;
+    }
+    idleStep_++;
 }

@@ -71,6 +71,10 @@ class MainWindow {
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void OnCommand(UINT command);
+    // The applets' background read and the kept dialogs made ahead, at idle
+    // after the first paint.
+    void StartIdleWork();
+    void OnIdleStep();
     void OnSize(int width, int height);
     void OnVScroll(int code);
     void UpdatePreviewScroll();
@@ -115,4 +119,5 @@ class MainWindow {
     bool closing_ = false;
     bool menuOpen_ = false;         // between the soft-key menus' loop start and end
     bool todayForwardDue_ = false;  // the Today screen comes forward when the menu ends
+    int idleStep_ = 0;              // the next step of the work at idle
 };

@@ -554,6 +554,12 @@ void FinishRefresh() {
 
 bool RefreshPending() { return TheState().thread != nullptr; }
 
+bool ListReady() {
+    const State& state = TheState();
+    if (!state.thread) return state.filled;
+    return state.filled || state.refreshJob.diskValid || WaitForSingleObject(state.thread, 0) == WAIT_OBJECT_0;
+}
+
 unsigned Generation() { return TheState().generation; }
 
 const std::vector<AppletEntry>& Entries() { return TheState().entries; }

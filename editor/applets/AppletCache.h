@@ -44,6 +44,9 @@ bool Filled();
 void FinishRefresh();
 // A background read started this run and not yet taken.
 bool RefreshPending();
+// Fill would return without waiting for the helper: the list is there, from
+// disk or read, or a background read has finished.
+bool ListReady();
 // Counts the times the entries were replaced: a list that shows them fills
 // its rows again when it changed.
 unsigned Generation();

@@ -113,6 +113,9 @@ class ActionDialog : public ModalDialog {
     bool Open() {
         SetTexts();
         tree_->Fill(StartMenuFolder());
+        // The rows point into the applet list: when it was read anew since
+        // they were made, they are made again.
+        if (shownApplets_ != AppletCache::Generation()) FillAppletRows();
         FillFrom(input_);
         ShowKind();
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
@@ -246,17 +249,24 @@ class ActionDialog : public ModalDialog {
         column.mask = LVCF_WIDTH;
         column.cx = 10;
         ListView_InsertColumn(applets_, 0, &column);
+        FillAppletRows();
+        return true;
+    }
 
+    // One row per entry of the applet list, with its picture.
+    void FillAppletRows() {
         const std::vector<AppletEntry>& entries = AppletCache::Entries();
         const int width = RoundHalfEven(32 * scale().x);
         const int height = RoundHalfEven(32 * scale().y);
         const COLORREF background = ListBackground(applets_);
         if (!images_ || imageWidth_ != width || imageHeight_ != height || imageCount_ != entries.size() ||
-            imageBackground_ != background)
+            imageBackground_ != background || imageGeneration_ != AppletCache::Generation())
             ComposeAppletPictures(entries, width, height, background);
+        imageGeneration_ = shownApplets_ = AppletCache::Generation();
         if (images_) ListView_SetImageList(applets_, images_, LVSIL_SMALL);
 
         SendMessageW(applets_, WM_SETREDRAW, FALSE, 0);
+        ListView_DeleteAllItems(applets_);
         for (size_t i = 0; i < entries.size(); ++i) {
             LVITEMW item = {};
             item.mask = LVIF_TEXT | LVIF_PARAM | (images_ ? LVIF_IMAGE : 0);
@@ -539,6 +549,8 @@ class ActionDialog : public ModalDialog {
     int imageHeight_ = 0;
     size_t imageCount_ = 0;
     COLORREF imageBackground_ = CLR_NONE;
+    unsigned imageGeneration_ = 0;  // the applet list the pictures were made from
+    unsigned shownApplets_ = 0;     // the applet list the rows were made from
 
     // The controls of the window of one opening.
     HWND kindLabel_ = nullptr;
@@ -595,12 +607,29 @@ std::wstring ComposeAction(const ActionChoice& choice) {
     return ComposeActionText(action);
 }
 
-bool EditAction(HWND owner, TStatus& status, std::wstring& action) {
-    // Made at the first opening and kept for the run: it remembers the kind
-    // and built-in action of the last use and the applets' pictures.
+namespace {
+
+// Made at the first opening (or ahead of it) and kept for the run: it
+// remembers the kind and built-in action of the last use and the applets'
+// pictures.
+ActionDialog& TheActionDialog() {
     static std::unique_ptr<ActionDialog> dialog;
     if (!dialog) dialog = std::make_unique<ActionDialog>();
-    return dialog->Edit(owner, status, action);
+    return *dialog;
+}
+
+}  // namespace
+
+bool EditAction(HWND owner, TStatus& status, std::wstring& action) {
+    return TheActionDialog().Edit(owner, status, action);
+}
+
+void MakeActionDialogAhead(HWND owner, TStatus& status) {
+    ActionDialog& dialog = TheActionDialog();
+    if (dialog.hwnd()) return;
+    std::wstring none;
+    dialog.MakeAheadAtNextRun();
+    dialog.Edit(owner, status, none);
 }
 
 std::wstring BuiltinActionName(int index) {

@@ -59,6 +59,10 @@ std::wstring ComposeAction(const ActionChoice& choice);
 // is replaced by the composed action and true returned; on Cancel it stays.
 // The `Run` folder of `status` follows the "..." button's choice.
 bool EditAction(HWND owner, TStatus& status, std::wstring& action);
+// Makes the kept dialog's window ahead of its first opening, hidden (the
+// editor does it at idle, once the applet list is there without waiting);
+// nothing when it is made already.
+void MakeActionDialogAhead(HWND owner, TStatus& status);
 
 // The built-in actions' names, texts 63 to 70, for list index 0..7; the
 // item editor names its rows and captions with them.

@@ -842,3 +842,13 @@ bool EditItem(HWND owner, TStatus& status, Item* item, const Params& params) {
     return TheItemEditor().Edit(owner, status, item, params);
 }
 
+void MakeItemEditorAhead(HWND owner, TStatus& status, const Params& params) {
+    ItemEditorDialog& dialog = TheItemEditor();
+    if (dialog.hwnd()) return;
+    Item* scratch = NewItem();
+    if (!scratch) return;
+    dialog.MakeAheadAtNextRun();
+    dialog.Edit(owner, status, scratch, params);
+    FreeItem(scratch);
+}
+

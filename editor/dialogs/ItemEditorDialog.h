@@ -43,6 +43,9 @@ enum ItemEditorCommand : int { kItemCmdAdd = 530, kItemCmdDelete = 531, kItemCmd
 // Ok; false and the item unchanged on Cancel or for no item. The settings
 // ImageSC, IcoW/IcoH and BtnW/BtnH of `status` change as the dialog is used.
 bool EditItem(HWND owner, TStatus& status, Item* item, const Params& params);
+// Makes the kept dialog's window ahead of its first opening, hidden (the
+// editor does it at idle); nothing when it is made already.
+void MakeItemEditorAhead(HWND owner, TStatus& status, const Params& params);
 
 // What the item editor holds of the item while it is open, as far as an
 // added or changed action can fill it in.

@@ -77,3 +77,10 @@ ItemParamsDialog& TheDialog() {
 }  // namespace
 
 bool EditItemParams(HWND owner, Params& params) { return TheDialog().Edit(owner, params); }
+
+void MakeItemParamsAhead(HWND owner, Params& params) {
+    if (TheDialog().hwnd()) return;
+    // Made hidden and closed as a Cancel: the parameters stay as they are.
+    TheDialog().MakeAheadAtNextRun();
+    TheDialog().Edit(owner, params);
+}

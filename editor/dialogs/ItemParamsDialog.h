@@ -32,3 +32,6 @@ enum ItemParamsControl : int {
 // Edits the item half of `params`; true and those fields updated on Ok,
 // false and nothing changed on Cancel.
 bool EditItemParams(HWND owner, Params& params);
+// Makes the kept dialog's window ahead of its first opening, hidden (the
+// editor does it at idle); nothing when it is made already.
+void MakeItemParamsAhead(HWND owner, Params& params);

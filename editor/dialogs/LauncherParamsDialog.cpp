@@ -171,3 +171,10 @@ LauncherParamsDialog& TheDialog() {
 }  // namespace
 
 bool EditLauncherParams(HWND owner, Params& params) { return TheDialog().Edit(owner, params); }
+
+void MakeLauncherParamsAhead(HWND owner, Params& params) {
+    if (TheDialog().hwnd()) return;
+    // Made hidden and closed as a Cancel: the parameters stay as they are.
+    TheDialog().MakeAheadAtNextRun();
+    TheDialog().Edit(owner, params);
+}

@@ -51,3 +51,6 @@ enum LauncherParamsControl : int {
 // updated on Ok (a changed picture size rescales the tabs' pictures when
 // the user agrees), false and nothing changed on Cancel.
 bool EditLauncherParams(HWND owner, Params& params);
+// Makes the kept dialog's window ahead of its first opening, hidden (the
+// editor does it at idle); nothing when it is made already.
+void MakeLauncherParamsAhead(HWND owner, Params& params);
