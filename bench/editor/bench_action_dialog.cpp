@@ -6,9 +6,11 @@
 // dialog's own kept window shown, activated, painted whole and hidden with
 // its controls as they are (nothing filled anew). Goal: within 1.5 times
 // the bare window. Beside them, by stage: openings that change the kind (a
-// program, the Start Menu tree, the applet list), the dialog's first opening
-// of the run (which reads the applets), and a bare window kept hidden and
-// shown, activated, painted and hidden again.
+// program, the Start Menu tree, the applet list), and a bare window kept
+// hidden and shown, activated, painted and hidden again. And the dialog's
+// first opening of the run as the editor gives it: its window made ahead at
+// idle (after the applets' background read, kept on disk in the bench's
+// temporary folder), then opened. Goal: within 1.5 times the reopen.
 #include "BenchClock.h"
 #include "DialogBench.h"
 
@@ -69,6 +71,18 @@ int wmain() {
     TStatus status;
     status.Run = folder;
 
+    // As the editor does at idle after its first paint.
+    wchar_t temporary[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temporary);
+    AppletCache::SetDiskFile(std::wstring(temporary) + L"bench_action_dialog.apc");
+    const double readStart = Now();
+    AppletCache::StartRefresh(nullptr);
+    AppletCache::FinishRefresh();
+    const double read = Now() - readStart;
+    const bool fromDisk = AppletCache::LastFill().diskRead;
+    const double aheadStart = Now();
+    MakeActionDialogAhead(nullptr, status);
+    const double ahead = Now() - aheadStart;
     const double first = OpenPaintClose(status, L"");
     const std::wstring program = std::wstring(1, L'\x01') + L"\\Windows\\pword.exe" + L'\x01' + L'\x01' + L"1" +
                                  L'\x01' + L"0";
@@ -96,7 +110,9 @@ int wmain() {
     StopWatching();
     printf("applets in the cache: %zu\n", AppletCache::Entries().size());
     AppletCache::Free();
-    printf("first opening (applets read), shown, painted, closed: %.2f ms\n", first * 1000);
+    printf("at idle: the applets' background read (%s): %.2f ms; the dialog made ahead, hidden: %.2f ms\n",
+           fromDisk ? "the list on disk matched" : "every file read", read * 1000, ahead * 1000);
+    printf("first opening (made ahead), shown, painted, closed: %.2f ms\n", first * 1000);
     printf("opening again on a program, after the applet list: %.2f ms (%.2fx bare window)\n", files * 1000,
            Ratio(files, bare));
     printf("opening again with the Start Menu tree: %.2f ms (%.2fx bare window)\n", tree * 1000, Ratio(tree, bare));
@@ -108,6 +124,11 @@ int wmain() {
            "%.2f ms (%.2fx bare window)\n",
            keptDialog * 1000, Ratio(keptDialog, bare));
     printf("opening again on an empty action / the dialog's own kept window: %.2fx\n", Ratio(again, keptDialog));
+    const double firstRatio = Ratio(first, again);
+    GoalLine(firstRatio <= 1.5,
+             "action dialog's first opening (made ahead at idle) / its opening again on an empty action: %.2fx (goal "
+             "within 1.5x)",
+             firstRatio);
     const double ratio = Ratio(again, bare);
     GoalLine(ratio <= 1.5,
              "action dialog opened again on an empty action, shown, painted, closed / floor of a bare window made, "
