@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,10 +68,43 @@ inline bool WaitGone(HWND window, DWORD milliseconds = 20000) {
     return true;
 }
 
+// A mark posted behind what was posted to a dialog, and seen when the
+// dialog's thread takes it from its queue: posted messages are taken in
+// order, so by then everything posted before it has been handled.
+namespace settle_detail {
+constexpr WPARAM kMark = 0x5E771E;
+inline std::atomic<bool>& MarkTaken() {
+    static std::atomic<bool> taken{false};
+    return taken;
+}
+inline LRESULT CALLBACK WatchQueue(int code, WPARAM removal, LPARAM message) {
+    const MSG* taken = reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && removal == PM_REMOVE && taken->message == WM_NULL && taken->wParam == kMark)
+        MarkTaken() = true;
+    return CallNextHookEx(nullptr, code, removal, message);
+}
+}  // namespace settle_detail
+
 // Returns once the dialog's thread has handled what was posted and sent to
-// it before (its loop answers this message after them).
+// it before. A message sent from another thread is answered before the
+// posted ones waiting in the queue, so a sent message alone can come back
+// before a posted click has been handled: a posted mark is waited for too.
 inline void Settle(HWND dialog) {
+    static std::mutex one;
+    std::lock_guard<std::mutex> settling(one);
     DWORD_PTR ignored = 0;
+    const DWORD thread = GetWindowThreadProcessId(dialog, nullptr);
+    HHOOK hook = thread && thread != GetCurrentThreadId()
+                     ? SetWindowsHookExW(WH_GETMESSAGE, settle_detail::WatchQueue, nullptr, thread)
+                     : nullptr;
+    if (hook) {
+        settle_detail::MarkTaken() = false;
+        if (PostMessageW(dialog, WM_NULL, settle_detail::kMark, 0)) {
+            const DWORD start = GetTickCount();
+            while (!settle_detail::MarkTaken() && IsWindow(dialog) && GetTickCount() - start < 5000) Sleep(1);
+        }
+        UnhookWindowsHookEx(hook);
+    }
     SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
 }
 
