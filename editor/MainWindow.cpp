@@ -28,6 +28,10 @@ constexpr WPARAM kOrientationChanged = 0x3002;
 // message comes only when no input, paint or posted message waits, so the
 // user is never kept waiting by it.
 constexpr UINT_PTR kIdleTimer = 1;
+// The work starts only after the editor has been up this long: the first
+// taps of someone who opened it to change one thing are not kept waiting
+// behind five dialogs being made and the applet helper's start.
+constexpr UINT kIdleStartMs = 400;
 // While the background read of the applets runs, the action dialog waits
 // for its list this long between looks.
 constexpr UINT kIdleWaitMs = 100;
@@ -646,7 +650,7 @@ void MainWindow::OnVScroll(int code) {
 void MainWindow::StartIdleWork() {
     AppletCache::SetDiskFile(session_.paths.dataPath + session_.paths.appName + L".apc");
     idleStep_ = 0;
-    SetTimer(hwnd_, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
+    SetTimer(hwnd_, kIdleTimer, kIdleStartMs, nullptr);
 }
 
 // After the first paint, one step per idle tick: the applets' background
@@ -658,7 +662,10 @@ void MainWindow::OnIdleStep() {
     Launcher* launcher = preview_.launcher();
     TStatus& status = session_.status;
     switch (idleStep_) {
-    case 0: AppletCache::StartRefresh(application_); break;
+    case 0:
+        AppletCache::StartRefresh(application_);
+        SetTimer(hwnd_, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
+        break;
     case 1: if (launcher && launcher->params) MakeItemEditorAhead(application_, status, *launcher->params); break;
     case 2: MakeTabEditorAhead(application_, status); break;
     case 3: if (launcher && launcher->params) MakeLauncherParamsAhead(application_, *launcher->params); break;
