@@ -14,16 +14,16 @@ source "$root/scripts/wine-env.sh" "$build"
 trap 'wine_env_stop_lanes; wine_env_stop' EXIT
 # Test programs run on lanes, a screen and a prefix each; CTest hands a
 # free lane to the next program (tests/CMakeLists.txt). Much of a test's
-# time is spent waiting on Wine and on windows, so half as many programs as
-# the machine has cores run at a time, four at least and eight at most
+# time is spent waiting on Wine and on windows, so two programs for every
+# three cores run at a time, four at least and twelve at most
 # (QOP_TEST_PARALLEL sets another number); as many lanes as that.
 if [ -n "${QOP_TEST_PARALLEL:-}" ]; then
   parallel="$QOP_TEST_PARALLEL"
   [ "$parallel" -ge 1 ] 2>/dev/null || { echo "test: QOP_TEST_PARALLEL is not a number: $parallel" >&2; exit 2; }
 else
-  parallel=$(($(nproc 2>/dev/null || echo 2) / 2))
+  parallel=$(($(nproc 2>/dev/null || echo 2) * 2 / 3))
   [ "$parallel" -ge 4 ] || parallel=4
-  [ "$parallel" -le 8 ] || parallel=8
+  [ "$parallel" -le 12 ] || parallel=12
 fi
 lanes=($(seq 1 "$parallel"))
 have_prefixes=1
