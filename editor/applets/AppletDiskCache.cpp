@@ -1,28 +1,13 @@
 #include "AppletDiskCache.h"
 
 #include "ByteReader.h"
+#include "ByteWriter.h"
 #include "Handles.h"
 
 #include <windows.h>
 
 namespace AppletDiskCache {
 namespace {
-
-void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back((uint8_t)value);
-    out.push_back((uint8_t)(value >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back((uint8_t)(value >> shift));
-}
-void PutU64(std::vector<uint8_t>& out, uint64_t value) {
-    for (int shift = 0; shift < 64; shift += 8) out.push_back((uint8_t)(value >> shift));
-}
-void PutText(std::vector<uint8_t>& out, const std::wstring& text) {
-    PutU16(out, (uint16_t)text.size());
-    for (wchar_t unit : text) PutU16(out, (uint16_t)unit);
-}
 
 uint64_t U64LE(ByteReader& reader) {
     const uint64_t low = reader.U32LE();

@@ -1,25 +1,10 @@
 #include "AppletStream.h"
 
 #include "ByteReader.h"
+#include "ByteWriter.h"
 
 namespace AppletStream {
 namespace {
-
-void PutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back((uint8_t)value);
-    out.push_back((uint8_t)(value >> 8));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back((uint8_t)(value >> shift));
-}
-void PutText(std::vector<uint8_t>& out, const std::wstring& text, size_t limit) {
-    // A zero would end the text for whoever shows it; the text ends there.
-    size_t length = 0;
-    while (length < text.size() && length < limit && text[length] != 0) length++;
-    PutU16(out, (uint16_t)length);
-    for (size_t i = 0; i < length; i++) PutU16(out, (uint16_t)text[i]);
-}
 
 // Reads n UTF-16 units; false when one of them is a zero.
 bool ReadText(ByteReader& reader, size_t length, std::wstring* text) {
