@@ -4,7 +4,9 @@
 // the editor takes no input and the dialog is in front; after Ok and after
 // Cancel the editor is enabled and in front again; and a second opening
 // shows what the record holds then, not what the first opening's controls
-// were left with.
+// were left with. All but the meter editor (made at each opening) are made
+// hidden at idle after the editor's first paint, and their first opening
+// shows that very window.
 #include "MainWindowFixture.h"
 
 #include "DialogDriver.h"
@@ -33,6 +35,26 @@
 using namespace mainwindow_test;
 
 namespace {
+
+// The top-level windows of this process of a class, shown or not.
+std::vector<HWND> WindowsOfClass(const wchar_t* className) {
+    struct Search {
+        const wchar_t* className;
+        std::vector<HWND> found;
+    } search{className, {}};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (process == GetCurrentProcessId() && lstrcmpW(name, s->className) == 0) s->found.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 // What the user saw of one opening.
 struct Opening {
@@ -148,10 +170,65 @@ class KeptDialogsTest : public MainWindowTest {
         };
     }
 
+    // The cases of the dialogs made ahead at idle.
+    std::vector<KeptCase> MadeAhead() {
+        std::vector<KeptCase> ahead;
+        for (const KeptCase& c : Cases())
+            if (lstrcmpW(c.className, kMeterEditorDialogClass) != 0) ahead.push_back(c);
+        return ahead;
+    }
+
+    // Pumps the editor's messages until every class has its window, with a
+    // bound only so that a window never made fails instead of hanging.
+    bool WaitAllMade(const std::vector<KeptCase>& cases) {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            bool all = true;
+            for (const KeptCase& c : cases) all = all && !WindowsOfClass(c.className).empty();
+            if (all) return true;
+            if (GetTickCount() - start > 60000) return false;
+            Pump();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+    }
+
     Tab* tab_ = nullptr;
     Item* item_ = nullptr;
     std::wstring action_;
 };
+
+TEST_F(KeptDialogsTest, AllButTheMeterEditorAreMadeHiddenAtIdleAndFirstOpenThatWindowOnTheRecord) {
+    for (const wchar_t* className : {kTabEditorDialogClass, kItemEditorDialogClass, kActionDialogClass,
+                                     kLauncherParamsDialogClass, kItemParamsDialogClass})
+        ASSERT_TRUE(WindowsOfClass(className).empty()) << "a window of the kind was left by an earlier test";
+    Open();
+    ASSERT_NE(launcher(), nullptr);
+    ASSERT_NE(launcher()->params, nullptr);
+    const std::vector<KeptCase> cases = MadeAhead();
+    ASSERT_EQ(cases.size(), 5u);
+    ASSERT_TRUE(WaitAllMade(cases)) << "not every kept dialog was made at idle";
+
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<HWND> made = WindowsOfClass(c.className);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_FALSE(IsWindowVisible(made[0])) << "a dialog made ahead is on the screen";
+        // Its controls are there already: the opening will only fill them.
+        EXPECT_NE(GetDlgItem(made[0], c.field), nullptr);
+    }
+    EXPECT_TRUE(IsWindowEnabled(application_));
+    EXPECT_EQ(GetForegroundWindow(), application_) << "making the dialogs took the editor's place in front";
+
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND made = WindowsOfClass(c.className)[0];
+        c.setRecord(c.first);
+        const Opening seen = Drive(c, L"", IDCANCEL);
+        ExpectEditorBack(seen);
+        EXPECT_EQ(seen.dialog, made) << "the first opening made a window of its own";
+        EXPECT_EQ(seen.shown, c.first) << "the first opening did not show the record";
+    }
+}
 
 TEST_F(KeptDialogsTest, EachGivesTheEditorBackAndOpensAgainOnTheRecord) {
     Open();
