@@ -3,6 +3,7 @@
 // Wine's own applets in the real Windows and system folders; the record
 // stream's decoder and the helper's command line on their own.
 #include "AppletCache.h"
+#include "AppletHelpers.h"
 #include "AppletReader.h"
 #include "AppletStream.h"
 #include "Density.h"
@@ -11,7 +12,6 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <memory>
 #include <string>
@@ -29,24 +29,8 @@ Pixel PixelAt(const DIB* picture, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-// The helper programs this process started that are still running.
-int HelpersRunning() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    int running = 0;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"qopApplets.exe") == 0)
-            running++;
-    CloseHandle(snapshot);
-    return running;
-}
-
 // Applet pictures are 32 pixels a side at 96 dpi, 64 at 192.
 int PictureSide() { return AtDensity(32, 64); }
-
-std::wstring TestApplet(const std::wstring& name) { return ProgramFolder() + L"testapplets\\" + name; }
 
 // A folder holding copies of test applets, under names of the test's choice.
 class AppletFolder {

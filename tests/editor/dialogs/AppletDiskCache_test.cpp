@@ -4,6 +4,7 @@
 // the same disk file. Then the file's own reader on bytes: round trip,
 // refusals, and damaged copies.
 #include "AppletCache.h"
+#include "AppletHelpers.h"
 #include "AppletDiskCache.h"
 #include "Density.h"
 #include "Mutations.h"
@@ -11,29 +12,12 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <tlhelp32.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::wstring TestApplet(const std::wstring& name) { return ProgramFolder() + L"testapplets\\" + name; }
-
-// The helper programs this process started that are still running.
-int HelpersRunning() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    int running = 0;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, L"qopApplets.exe") == 0)
-            running++;
-    CloseHandle(snapshot);
-    return running;
-}
 
 // Gives a file a write time of its own, an hour after `base`'s, so that a
 // copy of another applet differs from the file it replaces whatever the two
