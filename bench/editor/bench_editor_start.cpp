@@ -6,7 +6,7 @@
 // read it, and "shown" is a screen region equal, pixel for pixel, to the
 // settled picture of that program's launcher taken once before the timed
 // runs. The programs run in turn, so that a drift of the machine's speed
-// reaches both alike.
+// reaches both alike. Goal: the editor within 1.5x of the Today screen.
 //
 // Usage: bench_editor_start.exe [RUNS] [LAUNCHER.pld]
 // (the .pii and .ppi files beside a given .pld go with it; without one a
@@ -409,7 +409,10 @@ int wmain(int argc, wchar_t** argv) {
                programs[p].name, Fastest(window[p]) * 1000, Median(window[p]) * 1000, Fastest(shown[p]) * 1000,
                Median(shown[p]) * 1000);
     }
-    printf("editor / Today screen, fastest runs: %.2fx\n", Fastest(shown[1]) / Fastest(shown[0]));
     printf("editor / Today screen, medians: %.2fx\n", Median(shown[1]) / Median(shown[0]));
-    return 0;
+    // The fastest runs are the goal's figure: the shared machine's slower
+    // spells reach the medians unevenly.
+    const double ratio = Fastest(shown[1]) / Fastest(shown[0]);
+    GoalLine(ratio <= 1.5, "editor / Today screen, launcher shown, fastest runs: %.2fx (goal within 1.5x)", ratio);
+    return BenchExitCode();
 }
