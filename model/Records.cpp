@@ -172,8 +172,9 @@ Params* NewParams(void) {
     params->tabFontSize = 9.0f;
     params->tabFillActive = Fill(0, 0, 0, 0xCC);
     params->tabFillInactive = Fill(0, 0, 0, 0xB3);
-    params->tabFlags = 5;
-    params->tabThemeColors = 0x3F;
+    params->tabFlags = TAB_FLAG_STRIP | TAB_FLAG_FRAMED;
+    params->tabThemeColors = kThemeFrame | kThemeFillActive | kThemeFillInactive | kThemeSystemFont | kThemeText |
+                             kThemeTextActive;
     params->tabWidth = (uint8_t)(33 * s);
     params->tabHeight = (uint8_t)(34 * s);
     params->tabIconWidth = (uint8_t)(32 * s);
@@ -184,7 +185,7 @@ Params* NewParams(void) {
     params->itemFontSize = 7.0f;
     params->itemFill = Fill(0, 0, 0, 0xFF);
     params->itemFillPressed = Fill(0xFF, 0xFF, 0xFF, 0xB3);
-    params->itemThemeColors = 0x39;
+    params->itemThemeColors = kThemeFrame | kThemeSystemFont | kThemeText | kThemeTextActive;
     params->itemCornerRadius = (uint8_t)(2 * s + 1);
     return params;
 }

@@ -17,6 +17,7 @@
 #include "NumberBox.h"
 #include "RowLayout.h"
 
+#include "Records.h"
 #include "Types.h"
 
 #include <windows.h>
@@ -32,8 +33,10 @@ struct Params;
 constexpr int kFrameRowBreak = 4;
 
 // The theme bits of tabThemeColors and itemThemeColors (kTheme*) are Records.h's.
-// Bit 1 of tabFlags and itemFlags: captions are drawn.
-constexpr uint8_t kCaptionsFlag = 0x02;
+// The bit of tabFlags and itemFlags that draws the captions: the same in
+// both halves, so that one row reads and writes either.
+constexpr uint8_t kCaptionsFlag = TAB_FLAG_CAPTIONS;
+static_assert(TAB_FLAG_CAPTIONS == ITEM_FLAGS_CAPTIONS, "the captions bit differs between the halves");
 
 // A typed number as the field that keeps it can hold it: a byte field keeps
 // 0..255 and a 16-bit field -32768..32767, instead of the low bits of what

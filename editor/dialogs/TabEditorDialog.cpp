@@ -81,7 +81,7 @@ class TabEditorDialog : public ModalDialog {
     }
 
     bool OnReopen() override {
-        SendMessageW(show_, BM_SETCHECK, (tab_->flags & 1) ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(show_, BM_SETCHECK, (tab_->flags & TAB_SHOWN) ? BST_CHECKED : BST_UNCHECKED, 0);
         SetWindowTextW(caption_, tab_->caption ? tab_->caption : L"");
         // The user starts at the caption, whose text typing replaces.
         SendMessageW(caption_, EM_SETSEL, 0, -1);
@@ -91,8 +91,8 @@ class TabEditorDialog : public ModalDialog {
     }
 
     bool OnOk() override {
-        tab_->flags = static_cast<uint8_t>((tab_->flags & ~1u) |
-                                           (SendMessageW(show_, BM_GETCHECK, 0, 0) == BST_CHECKED ? 1u : 0u));
+        const bool shown = SendMessageW(show_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        tab_->flags = static_cast<uint8_t>((tab_->flags & ~TAB_SHOWN) | (shown ? TAB_SHOWN : 0));
         SetStr(&tab_->caption, WindowText(caption_).c_str());
         FreeDIB(tab_->image);
         tab_->image = working_.Release();

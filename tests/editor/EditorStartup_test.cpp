@@ -126,7 +126,9 @@ class EditorProgramTest : public ::testing::Test {
         // The editor loads the plug-in library and the shell library it
         // links, so both are the real ones.
         for (const wchar_t* file : {L"qopLauncher.exe", L"qopLauncherTd.dll", L"aygshell.dll"})
-            CopyFileW((BinFolder() + L"\\" + file).c_str(), app_.File(file).c_str(), FALSE);
+            if (!CopyFileW((BinFolder() + L"\\" + file).c_str(), app_.File(file).c_str(), FALSE))
+                ADD_FAILURE() << "the program folder did not take a copy of " << file << ": error "
+                              << GetLastError();
         CreateDirectoryW(app_.File(L"Meters").c_str(), nullptr);
         for (const wchar_t* set : {L"Led-32", L"Led-64"}) {
             CreateDirectoryW(app_.File(std::wstring(L"Meters\\") + set).c_str(), nullptr);
@@ -148,8 +150,10 @@ class EditorProgramTest : public ::testing::Test {
         startup.cb = sizeof(startup);
         PROCESS_INFORMATION info = {};
         if (!CreateProcessW(program_.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &info))
+                            &info)) {
+            ADD_FAILURE() << "the editor could not be started: error " << GetLastError();
             return nullptr;
+        }
         CloseHandle(info.hThread);
         started_.push_back(info.hProcess);
         return info.hProcess;
