@@ -95,6 +95,10 @@ class ColourDropDown {
     LRESULT OnNotify(const NMHDR& header);
     void PickFocused();
     void FillImages(int side);
+    void RepaintCustomSwatch();
+    SIZE ListSize(const RECT& face) const;
+    void Place(const RECT& face);
+    void SelectAndShow();
 
     ColourList& owner_;
     HWND hwnd_ = nullptr;
@@ -167,32 +171,39 @@ void ColourDropDown::FillImages(int side) {
 }
 
 void ColourDropDown::Show() {
-    // The swatch of "Custom..." follows its value.
-    if (images_) {
-        const int custom = owner_.CustomIndex();
-        int side = 0, unused = 0;
-        ImageList_GetIconSize(images_, &side, &unused);
-        MemoryDC dc;
-        GdiObject<HBITMAP> picture;
-        {
-            ScreenDC screen;
-            picture.Reset(CreateCompatibleBitmap(screen.get(), side, side));
-        }
-        if (picture) {
-            {
-                SelectedObject selected(dc.get(), picture.get());
-                const RECT all = {0, 0, side, side};
-                FillRect(dc.get(), &all, GetSysColorBrush(COLOR_WINDOW));
-                const RECT swatch = {1, 1, side - 1, side - 1};
-                PaintColourSwatch(dc.get(), swatch, owner_.entries()[custom].value);
-            }
-            ImageList_Replace(images_, custom, picture.get(), nullptr);
-        }
-    }
-
-    // Width: the face's, or the widest name beside its swatch when wider.
+    RepaintCustomSwatch();
     RECT face = {};
     GetWindowRect(owner_.hwnd(), &face);
+    Place(face);
+    SelectAndShow();
+}
+
+// The swatch of "Custom..." follows its value.
+void ColourDropDown::RepaintCustomSwatch() {
+    if (!images_) return;
+    const int custom = owner_.CustomIndex();
+    int side = 0, unused = 0;
+    ImageList_GetIconSize(images_, &side, &unused);
+    MemoryDC dc;
+    GdiObject<HBITMAP> picture;
+    {
+        ScreenDC screen;
+        picture.Reset(CreateCompatibleBitmap(screen.get(), side, side));
+    }
+    if (!picture) return;
+    {
+        SelectedObject selected(dc.get(), picture.get());
+        const RECT all = {0, 0, side, side};
+        FillRect(dc.get(), &all, GetSysColorBrush(COLOR_WINDOW));
+        const RECT swatch = {1, 1, side - 1, side - 1};
+        PaintColourSwatch(dc.get(), swatch, owner_.entries()[custom].value);
+    }
+    ImageList_Replace(images_, custom, picture.get(), nullptr);
+}
+
+// Width: the face's, or the widest name beside its swatch when wider;
+// height: every row.
+SIZE ColourDropDown::ListSize(const RECT& face) const {
     int width = face.right - face.left;
     int rowHeight = face.bottom - face.top;
     {
@@ -211,10 +222,14 @@ void ColourDropDown::Show() {
     }
     const int count = static_cast<int>(owner_.entries().size());
     const int border = 2 * GetSystemMetrics(SM_CYBORDER);
-    int height = rowHeight * count + border;
+    return {width, rowHeight * count + border};
+}
 
-    // Below the face when it fits, else on the side with more room; never
-    // beyond the dialog's room above its soft keys.
+// Below the face when it fits, else on the side with more room; never
+// beyond the dialog's room above its soft keys.
+void ColourDropDown::Place(const RECT& face) {
+    const SIZE size = ListSize(face);
+    int width = size.cx, height = size.cy;
     const RECT room = DropDownRoom(owner_.hwnd());
     const int below = room.bottom - face.bottom;
     const int above = face.top - room.top;
@@ -236,7 +251,9 @@ void ColourDropDown::Show() {
     GetClientRect(hwnd_, &client);
     MoveWindow(listView_, 0, 0, client.right, client.bottom, TRUE);
     SendMessageW(listView_, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+}
 
+void ColourDropDown::SelectAndShow() {
     const int selected = owner_.Selected();
     LVITEMW state = {};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
