@@ -50,6 +50,14 @@ done
 for job in "${starting[@]}"; do
   wait "$job" || { echo "test: a lane's screen or Wine prefix could not be started" >&2; exit 1; }
 done
+# Every lane starts at the prefix's own density, 96 dpi: a 192-dpi run that
+# was cut short (run-in-lane.sh) would have left its density behind.
+resetting=()
+for file in "${lane_files[@]}"; do
+  (source "$file" && wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f </dev/null >/dev/null 2>&1) &
+  resetting+=($!)
+done
+wait "${resetting[@]}" 2>/dev/null || true
 resources="$build/test-lanes.json"
 {
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"lanes": ['

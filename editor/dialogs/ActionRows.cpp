@@ -135,6 +135,42 @@ void ActionRowPainter::DrawGlyph(HDC dc, HBRUSH background, int glyph, int x, in
     SetStretchBltMode(dc, oldMode);
 }
 
+// The first line: the target, its title, and at the right end the wait or
+// the delay.
+void ActionRowPainter::DrawFirstLine(HDC dc, HBRUSH background, const ActionRowText& text, const RECT& inner,
+                                     int scale) const {
+    const int line = kRowFontHeight * scale;
+    const int glyph = kGlyphSize * scale;
+    const int gap = kTextGap * scale;
+    const int top = inner.top;
+    DrawGlyph(dc, background, kGlyphProgram, inner.left, top, scale);
+    int titleRight = inner.right;
+    if (text.wait) {
+        const int x = inner.right - glyph;
+        DrawGlyph(dc, background, kGlyphWait, x, top, scale);
+        titleRight = x - gap;
+    } else if (text.delay >= 1) {
+        const int x = inner.right - kDelayRoom * scale;
+        DrawGlyph(dc, background, kGlyphDelay, x, top, scale);
+        RECT number = {x + glyph + gap, top, inner.right, top + line};
+        const std::wstring delay = std::to_wstring(text.delay);
+        DrawTextW(dc, delay.c_str(), -1, &number, kLineFormat | DT_VCENTER);
+        titleRight = x - gap;
+    }
+    RECT title = {inner.left + glyph + gap, top, titleRight, top + line};
+    if (title.right > title.left) DrawTextW(dc, text.title.c_str(), -1, &title, kLineFormat | DT_VCENTER);
+}
+
+// The second line sits on the inner rectangle's bottom edge.
+void ActionRowPainter::DrawSecondLine(HDC dc, HBRUSH background, const ActionRowText& text, const RECT& inner,
+                                      int scale) const {
+    if (!text.hasSecondLine) return;
+    const int top = inner.bottom - kRowFontHeight * scale;
+    DrawGlyph(dc, background, kGlyphParameters, inner.left, top, scale);
+    RECT second = {inner.left + (kGlyphSize + kTextGap) * scale, top, inner.right, inner.bottom};
+    DrawTextW(dc, text.second.c_str(), -1, &second, kLineFormat | DT_BOTTOM);
+}
+
 void ActionRowPainter::Draw(HDC dc, const RECT& row, const std::wstring& action, bool selected, int scale) const {
     if (scale < 1) scale = 1;
     const ActionRowText text = DescribeAction(action);
@@ -145,45 +181,15 @@ void ActionRowPainter::Draw(HDC dc, const RECT& row, const std::wstring& action,
     const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 
-    const RECT inner = {row.left + scale, row.top + scale, row.right - scale, row.bottom - scale};
     // The row is its 96-dpi layout times the scale: each of the two lines is
     // one row-font high, as is a glyph.
-    const int line = kRowFontHeight * scale;
-    const int glyph = kGlyphSize * scale;
-    const int gap = kTextGap * scale;
-    const int textLeft = inner.left + glyph + gap;
-
+    const RECT inner = {row.left + scale, row.top + scale, row.right - scale, row.bottom - scale};
     if (!text.supported) {
-        RECT title = {textLeft, inner.top, inner.right, inner.bottom};
+        RECT title = {inner.left + (kGlyphSize + kTextGap) * scale, inner.top, inner.right, inner.bottom};
         DrawTextW(dc, text.title.c_str(), -1, &title, kLineFormat | DT_BOTTOM);
     } else {
-        // The first line: the target, its title, and at the right end the
-        // wait or the delay.
-        const int firstTop = inner.top;
-        DrawGlyph(dc, background.get(), kGlyphProgram, inner.left, firstTop, scale);
-        int titleRight = inner.right;
-        if (text.wait) {
-            const int x = inner.right - glyph;
-            DrawGlyph(dc, background.get(), kGlyphWait, x, firstTop, scale);
-            titleRight = x - gap;
-        } else if (text.delay >= 1) {
-            const int x = inner.right - kDelayRoom * scale;
-            DrawGlyph(dc, background.get(), kGlyphDelay, x, firstTop, scale);
-            RECT number = {x + glyph + gap, firstTop, inner.right, firstTop + line};
-            const std::wstring delay = std::to_wstring(text.delay);
-            DrawTextW(dc, delay.c_str(), -1, &number, kLineFormat | DT_VCENTER);
-            titleRight = x - gap;
-        }
-        RECT title = {textLeft, firstTop, titleRight, firstTop + line};
-        if (title.right > title.left) DrawTextW(dc, text.title.c_str(), -1, &title, kLineFormat | DT_VCENTER);
-
-        // The second line sits on the inner rectangle's bottom edge.
-        if (text.hasSecondLine) {
-            const int secondTop = inner.bottom - line;
-            DrawGlyph(dc, background.get(), kGlyphParameters, inner.left, secondTop, scale);
-            RECT second = {textLeft, secondTop, inner.right, inner.bottom};
-            DrawTextW(dc, text.second.c_str(), -1, &second, kLineFormat | DT_BOTTOM);
-        }
+        DrawFirstLine(dc, background.get(), text, inner, scale);
+        DrawSecondLine(dc, background.get(), text, inner, scale);
     }
 
     // The grey line along the bottom fills the margin below the inner

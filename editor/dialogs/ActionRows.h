@@ -54,6 +54,9 @@ class ActionRowPainter {
     // Glyph `glyph` of the strip at (x, y) of `dc`, over `background`, each
     // of its pixels scale x scale pixels.
     void DrawGlyph(HDC dc, HBRUSH background, int glyph, int x, int y, int scale) const;
+    // The lines of a supported action inside the row's inner rectangle.
+    void DrawFirstLine(HDC dc, HBRUSH background, const ActionRowText& text, const RECT& inner, int scale) const;
+    void DrawSecondLine(HDC dc, HBRUSH background, const ActionRowText& text, const RECT& inner, int scale) const;
 
     DIB* strip_ = nullptr;
     DIB* scratch_ = nullptr;
