@@ -206,6 +206,21 @@ inline WindowPicture PictureOf(HWND window) {
     return picture;
 }
 
+// Each type filter of the file dialog, as its filter line shows it once
+// chosen ("name (patterns)"), first to last. The dialog ignores the command
+// of a filter past its last, so the walk ends where a command changes
+// nothing.
+inline std::vector<std::wstring> OfferedFilters(HWND files) {
+    std::vector<std::wstring> lines;
+    for (UINT i = 0; i < FileDialogIds::kMaxFilters; ++i) {
+        SendMessageW(files, WM_COMMAND, MAKEWPARAM(FileDialogIds::kCmdType + i, 0), 0);
+        const std::wstring line = ControlText(files, FileDialogIds::kTextFilter);
+        if (!lines.empty() && line == lines.back()) break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // What the file dialog showed when it opened.
 struct FileDialogSeen {
     bool opened = false;

@@ -668,21 +668,6 @@ TEST_F(ActionDialogTest, TheBrowseButtonChoosesAProgramAndTheRunFolderFollows) {
     EXPECT_EQ(opened.action, A(L"<1>") + program + A(L"<1><1>0<1>0"));
 }
 
-// Each type filter of the file dialog, as its filter line shows it once
-// chosen ("name (patterns)"), first to last. The dialog ignores the command
-// of a filter past its last, so the walk ends where a command changes
-// nothing.
-std::vector<std::wstring> OfferedFilters(HWND files) {
-    std::vector<std::wstring> lines;
-    for (UINT i = 0; i < FileDialogIds::kMaxFilters; ++i) {
-        SendMessageW(files, WM_COMMAND, MAKEWPARAM(FileDialogIds::kCmdType + i, 0), 0);
-        const std::wstring line = ControlText(files, FileDialogIds::kTextFilter);
-        if (!lines.empty() && line == lines.back()) break;
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // Programs and shortcuts first and chosen at the start, then every file,
 // in the language of the run.
 TEST_F(ActionDialogTest, TheFileDialogOffersProgramsThenAllFiles) {
@@ -701,7 +686,7 @@ TEST_F(ActionDialogTest, TheFileDialogOffersProgramsThenAllFiles) {
             if (!files) return;
             Settle(files);
             first = ControlText(files, FileDialogIds::kTextFilter);
-            offered = OfferedFilters(files);
+            offered = dialog_drive::OfferedFilters(files);
             PressKey(files, IDCANCEL);
             WaitGone(files);
             Settle(dialog);

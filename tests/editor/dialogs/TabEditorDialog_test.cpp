@@ -254,21 +254,6 @@ TEST_F(TabEditorTest, PickedPngReplacesThePictureAtTheConfiguredSize) {
     EXPECT_EQ(box.At(box.width / 2, box.height / 2), kOpaqueGreen & 0xFFFFFF);
 }
 
-// Each type filter of the file dialog, as its filter line shows it once
-// chosen ("name (patterns)"), first to last. The dialog ignores the command
-// of a filter past its last, so the walk ends where a command changes
-// nothing.
-std::vector<std::wstring> OfferedFilters(HWND files) {
-    std::vector<std::wstring> lines;
-    for (UINT i = 0; i < FileDialogIds::kMaxFilters; ++i) {
-        SendMessageW(files, WM_COMMAND, MAKEWPARAM(FileDialogIds::kCmdType + i, 0), 0);
-        const std::wstring line = dialog_drive::ControlText(files, FileDialogIds::kTextFilter);
-        if (!lines.empty() && line == lines.back()) break;
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The picture types in their order, the first one chosen at the start; an
 // empty pattern ("*.tga;") adds nothing.
 TEST_F(TabEditorTest, TheFileDialogOffersThePictureTypes) {
@@ -281,7 +266,7 @@ TEST_F(TabEditorTest, TheFileDialogOffersThePictureTypes) {
             if (!files) return;
             dialog_drive::Settle(files);
             first = dialog_drive::ControlText(files, FileDialogIds::kTextFilter);
-            offered = OfferedFilters(files);
+            offered = dialog_drive::OfferedFilters(files);
             dialog_drive::PressKey(files, IDCANCEL);
             dialog_drive::WaitGone(files);
             dialog_drive::Settle(dialog);
