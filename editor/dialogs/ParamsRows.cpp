@@ -57,8 +57,9 @@ int ClampToInt16(int value) { return std::clamp(value, -32768, 32767); }
 
 ParamsDialogBase::ParamsDialogBase(const SharedRowSpec& spec)
     : ModalDialog(FrameStyle{spec.className, true, COLOR_BTNFACE, true}),
-      spec_(spec),
-      rows_(DisplayScale{}, nullptr, kMarginUnits, kRowGapUnits) {}
+      spec_(spec) {
+    rows().SetSpacing(kMarginUnits, kRowGapUnits);
+}
 
 ParamsDialogBase::~ParamsDialogBase() {
     free(colourTable_);
@@ -81,8 +82,6 @@ bool ParamsDialogBase::Edit(HWND owner, Params& params) {
 bool ParamsDialogBase::OnInit() {
     // The soft keys first: the rows fill the room above them.
     if (!MakeSoftKeys(LocaleText(0), LocaleText(1)) || !MakeSharedRows() || !MakeOwnRows()) return false;
-    rows_.SetScale(scale());
-    rows_.SetFont(font());
     Refill();
     return true;
 }
@@ -289,10 +288,3 @@ std::vector<LayoutCell> ParamsDialogBase::CaptionRow() {
             LayoutCell::Picture(kGapUnits, nullptr), LayoutCell::Control(ownFont_, kOwnFontUnits)};
 }
 
-void ParamsDialogBase::ArrangeRows() {
-    rows_.Arrange(ContentArea().right);
-    rows_.Place();
-    SetContentHeight(rows_.ContentHeight());
-    // The painted labels follow their cells and texts.
-    InvalidateRect(hwnd(), nullptr, TRUE);
-}

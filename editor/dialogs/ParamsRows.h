@@ -111,11 +111,7 @@ class ParamsDialogBase : public ModalDialog {
     std::vector<LayoutCell> CaptionRow();
     static LayoutCell Number(const NumberBox& box);
     static LayoutCell Check(HWND control);
-    // The rows of the content; LayoutRows fills them and calls ArrangeRows,
-    // which fits them to the window, places the controls and repaints the
-    // painted cells.
-    RowLayout& rows() { return rows_; }
-    void ArrangeRows();
+    // LayoutRows fills the frame's rows() and calls ArrangeRows.
 
     // Shows `value` in a number box, also beyond its arrows' range.
     static void SetNumber(NumberBox& box, int value);
@@ -134,7 +130,6 @@ class ParamsDialogBase : public ModalDialog {
     void Refill();
     bool OnOk() override { return WriteBack(); }
     void OnSize() override { LayoutRows(); }
-    void OnPaint(HDC dc) override { rows_.Paint(dc); }
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
     bool MakeSharedRows();
@@ -151,7 +146,6 @@ class ParamsDialogBase : public ModalDialog {
     int openedPixelHeight_ = 0;
     float openedPointSize_ = 0.0f;
 
-    RowLayout rows_;
     NumberBox stroke_, angle_;
     ColourList frameColour_;
     FillRow fillInactive_, fillActive_;

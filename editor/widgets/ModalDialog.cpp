@@ -161,6 +161,8 @@ bool ModalDialog::Create(const std::wstring& title) {
     if (!RegisterFrameClass(style_)) return false;
     layout_ = DialogLayout(ScreenScale());
     font_.Reset(MakeDialogFont(layout_.scale()));
+    rows_.SetScale(layout_.scale());
+    rows_.SetFont(font_.get());
     const RECT screen = ScreenOf(owner_);
     // No system menu or close box: the soft keys close it, as on the device.
     const DWORD style = WS_POPUP | WS_CLIPCHILDREN | (style_.caption ? WS_CAPTION : 0);
@@ -332,7 +334,31 @@ bool ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
 void ModalDialog::Paint() {
     PaintScope paint(hwnd_);
     SetViewportOrgEx(paint.dc(), 0, -scrollY_, nullptr);
+    rows_.Paint(paint.dc());
     OnPaint(paint.dc());
+}
+
+void ModalDialog::ArrangeRows() {
+    rows_.Arrange(ContentArea().right);
+    rows_.Place();
+    SetContentHeight(rows_.ContentHeight());
+    // The painted labels follow their cells and texts.
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+std::vector<DialogPaintedText> PaintedTextsOf(HWND dialog) {
+    std::vector<DialogPaintedText> texts;
+    if (!dialog || GetWindowLongPtrW(dialog, GWLP_WNDPROC) !=
+                       reinterpret_cast<LONG_PTR>(&BoundWindowProc<ModalDialog>))
+        return texts;
+    const auto* frame = reinterpret_cast<const ModalDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+    if (!frame) return texts;
+    for (const RowLayout::PaintedText& painted : frame->rows_.PaintedTexts()) {
+        RECT cell = painted.cell;
+        OffsetRect(&cell, 0, -frame->scrollY_);
+        texts.push_back({painted.text, cell, painted.twoLines, frame->rows_.font()});
+    }
+    return texts;
 }
 
 // The stylus on the background drags the content while it scrolls; taps on

@@ -18,6 +18,7 @@
 #include "BoundWindow.h"
 #include "DialogScale.h"
 #include "Handles.h"
+#include "RowLayout.h"
 
 #include <windows.h>
 
@@ -56,6 +57,18 @@ struct FrameStyle {
     // OnReopen instead of OnInit, until its owner takes it along.
     bool keep = false;
 };
+
+// A text a dialog's window paints from its rows, for the checks that every
+// label fits: the text as painted, its cell in the window's client pixels
+// (the content's scroll applied), whether it is on two lines, and the font.
+struct DialogPaintedText {
+    std::wstring text;
+    RECT cell;
+    bool twoLines;
+    HFONT font;
+};
+// The painted texts of the frame's window `dialog`; none for another window.
+std::vector<DialogPaintedText> PaintedTextsOf(HWND dialog);
 
 class ModalDialog {
   public:
@@ -143,6 +156,14 @@ class ModalDialog {
     // Lays the controls out again (OnSize) and keeps the scroll position;
     // a layout outside the window's size changes goes through here.
     void Relayout();
+    // The dialog's rows, in the dialog's scale and font, margin 4 and gap 3
+    // unless set otherwise: the dialog fills them, the frame paints their
+    // painted cells (before OnPaint) and scrolls them with the content.
+    RowLayout& rows() { return rows_; }
+    // Fits the rows to the content's width, places their windows unscrolled,
+    // gives the content's height and repaints the painted cells.
+    void ArrangeRows();
+
     // The control that has the focus when the dialog shows; by default the
     // first one that takes tab stops.
     void FocusWhenShown(HWND control) { focus_ = control; }
@@ -194,6 +215,7 @@ class ModalDialog {
     std::vector<KeyedText> texts_;
     GdiObject<HFONT> font_;
     DialogLayout layout_{DisplayScale()};
+    RowLayout rows_{DisplayScale(), nullptr, 4, 3};
 
     // One showing.
     HWND owner_ = nullptr;           // the top-level window under the dialog
@@ -217,6 +239,8 @@ class ModalDialog {
     HWND followed_ = nullptr;  // the focus last scrolled into view
     bool dragging_ = false;
     int dragY_ = 0, dragFrom_ = 0;
+
+    friend std::vector<DialogPaintedText> PaintedTextsOf(HWND dialog);
 
   public:
     // The window was destroyed while the dialog was not shown, by its

@@ -262,6 +262,19 @@ int RowLayout::Place(int scroll) const {
     return moved;
 }
 
+// A cell narrower than its text shows the text without its blanks.
+std::wstring RowLayout::ShownText(const Placed& placed) {
+    return placed.width < placed.natural ? Trimmed(placed.cell.text) : placed.cell.text;
+}
+
+std::vector<RowLayout::PaintedText> RowLayout::PaintedTexts() const {
+    std::vector<PaintedText> texts;
+    for (const Row& row : rows_)
+        for (const Placed& placed : row.cells)
+            if (placed.cell.kind == LayoutCell::Kind::Text) texts.push_back({ShownText(placed), placed.rect, placed.wrapped});
+    return texts;
+}
+
 void RowLayout::Paint(HDC dc, int scroll) const {
     RECT clip = {};
     const bool clipped = GetClipBox(dc, &clip) != NULLREGION;
@@ -277,8 +290,7 @@ void RowLayout::Paint(HDC dc, int scroll) const {
             const LayoutCell& cell = placed.cell;
             if (cell.kind == LayoutCell::Kind::Painted && cell.paint) cell.paint(dc, rect);
             if (cell.kind != LayoutCell::Kind::Text) continue;
-            // A cell narrower than its text shows the text without its blanks.
-            const std::wstring text = placed.width < placed.natural ? Trimmed(cell.text) : cell.text;
+            const std::wstring text = ShownText(placed);
             const UINT align = cell.centred ? DT_CENTER : DT_LEFT;
             if (placed.wrapped) {
                 RECT measured = rect;

@@ -68,7 +68,12 @@ class RowLayout {
 
     void Clear() { rows_.clear(); }
     void SetFont(HFONT font) { font_ = font; }
+    HFONT font() const { return font_; }
     void SetScale(const DisplayScale& scale) { scale_ = scale; }
+    void SetSpacing(int marginUnits, int gapUnits) {
+        marginUnits_ = marginUnits;
+        gapUnits_ = gapUnits;
+    }
     // Adds a row `heightUnits` high; returns its index. `breakAt` > 0: the
     // row may go on two lines, cells from that index on the second.
     int AddRow(int heightUnits, std::vector<LayoutCell> cells, int breakAt = 0);
@@ -94,6 +99,15 @@ class RowLayout {
     int Place(int scroll = 0) const;
     // Paints the text and picture cells that meet `dc`'s clip box.
     void Paint(HDC dc, int scroll = 0) const;
+
+    // A text cell as Paint draws it: the text it shows, its cell in content
+    // pixels, whether on two lines.
+    struct PaintedText {
+        std::wstring text;
+        RECT cell;
+        bool twoLines;
+    };
+    std::vector<PaintedText> PaintedTexts() const;
 
     int X(int units) const { return ScaleX(scale_, units); }
     int Y(int units) const { return ScaleY(scale_, units); }
@@ -123,6 +137,7 @@ class RowLayout {
     int FitRow(Row& row, int width, const std::vector<int>* columns) const;
     std::vector<int> ColumnWidths() const;
     void PlaceRows();
+    static std::wstring ShownText(const Placed& placed);
 
     DisplayScale scale_;
     HFONT font_ = nullptr;
