@@ -20,7 +20,8 @@ const SharedRowSpec kSpec = {
     kItemParamsDialogClass,
     {kItemParamsTextStroke, kItemParamsEditStroke, kItemParamsTextAngle, kItemParamsEditAngle,
      kItemParamsTextColour, kItemParamsComboFrameColour, kItemParamsFillNormal, kItemParamsFillPressed,
-     kItemParamsCheckCaptions, kItemParamsFontButton, kItemParamsCheckOwnFont},
+     kItemParamsTextFillNormal, kItemParamsTextFillPressed, kItemParamsCheckCaptions, kItemParamsFontButton,
+     kItemParamsCheckOwnFont},
     50,
     45,
     38,
@@ -61,8 +62,8 @@ void ItemParamsDialog::LayoutRows() {
     RowLayout& layout = rows();
     layout.Clear();
     layout.AddRow(kRowHeight, FrameRow(), kFrameRowBreak);
-    layout.AddRow(kRowHeight, {FillRowCell(false)});
-    layout.AddRow(kRowHeight, {FillRowCell(true)});
+    layout.AddRow(kRowHeight, FillRowCells(false));
+    layout.AddRow(kRowHeight, FillRowCells(true));
     layout.AddRow(kCheckRowHeight, CaptionRow());
     layout.AddRow(kCheckRowHeight, {Check(loadAll_)});
     ArrangeRows();

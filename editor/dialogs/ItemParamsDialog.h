@@ -11,9 +11,10 @@ struct Params;
 // The dialog's window class, named after its form "ItemParamsForm".
 constexpr const wchar_t* kItemParamsDialogClass = L"qopItemParamsForm";
 
-// Control IDs; each number box's up-down takes the ID after its box. The
-// fill rows hold their parts under FillRow's IDs, the font button its push
-// button under FontButton::kButtonFont.
+// Control IDs, and the IDs of the painted labels' cells. A fill row's ID
+// names its value's painted cell; its colour list and track bar take
+// FillRow::PartId of it. The font button holds its push button under
+// FontButton::kButtonFont.
 enum ItemParamsControl : int {
     kItemParamsTextStroke = 701,
     kItemParamsEditStroke = 702,
@@ -27,6 +28,8 @@ enum ItemParamsControl : int {
     kItemParamsFontButton = 712,
     kItemParamsCheckOwnFont = 713,
     kItemParamsCheckLoadAll = 714,
+    kItemParamsTextFillNormal = 715,
+    kItemParamsTextFillPressed = 716,
 };
 
 // Edits the item half of `params`; true and those fields updated on Ok,

@@ -23,8 +23,8 @@ constexpr int kSizeLabels = 1;
 const SharedRowSpec kSpec = {
     kLauncherParamsDialogClass,
     {kParamsTextStroke, kParamsEditStroke, kParamsTextAngle, kParamsEditAngle, kParamsTextColour,
-     kParamsComboFrameColour, kParamsFillInactive, kParamsFillActive, kParamsCheckCaptions, kParamsFontButton,
-     kParamsCheckOwnFont},
+     kParamsComboFrameColour, kParamsFillInactive, kParamsFillActive, kParamsTextFillInactive,
+     kParamsTextFillActive, kParamsCheckCaptions, kParamsFontButton, kParamsCheckOwnFont},
     20,
     46,
     33,
@@ -151,8 +151,8 @@ void LauncherParamsDialog::LayoutRows() {
     layout.Clear();
     layout.AddRow(kRowHeight, {Check(border_)});
     layout.AddRow(kRowHeight, FrameRow(), kFrameRowBreak);
-    layout.AddRow(kRowHeight, {FillRowCell(false)});
-    layout.AddRow(kRowHeight, {FillRowCell(true)});
+    layout.AddRow(kRowHeight, FillRowCells(false));
+    layout.AddRow(kRowHeight, FillRowCells(true));
     // Too long a label (as some languages have) puts t and b below l and r.
     layout.AddRow(kRowHeight, IndentsRow(), 5);
     layout.AddRow(kRowHeight, {Check(showTabs_)});

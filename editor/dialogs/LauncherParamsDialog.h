@@ -11,9 +11,10 @@ struct Params;
 // The dialog's window class, named after its form "ParamsForm".
 constexpr const wchar_t* kLauncherParamsDialogClass = L"qopParamsForm";
 
-// Control IDs; each number box's up-down takes the ID after its box. The
-// fill rows hold their parts under FillRow's IDs, the font button its push
-// button under FontButton::kButtonFont.
+// Control IDs, and the IDs of the painted labels' cells. A fill row's ID
+// names its value's painted cell; its colour list and track bar take
+// FillRow::PartId of it. The font button holds its push button under
+// FontButton::kButtonFont.
 enum LauncherParamsControl : int {
     kParamsCheckBorder = 600,
     kParamsTextStroke = 601,
@@ -45,6 +46,8 @@ enum LauncherParamsControl : int {
     kParamsCheckCaptions = 637,
     kParamsFontButton = 638,
     kParamsCheckOwnFont = 639,
+    kParamsTextFillInactive = 640,
+    kParamsTextFillActive = 641,
 };
 
 // Edits the launcher-wide and tab half of `params`; true and the fields

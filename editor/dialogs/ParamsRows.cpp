@@ -121,11 +121,11 @@ bool ParamsDialogBase::MakeSharedRows() {
     const RECT none = {0, 0, 0, 0};
     if (!frameColour_.Create(hwnd(), ids.comboFrameColour, none, true)) return false;
     UseFont(frameColour_.hwnd());
-    if (!fillInactive_.Create(hwnd(), ids.fillInactive, none, scale()) ||
-        !fillActive_.Create(hwnd(), ids.fillActive, none, scale()))
+    if (!fillInactive_.Create(hwnd(), ids.fillInactive, layout()) ||
+        !fillActive_.Create(hwnd(), ids.fillActive, layout()))
         return false;
-    UseFont(fillInactive_.hwnd());
-    UseFont(fillActive_.hwnd());
+    UseFont(fillInactive_.colours().hwnd());
+    UseFont(fillActive_.colours().hwnd());
     captions_ = MakeCheck(ids.checkCaptions);
     if (!captions_ || !font_.Create(hwnd(), ids.fontButton, none, spec_.fontTitleText, 35)) return false;
     UseFont(font_.hwnd());
@@ -134,8 +134,8 @@ bool ParamsDialogBase::MakeSharedRows() {
 }
 
 void ParamsDialogBase::SetSharedTexts() {
-    SetText(GetDlgItem(fillInactive_.hwnd(), FillRow::kTextLabel), LocaleText(12) + L": ");
-    SetText(GetDlgItem(fillActive_.hwnd(), FillRow::kTextLabel), LocaleText(13) + L": ");
+    fillInactive_.SetLabel(LocaleText(12) + L": ");
+    fillActive_.SetLabel(LocaleText(13) + L": ");
     SetText(captions_, LocaleText(17) + kFiveBlanks);
     SetText(font_.button(), LocaleText(18));
 }
@@ -219,7 +219,13 @@ void ParamsDialogBase::UpdateFontButton() {
     if ((IsWindowEnabled(font_.hwnd()) != FALSE) != own) EnableWindow(font_.hwnd(), own);
 }
 
-bool ParamsDialogBase::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+bool ParamsDialogBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    for (FillRow* row : {&fillInactive_, &fillActive_}) {
+        if (!row->OnMessage(message, wParam, lParam)) continue;
+        RepaintCell(row->id());
+        result = 0;
+        return true;
+    }
     if (message != WM_COMMAND) return false;
     const int id = LOWORD(wParam);
     if ((id == spec_.ids.checkCaptions || id == spec_.ids.checkOwnFont) && HIWORD(wParam) == BN_CLICKED) {
@@ -228,6 +234,13 @@ bool ParamsDialogBase::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& r
         return true;
     }
     return false;
+}
+
+void ParamsDialogBase::RepaintCell(int id) {
+    RECT cell = rows().CellRectOf(id);
+    OffsetRect(&cell, 0, -ScrollOffset());
+    // The cell's painting covers it whole: nothing to erase first.
+    InvalidateRect(hwnd(), &cell, FALSE);
 }
 
 void ParamsDialogBase::SetText(HWND control, const std::wstring& text) {
@@ -273,14 +286,10 @@ std::vector<LayoutCell> ParamsDialogBase::FrameRow() {
             LayoutCell::Filling(frameColour_.hwnd(), kColourListFloorUnits)};
 }
 
-LayoutCell ParamsDialogBase::FillRowCell(bool active) {
-    FillRow& row = active ? fillActive_ : fillInactive_;
-    // Both labels as wide as the wider of the two.
-    const int labels = std::max(fillActive_.LabelTextWidth(), fillInactive_.LabelTextWidth());
-    RECT label = {};
-    GetWindowRect(GetDlgItem(row.hwnd(), FillRow::kTextLabel), &label);
-    if (label.right - label.left != labels) row.SetLabelWidth(labels);
-    return LayoutCell::Filling(row.hwnd(), 0);
+std::vector<LayoutCell> ParamsDialogBase::FillRowCells(bool active) {
+    const SharedRowIds& ids = spec_.ids;
+    return active ? fillActive_.Cells(ids.textFillActive, kFillLabelColumn)
+                  : fillInactive_.Cells(ids.textFillInactive, kFillLabelColumn);
 }
 
 std::vector<LayoutCell> ParamsDialogBase::CaptionRow() {

@@ -61,12 +61,17 @@ struct ParamsHalf {
 };
 
 // The control IDs the shared rows take in one dialog; the labels' IDs name
-// their painted cells.
+// their painted cells. A fill row's ID names its value's painted cell, and
+// its colour list and track bar take FillRow::PartId of it.
 struct SharedRowIds {
     int textStroke, editStroke, textAngle, editAngle, textColour, comboFrameColour;
-    int fillInactive, fillActive;
+    int fillInactive, fillActive, textFillInactive, textFillActive;
     int checkCaptions, fontButton, checkOwnFont;
 };
+
+// The column the fill rows' labels share, so that both are as wide as the
+// wider; a dialog's own columns take other numbers.
+constexpr int kFillLabelColumn = 2;
 
 struct SharedRowSpec {
     const wchar_t* className;
@@ -107,7 +112,7 @@ class ParamsDialogBase : public ModalDialog {
     // The rows' cells: the frame row, a fill row and the captions row, a
     // number box as wide as its longest number, a check box as its text.
     std::vector<LayoutCell> FrameRow();
-    LayoutCell FillRowCell(bool active);
+    std::vector<LayoutCell> FillRowCells(bool active);
     std::vector<LayoutCell> CaptionRow();
     static LayoutCell Number(const NumberBox& box);
     static LayoutCell Check(HWND control);
@@ -135,6 +140,8 @@ class ParamsDialogBase : public ModalDialog {
     bool MakeSharedRows();
     void SetSharedTexts();
     void UpdateFontButton();
+    // Paints the painted cell `id` again where it is now on the screen.
+    void RepaintCell(int id);
 
     const SharedRowSpec spec_;
     Params* params_ = nullptr;

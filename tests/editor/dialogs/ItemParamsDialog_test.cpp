@@ -208,8 +208,8 @@ TEST_F(ItemParamsTest, SysPreviewsShowTheThemeColours) {
         COLORREF shownNormal = 0, shownPressed = 0;
         const RunResult run = Run(
             [&](HWND d) {
-                shownNormal = ShownPixel(Part(d, kItemParamsFillNormal, FillRow::kTextValue), 1, 1);
-                shownPressed = ShownPixel(Part(d, kItemParamsFillPressed, FillRow::kTextValue), 1, 1);
+                shownNormal = ReadValue(d, kItemParamsFillNormal).background;
+                shownPressed = ReadValue(d, kItemParamsFillPressed).background;
             },
             IDCANCEL);
         ASSERT_TRUE(run.shown);
@@ -351,16 +351,19 @@ TEST_F(ItemParamsTest, ArrowsStopAtTheirRangesEnds) {
 
 // The rows sit where their 96-dpi units put them on this screen: 4 from the
 // left and the top, 3 apart; the frame and fill rows 18 high, the captions
-// and "Load all icons" rows 19. The frame row's labels are painted: its
-// first box stands after the first label, which the dialog paints whole in
-// the gap, as it paints the others between the boxes.
+// and "Load all icons" rows 19. The frame row's and the fill rows' labels
+// are painted: their first windows stand after their first labels, which
+// the dialog paints whole in the gap, as it paints the others between the
+// boxes. The fill rows' values end 4 from the right, 34 wide after 2.
 TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
     params_->itemFlags = ITEM_FLAGS_CAPTIONS;
     params_->itemThemeColors = 0;
+    auto colourOf = [](int row) { return FillRow::PartId(row, FillRow::kComboColour); };
+    auto trackOf = [](int row) { return FillRow::PartId(row, FillRow::kTrackTransparency); };
     const std::vector<std::vector<int>> rows = {
         {kItemParamsEditStroke, kItemParamsEditAngle, kItemParamsComboFrameColour},
-        {kItemParamsFillNormal},
-        {kItemParamsFillPressed},
+        {colourOf(kItemParamsFillNormal), trackOf(kItemParamsFillNormal)},
+        {colourOf(kItemParamsFillPressed), trackOf(kItemParamsFillPressed)},
         {kItemParamsCheckCaptions, kItemParamsFontButton, kItemParamsCheckOwnFont},
         {kItemParamsCheckLoadAll},
     };
@@ -382,6 +385,11 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
             gaps.push_back({LocaleText(14) + L":", GapOf(d, stroke, margin, stroke.left, box, LocaleText(14) + L":")});
             gaps.push_back({LocaleText(16), GapOf(d, stroke, stroke.right, angle.left, box, LocaleText(16))});
             gaps.push_back({LocaleText(15), GapOf(d, stroke, angle.right, colour.left, box, LocaleText(15))});
+            const std::pair<int, int> fills[2] = {{12, kItemParamsFillNormal}, {13, kItemParamsFillPressed}};
+            for (const auto& [text, row] : fills) {
+                const RECT list = dialog_drive::ControlRect(d, colourOf(row));
+                gaps.push_back({LocaleText(text) + L":", GapOf(d, list, margin, list.left, box, LocaleText(text) + L":")});
+            }
             for (const auto& row : rows) {
                 seen.emplace_back();
                 for (int id : row) seen.back().push_back(dialog_drive::ControlRect(d, id));
@@ -392,7 +400,7 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
     ASSERT_EQ(seen.size(), rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE(testing::Message() << "row " << r + 1);
-        if (r == 0) {
+        if (r <= 2) {
             EXPECT_GT(seen[r][0].left, margin);
         } else {
             EXPECT_EQ(seen[r][0].left, margin);
@@ -404,11 +412,16 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
         }
     }
     EXPECT_EQ(seen[0].back().right, client.right - margin) << "the frame colour list";
-    EXPECT_EQ(seen[1][0].right, client.right - margin);
-    EXPECT_EQ(seen[2][0].right, client.right - margin);
+    for (int r : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "fill row " << r);
+        EXPECT_EQ(seen[r][0].right - seen[r][0].left, AtDensity(46, 92));
+        EXPECT_EQ(seen[r][1].left - seen[r][0].right, AtDensity(2, 4));
+        EXPECT_EQ(seen[r][1].right + AtDensity(2 + 34, 4 + 68), client.right - margin);
+    }
+    EXPECT_EQ(seen[1][0].left, seen[2][0].left) << "the fill rows' labels as wide as the wider";
     EXPECT_EQ(seen[3][2].left - seen[3][1].right, AtDensity(3, 6));
     EXPECT_EQ(seen[3][2].right - seen[3][2].left, AtDensity(20, 40));
-    ASSERT_EQ(gaps.size(), 3u);
+    ASSERT_EQ(gaps.size(), 5u);
     for (const auto& [words, gap] : gaps) {
         EXPECT_GE(gap.gap, gap.text) << std::string(words.begin(), words.end());
         EXPECT_GT(gap.painted, 0) << std::string(words.begin(), words.end());

@@ -386,28 +386,41 @@ TEST_F(LauncherParamsTest, CheckBoxesSetTheirFlagBits) {
     }
 }
 
-// The value label shows the opacity in percent as the track bar moves.
+// The value shows the opacity in percent as the track bar moves, on the
+// fill over white (here black), in digits that read on it.
 TEST_F(LauncherParamsTest, TrackBarShowsTheOpacity) {
     struct Case {
         int position;
         const wchar_t* shown;
-    } cases[] = {{179, L"30%"}, {0, L"100%"}, {255, L"0%"}, {0xCC, L"20%"}};
-    std::vector<std::wstring> seen;
+        COLORREF background, digits;
+    } cases[] = {
+        {179, L"30%", RGB(179, 179, 179), RGB(0, 0, 0)},
+        {0, L"100%", RGB(0, 0, 0), RGB(255, 255, 255)},
+        {255, L"0%", RGB(255, 255, 255), RGB(0, 0, 0)},
+        {0xCC, L"20%", RGB(204, 204, 204), RGB(0, 0, 0)},
+    };
+    std::vector<ShownValue> seen;
     params_->tabFillInactive.transparency = 0xB3;
-    std::wstring atOpening;
+    ShownValue atOpening;
     const RunResult run = Run(
         [&](HWND d) {
-            atOpening = ControlText(GetDlgItem(d, kParamsFillInactive), FillRow::kTextValue);
+            atOpening = ReadValue(d, kParamsFillInactive);
             for (const Case& c : cases) {
                 MoveTrack(d, kParamsFillActive, c.position);
-                seen.push_back(ControlText(GetDlgItem(d, kParamsFillActive), FillRow::kTextValue));
+                seen.push_back(ReadValue(d, kParamsFillActive));
             }
         },
         IDOK);
     ASSERT_TRUE(run.shown);
-    EXPECT_EQ(atOpening, L"30%");
+    EXPECT_EQ(atOpening.text, L"30%");
+    EXPECT_EQ(atOpening.background, RGB(179, 179, 179));
     ASSERT_EQ(seen.size(), 4u);
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], cases[i].shown) << cases[i].position;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(cases[i].position);
+        EXPECT_EQ(seen[i].text, cases[i].shown);
+        EXPECT_EQ(seen[i].background, cases[i].background);
+        EXPECT_EQ(seen[i].digits, cases[i].digits);
+    }
     EXPECT_EQ(params_->tabFillActive.transparency, 0xCC);
 }
 
@@ -527,8 +540,8 @@ TEST_F(LauncherParamsTest, SysPreviewsShowTheThemeColours) {
         COLORREF shownInactive = 0, shownActive = 0;
         const RunResult run = Run(
             [&](HWND d) {
-                shownInactive = ShownPixel(Part(d, kParamsFillInactive, FillRow::kTextValue), 1, 1);
-                shownActive = ShownPixel(Part(d, kParamsFillActive, FillRow::kTextValue), 1, 1);
+                shownInactive = ReadValue(d, kParamsFillInactive).background;
+                shownActive = ReadValue(d, kParamsFillActive).background;
             },
             IDCANCEL);
         ASSERT_TRUE(run.shown);
@@ -540,18 +553,22 @@ TEST_F(LauncherParamsTest, SysPreviewsShowTheThemeColours) {
 // The rows sit where their 96-dpi units put them on this screen: 4 from the
 // left and the top, 18 high and 3 apart (the labels before a row's first
 // box are painted, so only rows that start with a control start at the
-// margin); the size rows' boxes stand in one column; the colour lists and the fill rows
-// reach 4 from the right; in a fill row the colour list is 46 wide, the
-// value label 34 at the right end, each 2 from the track bar; the own-font
-// box is 20 wide, 3 after the font button.
+// margin); the size rows' boxes stand in one column; the colour lists and
+// the fill rows reach 4 from the right. In a fill row the painted label
+// ends where the colour list starts, both rows' lists starting together;
+// the list is 46 wide, the value 34 at the right end, each 2 from the track
+// bar. The own-font box is 20 wide, 3 after the font button.
 TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
     params_->tabFlags = TAB_FLAG_CAPTIONS;
     params_->tabThemeColors = 0;
+    const int fillIds[2] = {kParamsFillInactive, kParamsFillActive};
+    auto colourOf = [](int row) { return FillRow::PartId(row, FillRow::kComboColour); };
+    auto trackOf = [](int row) { return FillRow::PartId(row, FillRow::kTrackTransparency); };
     const std::vector<std::vector<int>> rows = {
         {kParamsCheckBorder},
         {kParamsEditStroke, kParamsEditAngle, kParamsComboFrameColour},
-        {kParamsFillInactive},
-        {kParamsFillActive},
+        {colourOf(kParamsFillInactive), trackOf(kParamsFillInactive)},
+        {colourOf(kParamsFillActive), trackOf(kParamsFillActive)},
         {kParamsEditIndentLeft, kParamsEditIndentRight, kParamsEditIndentTop, kParamsEditIndentBottom},
         {kParamsCheckShowTabs},
         {kParamsEditTabWidth, kParamsEditTabHeight},
@@ -563,9 +580,7 @@ TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
     const int height = AtDensity(18, 36), margin = AtDensity(4, 8);
     std::vector<std::vector<RECT>> seen;
     RECT client = {};
-    struct FillParts {
-        RECT label, colour, track, value, row;
-    } fills[2] = {};
+    std::vector<DialogPaintedText> painted;
     const RunResult run = Run(
         [&](HWND d) {
             GetClientRect(d, &client);
@@ -573,22 +588,14 @@ TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
                 seen.emplace_back();
                 for (int id : row) seen.back().push_back(dialog_drive::ControlRect(d, id));
             }
-            const int fillIds[2] = {kParamsFillInactive, kParamsFillActive};
-            for (int i = 0; i < 2; ++i) {
-                HWND row = GetDlgItem(d, fillIds[i]);
-                fills[i] = {dialog_drive::ControlRect(row, FillRow::kTextLabel),
-                            dialog_drive::ControlRect(row, FillRow::kComboColour),
-                            dialog_drive::ControlRect(row, FillRow::kTrackTransparency),
-                            dialog_drive::ControlRect(row, FillRow::kTextValue), {}};
-                GetClientRect(row, &fills[i].row);
-            }
+            painted = PaintedTextsOf(d);
         },
         IDCANCEL);
     ASSERT_TRUE(run.shown);
     ASSERT_EQ(seen.size(), rows.size());
     for (size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE(testing::Message() << "row " << r + 1);
-        const bool labelFirst = r == 1 || r == 4 || r == 6 || r == 7;
+        const bool labelFirst = r == 1 || r == 2 || r == 3 || r == 4 || r == 6 || r == 7;
         if (labelFirst) {
             EXPECT_GT(seen[r][0].left, margin);
         } else {
@@ -604,17 +611,26 @@ TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
     EXPECT_EQ(seen[6][0].left, seen[7][0].left);
     EXPECT_EQ(seen[6][1].left, seen[7][1].left);
     EXPECT_EQ(seen[1].back().right, client.right - margin) << "the frame colour list";
-    for (const FillParts& f : fills) {
-        EXPECT_EQ(f.row.right, client.right - 2 * margin);
-        EXPECT_EQ(f.colour.left, f.label.right);
-        EXPECT_EQ(f.colour.right - f.colour.left, AtDensity(46, 92));
-        EXPECT_EQ(f.track.left - f.colour.right, AtDensity(2, 4));
-        EXPECT_EQ(f.value.left - f.track.right, AtDensity(2, 4));
-        EXPECT_EQ(f.value.right - f.value.left, AtDensity(34, 68));
-        EXPECT_EQ(f.value.right, f.row.right);
+    const std::wstring labels[2] = {LocaleText(12) + L": ", LocaleText(13) + L": "};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(testing::Message() << "fill row " << fillIds[i]);
+        const RECT colour = seen[2 + i][0], track = seen[2 + i][1];
+        EXPECT_EQ(colour.right - colour.left, AtDensity(46, 92));
+        EXPECT_EQ(track.left - colour.right, AtDensity(2, 4));
+        EXPECT_EQ(track.right + AtDensity(2 + 34, 4 + 68), client.right - margin) << "the value at the right end";
+        int found = 0;
+        for (const DialogPaintedText& text : painted) {
+            if (text.text != labels[i]) continue;
+            ++found;
+            EXPECT_EQ(text.cell.left, margin);
+            EXPECT_EQ(text.cell.right, colour.left);
+            EXPECT_EQ(text.cell.top, colour.top);
+            EXPECT_EQ(text.cell.bottom, colour.bottom);
+        }
+        EXPECT_EQ(found, 1) << "the label painted once";
     }
-    // Both fill rows' labels as wide as the wider.
-    EXPECT_EQ(fills[0].label.right - fills[0].label.left, fills[1].label.right - fills[1].label.left);
+    // Both fill rows' labels as wide as the wider: the lists start together.
+    EXPECT_EQ(seen[2][0].left, seen[3][0].left);
     const RECT button = seen[8][1], ownFont = seen[8][2];
     EXPECT_EQ(ownFont.left - button.right, AtDensity(3, 6));
     EXPECT_EQ(ownFont.right - ownFont.left, AtDensity(20, 40));
@@ -666,8 +682,11 @@ void LauncherParamsTest::ExpectRowsFit() {
     std::vector<std::pair<int, RECT>> rects;
     RECT client = {};
     // The number boxes' arrows lie inside the boxes.
+    // The fill rows by their track bars, which take what their rows leave.
     const int ids[] = {kParamsCheckBorder,      kParamsEditStroke,       kParamsEditAngle,
-                       kParamsComboFrameColour, kParamsFillInactive,     kParamsFillActive,
+                       kParamsComboFrameColour,
+                       FillRow::PartId(kParamsFillInactive, FillRow::kTrackTransparency),
+                       FillRow::PartId(kParamsFillActive, FillRow::kTrackTransparency),
                        kParamsEditIndentLeft,   kParamsEditIndentBottom, kParamsCheckShowTabs,
                        kParamsEditTabHeight,    kParamsEditIconHeight,   kParamsCheckCaptions,
                        kParamsFontButton,       kParamsCheckOwnFont};
@@ -713,11 +732,14 @@ TEST_F(LauncherParamsTest, LabelsArePaintedInTheirCells) {
                                 const RECT right = rect(rightId);
                                 const bool sameLine = leftId && rect(leftId).top == right.top;
                                 const int left = sameLine ? rect(leftId).right : margin;
-                                gaps.push_back({words, GapOf(d, right, left, right.left, GetDlgItem(d, rightId), words)});
+                                // Measured in the dialog's font, which its number boxes have.
+                                gaps.push_back({words, GapOf(d, right, left, right.left, GetDlgItem(d, kParamsEditStroke), words)});
                             };
                             gap(LocaleText(14) + L":", 0, kParamsEditStroke);
                             gap(LocaleText(16), kParamsEditStroke, kParamsEditAngle);
                             gap(LocaleText(15), kParamsEditAngle, kParamsComboFrameColour);
+                            gap(LocaleText(12) + L":", 0, FillRow::PartId(kParamsFillInactive, FillRow::kComboColour));
+                            gap(LocaleText(13) + L":", 0, FillRow::PartId(kParamsFillActive, FillRow::kComboColour));
                             gap(parts[0] + L":" + parts[1], 0, kParamsEditIndentLeft);
                             gap(parts[2], kParamsEditIndentLeft, kParamsEditIndentRight);
                             gap(parts[3], kParamsEditIndentRight, kParamsEditIndentTop);

@@ -1,8 +1,8 @@
 // What the tests of the two parameters dialogs share: a Params record of the
 // test's own, a user's steps on the number boxes, check boxes, colour lists,
 // track bars and the font button from the driving thread, a readable list
-// of every field the dialogs touch, and a shell colour table of the test's
-// own in the registry.
+// of every field the dialogs touch, a shell colour table of the test's own
+// in the registry, and the fill rows' values read from the screen.
 #pragma once
 
 #include "Density.h"
@@ -14,6 +14,9 @@
 #include "FillRow.h"
 #include "FontButton.h"
 #include "FontDialog.h"
+#include "ModalDialog.h"
+
+#include "Handles.h"
 
 #include "Launcher.h"
 #include "Records.h"
@@ -25,6 +28,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -100,7 +105,9 @@ inline std::string DescribeItemHalf(const Params& p) {
 }
 
 // The user's steps, from the driving thread.
-inline HWND Part(HWND dialog, int rowId, int partId) { return GetDlgItem(GetDlgItem(dialog, rowId), partId); }
+// A fill row's colour list (FillRow::kComboColour) or track bar
+// (FillRow::kTrackTransparency): windows of the dialog itself.
+inline HWND Part(HWND dialog, int rowId, int partId) { return GetDlgItem(dialog, FillRow::PartId(rowId, partId)); }
 
 // Types into a number box: its text replaced, the focus left where it is.
 inline void Type(HWND dialog, int id, const std::wstring& text) { dialog_drive::SetControlText(dialog, id, text); }
@@ -218,15 +225,121 @@ class ShellColourTable {
     HKEY key_ = nullptr;
 };
 
-// The colour a control shows at (x, y) of its client area, read from the
-// screen while it is on top.
-inline COLORREF ShownPixel(HWND control, int x, int y) {
-    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    dialog_drive::Settle(GetAncestor(control, GA_ROOT));
-    HDC dc = GetDC(control);
-    const COLORREF pixel = GetPixel(dc, x, y);
-    ReleaseDC(control, dc);
-    return pixel;
+// A fill row's value as the screen shows it: the cell's background (its
+// corner pixel), and which of the texts "0%" to "100%" is drawn on it in
+// black or white digits in the dialog's font: the one whose ink, drawn by
+// the test on that background, is the cell's ink pixel for pixel, wherever
+// in the cell it lies. Text empty when none is.
+struct ShownValue {
+    COLORREF background = CLR_INVALID;
+    std::wstring text;
+    COLORREF digits = CLR_INVALID;
+};
+
+// The value's cell, in the dialog's client pixels: 34 units wide, 2 after
+// the row's track bar and as high as it.
+inline RECT ValueCell(HWND dialog, int rowId) {
+    const RECT track = dialog_drive::ControlRect(dialog, FillRow::PartId(rowId, FillRow::kTrackTransparency));
+    const int left = track.right + AtDensity(2, 4);
+    return RECT{left, track.top, left + AtDensity(34, 68), track.bottom};
+}
+
+// Pixels of a picture, top row first, and the box round those that differ
+// from `background`.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> at;
+    COLORREF pixel(int x, int y) const { return at[static_cast<size_t>(y) * width + x]; }
+    RECT Ink(COLORREF background) const {
+        RECT box = {width, height, 0, 0};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (pixel(x, y) != background) {
+                    box.left = std::min<LONG>(box.left, x);
+                    box.top = std::min<LONG>(box.top, y);
+                    box.right = std::max<LONG>(box.right, x + 1);
+                    box.bottom = std::max<LONG>(box.bottom, y + 1);
+                }
+        return box;
+    }
+};
+
+// `draw` paints into a memory picture of width x height; its pixels.
+inline Pixels Drawn(int width, int height, const std::function<void(HDC)>& draw) {
+    Pixels pixels;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) return pixels;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    draw(memory);
+    GdiFlush();
+    pixels.width = width;
+    pixels.height = height;
+    const auto* words = static_cast<const uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i) {
+        const uint32_t word = words[i];
+        pixels.at.push_back(RGB((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF));
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+// The ink of `a` inside box `ia` is the ink of `b` inside `ib`.
+inline bool SameInk(const Pixels& a, const RECT& ia, const Pixels& b, const RECT& ib) {
+    if (ia.right - ia.left != ib.right - ib.left || ia.bottom - ia.top != ib.bottom - ib.top) return false;
+    for (int y = 0; y < ia.bottom - ia.top; ++y)
+        for (int x = 0; x < ia.right - ia.left; ++x)
+            if (a.pixel(ia.left + x, ia.top + y) != b.pixel(ib.left + x, ib.top + y)) return false;
+    return true;
+}
+
+// Read while the dialog is on top, as the user sees it.
+inline ShownValue ReadValue(HWND dialog, int rowId) {
+    ShownValue shown;
+    const RECT cell = ValueCell(dialog, rowId);
+    const int width = cell.right - cell.left, height = cell.bottom - cell.top;
+    const std::vector<DialogPaintedText> texts = PaintedTextsOf(dialog);
+    if (width <= 0 || height <= 0 || texts.empty()) return shown;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    dialog_drive::Settle(dialog);
+    const Pixels screen = Drawn(width, height, [&](HDC memory) {
+        HDC window = GetDC(dialog);
+        BitBlt(memory, 0, 0, width, height, window, cell.left, cell.top, SRCCOPY);
+        ReleaseDC(dialog, window);
+    });
+    if (screen.at.empty()) return shown;
+    shown.background = screen.pixel(0, 0);
+    const RECT ink = screen.Ink(shown.background);
+    if (ink.right <= ink.left) return shown;
+    for (int percent = 0; percent <= 100; ++percent) {
+        const std::wstring text = std::to_wstring(percent) + L"%";
+        for (COLORREF digits : {RGB(0, 0, 0), RGB(255, 255, 255)}) {
+            const Pixels drawn = Drawn(width, height, [&](HDC dc) {
+                GdiObject<HBRUSH> brush(CreateSolidBrush(shown.background));
+                RECT all = {0, 0, width, height};
+                FillRect(dc, &all, brush.get());
+                HGDIOBJ old = SelectObject(dc, texts.front().font);
+                SetBkMode(dc, TRANSPARENT);
+                SetTextColor(dc, digits);
+                TextOutW(dc, 1, 1, text.c_str(), static_cast<int>(text.size()));
+                SelectObject(dc, old);
+            });
+            if (drawn.at.empty() || !SameInk(screen, ink, drawn, drawn.Ink(shown.background))) continue;
+            shown.text = text;
+            shown.digits = digits;
+            return shown;
+        }
+    }
+    return shown;
 }
 
 // A label the dialog paints in the gap between two controls of a row (or

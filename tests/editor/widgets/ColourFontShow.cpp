@@ -121,39 +121,54 @@ int ShowFontDialog(HWND panel) {
     return 0;
 }
 
-// The rows as a parameter dialog holds them, with its soft keys.
+// The rows as a parameter dialog holds them, with its soft keys: two fill
+// rows whose labels share a column, then a colour list and the font button.
 class RowsDialog : public ModalDialog {
   public:
     RowsDialog() : ModalDialog(FrameStyle{L"qopColourFontRows"}) {}
 
   private:
     bool OnInit() override {
-        inactive_.Create(hwnd(), 10, layout().Rect(4, 8, 232, 18), scale());
-        active_.Create(hwnd(), 11, layout().Rect(4, 30, 232, 18), scale());
-        for (FillRow* row : {&inactive_, &active_}) UseFont(row->hwnd());
+        const RECT none = {0, 0, 0, 0};
+        if (!inactive_.Create(hwnd(), 10, layout()) || !active_.Create(hwnd(), 11, layout())) return false;
+        for (FillRow* row : {&inactive_, &active_}) UseFont(row->colours().hwnd());
         inactive_.SetLabel(LocaleText(12) + L": ");
         active_.SetLabel(LocaleText(13) + L": ");
-        const int labelWidth = std::max(inactive_.LabelTextWidth(), active_.LabelTextWidth());
-        inactive_.SetLabelWidth(labelWidth);
-        active_.SetLabelWidth(labelWidth);
         inactive_.SetSysColour(GetSysColor(COLOR_HIGHLIGHT));
         inactive_.SetColour(0x1000000);
         inactive_.SetTransparency(0xCC);
         active_.SetColour(0x008000);
         active_.SetTransparency(179);
 
-        frame_.Create(hwnd(), 12, layout().Rect(4 + 0, 52, 120, 18), true);
+        frame_.Create(hwnd(), 12, none, true);
         UseFont(frame_.hwnd());
         frame_.SetColour(0x123456);
 
-        button_.Create(hwnd(), 13, layout().Rect(130, 52, 60, 18), 46, 35);
+        button_.Create(hwnd(), 13, none, 46, 35);
         UseFont(button_.hwnd());
         // The list opens once the dialog is on the screen.
         if (g_options.open) SetTimer(hwnd(), kOpenTimer, 300, nullptr);
-        return MakeSoftKeys(LocaleText(0), LocaleText(1));
+        if (!MakeSoftKeys(LocaleText(0), LocaleText(1))) return false;
+        OnSize();
+        return true;
     }
 
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
+    void OnSize() override {
+        rows().Clear();
+        rows().AddRow(18, inactive_.Cells(20, 1));
+        rows().AddRow(18, active_.Cells(21, 1));
+        rows().AddRow(18, {LayoutCell::Control(frame_.hwnd(), 120), LayoutCell::Picture(6, nullptr),
+                           LayoutCell::Control(button_.hwnd(), 60)});
+        ArrangeRows();
+    }
+
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        for (FillRow* row : {&inactive_, &active_}) {
+            if (!row->OnMessage(message, wParam, lParam)) continue;
+            InvalidateRect(hwnd(), nullptr, FALSE);
+            result = 0;
+            return true;
+        }
         if (message != WM_TIMER || wParam != kOpenTimer) return false;
         KillTimer(hwnd(), kOpenTimer);
         inactive_.colours().OpenList();
