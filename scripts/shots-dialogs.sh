@@ -161,9 +161,11 @@ pick_colour() {
 }
 # A fill row $2 of dialog $1: colour $3, and a transparency of $4 pages of
 # the track bar from opaque (a page is a fifth of the range).
+# A fill row's colour list and track bar are windows of the dialog itself,
+# with the IDs 10 x the row's + 2 and + 3.
 set_fill() {
-  choose_colour "$(dprobe part "$1" "$2" 2)" "$3"
-  tap_rect "$(dprobe part "$1" "$2" 3)" "the track bar of fill row $2"
+  choose_colour "$(dprobe control "$1" "$(($2 * 10 + 2))")" "$3"
+  tap_rect "$(dprobe control "$1" "$(($2 * 10 + 3))")" "the track bar of fill row $2"
   xdotool key Home
   for _ in $(seq 1 "$4"); do xdotool key Next; done
 }
@@ -181,7 +183,7 @@ params_dialog() {
   tap_rect "$(dprobe button App "$button")" "the Parameters button $button"
   dprobe control "$form" "$stroke" >/dev/null || { stuck "waited for the dialog $form to open from the tool panel's button $button, and it did not"; return 1; }
   shot 1200 "$name-$tag-$dpi.png"
-  tap_rect "$(dprobe part "$form" "$((stroke + 7))" 2)" "the first fill's colour list"
+  tap_rect "$(dprobe control "$form" "$(((stroke + 7) * 10 + 2))")" "the first fill's colour list"
   shot 1200 "$name-colours-$tag-$dpi.png"
   pick_colour "$picked"
   if [ "$change" = change ]; then
