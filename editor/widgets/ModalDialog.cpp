@@ -1,5 +1,7 @@
 #include "ModalDialog.h"
 
+#include "TapThroughGuard.h"
+
 #include "Localisation.h"
 
 #include "aygshell.h"
@@ -153,6 +155,9 @@ void ModalDialog::RunLoop() {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        // A tap that closed the dialog keeps the rest of a double tap from
+        // the window beneath.
+        if (done_) GuardAgainstTapThrough(message);
         FollowFocus();
     }
 }
