@@ -40,7 +40,9 @@ const wchar_t kPictureFilters[] =
 // with this opening's texts, tab and picture size.
 class TabEditorDialog : public ModalDialog {
   public:
-    TabEditorDialog() : ModalDialog(FrameStyle{kTabEditorDialogClass, true, COLOR_BTNFACE, true}) {}
+    TabEditorDialog() : ModalDialog(FrameStyle{kTabEditorDialogClass, true, COLOR_BTNFACE, true}) {
+        rows().SetSpacing(kMargin, kRowGap);
+    }
 
     // One opening: true when the user chose Ok and the tab took the edits.
     bool Edit(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight) {
@@ -64,19 +66,19 @@ class TabEditorDialog : public ModalDialog {
 
   private:
     bool OnInit() override {
-        show_ = Control(L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kTabCheckShow, kMargin, kMargin, 100, kRowHeight);
-        captionLabel_ = Control(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTabTextCaptionLabel, kMargin,
-                                CaptionTop(), 1, kRowHeight);
-        caption_ = Control(L"EDIT", L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kTabEditCaption, kMargin,
-                           CaptionTop(), 100, kRowHeight);
+        // The rows place the check box and the caption box; the caption's
+        // label is painted there.
+        show_ = Control(L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kTabCheckShow, 0, 0, 0, 0);
+        caption_ = Control(L"EDIT", L"", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kTabEditCaption, 0, 0, 0, 0);
         picture_ = Control(L"STATIC", L"", SS_OWNERDRAW | WS_CLIPSIBLINGS, kTabPictureBox, kMargin, PictureTop(), 1, 1);
         browse_ = Control(L"BUTTON", L"...", BS_PUSHBUTTON | WS_TABSTOP, kTabButtonBrowse, 0, PictureTop(),
                           kButtonWidth, kRowHeight);
         remove_ = Control(L"BUTTON", L"X", BS_PUSHBUTTON | WS_TABSTOP, kTabButtonRemove, 0, PictureTop(),
                           kButtonWidth, kRowHeight);
-        if (!show_ || !captionLabel_ || !caption_ || !picture_ || !browse_ || !remove_) return false;
-        // Set again at each opening, so a language change shows.
-        SetControlTexts({{kTabCheckShow, 28}, {kTabTextCaptionLabel, 29, L": "}});
+        if (!show_ || !caption_ || !picture_ || !browse_ || !remove_) return false;
+        // Set again at each opening, so a language change shows; the label
+        // takes its text from the table at each layout.
+        SetControlTexts({{kTabCheckShow, 28}});
         return OnReopen();
     }
 
@@ -125,24 +127,25 @@ class TabEditorDialog : public ModalDialog {
     int PictureTop() const { return CaptionTop() + kRowHeight + kRowGap; }
 
     // Places the rows for the window's width: the check box and the caption
-    // box reach the right margin; the picture box has the picture's size in
-    // pixels plus the border, with the two buttons side by side to its right.
+    // box, after its label in this opening's language, reach the right
+    // margin; then the picture row, below them.
     void Arrange() {
+        RowLayout& layout = rows();
+        layout.Clear();
+        layout.AddRow(kRowHeight, {LayoutCell::Filling(show_, 0)});
+        layout.AddRow(kRowHeight, {LayoutCell::Label(LocaleText(29) + L": ", kTabTextCaptionLabel),
+                                   LayoutCell::Filling(caption_, 0)});
+        ArrangeRows();
+        PlacePictureRow();
+    }
+
+    // The picture box has the picture's size in pixels plus the border, with
+    // the two buttons side by side to its right. Its height is in pixels,
+    // which the rows' units do not give.
+    void PlacePictureRow() {
         const RECT content = ContentArea();
         const int margin = ScaleX(scale(), kMargin);
         const int right = std::max<int>(margin, content.right - margin);
-        // The label as wide as its text in this opening's language.
-        labelUnits_ = TextUnits(WindowText(captionLabel_));
-        const RECT labelRect = layout().Rect(kMargin, CaptionTop(), labelUnits_, kRowHeight);
-        SetWindowPos(captionLabel_, nullptr, labelRect.left, labelRect.top, labelRect.right - labelRect.left,
-                     labelRect.bottom - labelRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        const RECT showRect = layout().Rect(kMargin, kMargin, 0, kRowHeight);
-        SetWindowPos(show_, nullptr, showRect.left, showRect.top, std::max<int>(0, right - showRect.left),
-                     showRect.bottom - showRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        const RECT editRect = layout().Rect(kMargin + labelUnits_, CaptionTop(), 0, kRowHeight);
-        SetWindowPos(caption_, nullptr, editRect.left, editRect.top, std::max<int>(0, right - editRect.left),
-                     editRect.bottom - editRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-
         const RECT pictureAt = layout().Rect(kMargin, PictureTop(), 0, 0);
         const int border = ScaleX(scale(), kPictureBorder);
         const int borderDown = ScaleY(scale(), kPictureBorder);
@@ -162,7 +165,6 @@ class TabEditorDialog : public ModalDialog {
         // A large picture makes the dialog taller than a small screen: it
         // then scrolls.
         SetContentHeight(pictureAt.top + std::max(boxHeight, buttonHeight) + margin);
-        InvalidateRect(hwnd(), nullptr, TRUE);
     }
 
     void Browse() {
@@ -199,9 +201,7 @@ class TabEditorDialog : public ModalDialog {
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     DibHandle working_;  // the picture the dialog shows and Ok gives the tab
-    int labelUnits_ = 0;
     HWND show_ = nullptr;
-    HWND captionLabel_ = nullptr;
     HWND caption_ = nullptr;
     HWND picture_ = nullptr;
     HWND browse_ = nullptr;

@@ -12,6 +12,7 @@ struct TStatus;
 // The dialog's window class, named after its form "TabEditorForm".
 constexpr const wchar_t* kTabEditorDialogClass = L"qopTabEditorForm";
 
+// Control IDs, and the ID of the caption label's painted cell.
 enum TabEditorControl : int {
     kTabCheckShow = 400,
     kTabTextCaptionLabel = 401,

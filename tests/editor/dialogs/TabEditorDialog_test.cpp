@@ -12,6 +12,7 @@
 #include "FileDialog.h"
 #include "Localisation.h"
 #include "MainCommands.h"
+#include "ModalDialog.h"
 #include "Settings.h"
 #include "dialogs/TabEditorDialog.h"
 
@@ -65,6 +66,37 @@ class TabEditorTest : public ::testing::Test {
         result_ = EditTab(nullptr, status_, tab_, width, height);
         driver.Join();
         return driver.found();
+    }
+
+    // The caption's label as the dialog paints it: its text and its cell,
+    // and how wide the text is in the font it is painted in.
+    struct PaintedLabel {
+        std::wstring text;
+        RECT cell{};
+        int textWidth = 0;
+        int count = 0;  // the texts the dialog paints: the label alone
+        int inked = 0;  // pixels of the cell not the dialog's background
+    };
+    static PaintedLabel LabelOf(HWND dialog) {
+        PaintedLabel label;
+        const std::vector<DialogPaintedText> texts = PaintedTextsOf(dialog);
+        label.count = static_cast<int>(texts.size());
+        if (texts.empty()) return label;
+        label.text = texts.front().text;
+        label.cell = texts.front().cell;
+        HDC dc = GetDC(dialog);
+        HGDIOBJ old = SelectObject(dc, texts.front().font);
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, label.text.c_str(), static_cast<int>(label.text.size()), &size);
+        SelectObject(dc, old);
+        label.textWidth = size.cx;
+        // What the screen shows in the cell once the paints waiting are done.
+        RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        for (int y = label.cell.top; y < label.cell.bottom; ++y)
+            for (int x = label.cell.left; x < label.cell.right; ++x) label.inked += GetPixel(dc, x, y) != face;
+        ReleaseDC(dialog, dc);
+        return label;
     }
 
     std::wstring WritePng(const std::wstring& name, int width, int height, uint32_t argb) {
@@ -347,6 +379,7 @@ TEST_F(TabEditorTest, CancelledFileDialogChangesNothing) {
 
 // The texts come from the current tables at each opening; the rows fit the
 // screen: the caption box reaches across the row after its whole label,
+// which the dialog paints (it is no window),
 // the picture box is the picture plus the border, the two buttons lie to
 // its right, and nothing reaches under the soft keys or off the screen.
 TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
@@ -356,7 +389,9 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
     struct Seen {
         std::wstring title, check, label;
         RECT client{}, check_{}, labelRect{}, edit{}, box{}, browse{}, remove{};
-        int labelTextWidth = 0, checkTextWidth = 0;  // in each control's own font
+        int labelTextWidth = 0, checkTextWidth = 0;  // in each one's own font
+        int paintedTexts = 0, labelInk = 0;
+        bool labelWindow = true;
         RECT barRect{};
     } seen;
     const int pictureW = 40, pictureH = 26;
@@ -364,10 +399,15 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
         [&](HWND dialog) {
             seen.title = dialog_drive::WindowTitle(dialog);
             seen.check = dialog_drive::ControlText(dialog, kTabCheckShow);
-            seen.label = dialog_drive::ControlText(dialog, kTabTextCaptionLabel);
+            const PaintedLabel label = LabelOf(dialog);
+            seen.label = label.text;
+            seen.labelRect = label.cell;
+            seen.labelTextWidth = label.textWidth;
+            seen.paintedTexts = label.count;
+            seen.labelInk = label.inked;
+            seen.labelWindow = GetDlgItem(dialog, kTabTextCaptionLabel) != nullptr;
             GetClientRect(dialog, &seen.client);
             seen.check_ = dialog_drive::ControlRect(dialog, kTabCheckShow);
-            seen.labelRect = dialog_drive::ControlRect(dialog, kTabTextCaptionLabel);
             seen.edit = dialog_drive::ControlRect(dialog, kTabEditCaption);
             seen.box = dialog_drive::ControlRect(dialog, kTabPictureBox);
             seen.browse = dialog_drive::ControlRect(dialog, kTabButtonBrowse);
@@ -382,7 +422,6 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
                 ReleaseDC(control, dc);
                 return static_cast<int>(size.cx);
             };
-            seen.labelTextWidth = textWidth(GetDlgItem(dialog, kTabTextCaptionLabel), seen.label);
             seen.checkTextWidth = textWidth(GetDlgItem(dialog, kTabCheckShow), seen.check);
             // The soft-key bar is the child that is none of the dialog's controls.
             for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -397,6 +436,9 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
     EXPECT_EQ(seen.title, L"qopLauncher");
     EXPECT_EQ(seen.check, L"Auf dem Heute-Bildschirm zeigen");
     EXPECT_EQ(seen.label, L"Beschriftung: ");
+    EXPECT_EQ(seen.paintedTexts, 1);
+    EXPECT_FALSE(seen.labelWindow);
+    EXPECT_GT(seen.labelInk, 0) << "the label is on the screen";
     // Rows of 19 units; "near the right edge" is within 10 units of it.
     const int rowHeight = AtDensity(19, 38);
     const int nearTheEdge = AtDensity(10, 20);
@@ -409,6 +451,9 @@ TEST_F(TabEditorTest, TextsAndRowsFitTheScreen) {
     EXPECT_GE(seen.check_.right - seen.check_.left, rowHeight + seen.checkTextWidth);
     EXPECT_GT(seen.check_.right, seen.client.right - nearTheEdge);
     EXPECT_GE(seen.labelRect.right - seen.labelRect.left, seen.labelTextWidth);
+    EXPECT_EQ(seen.labelRect.left, AtDensity(4, 8));
+    EXPECT_EQ(seen.labelRect.top, seen.edit.top);
+    EXPECT_EQ(seen.labelRect.bottom, seen.edit.bottom);
     // The caption box follows its label and fills the row.
     EXPECT_GE(seen.edit.left, seen.labelRect.right);
     EXPECT_LE(seen.edit.right, seen.client.right);
@@ -453,9 +498,9 @@ TEST_F(TabEditorTest, ALanguageChangeShowsAtTheNextOpening) {
             SHGetSoftKeyText(bar, SHMB_RIGHT_KEY, text, 64);
             seen.right = text;
             seen.check = dialog_drive::ControlText(dialog, kTabCheckShow);
-            seen.label = dialog_drive::ControlText(dialog, kTabTextCaptionLabel);
-            const RECT label = dialog_drive::ControlRect(dialog, kTabTextCaptionLabel);
-            seen.labelWidth = label.right - label.left;
+            const PaintedLabel label = LabelOf(dialog);
+            seen.label = label.text;
+            seen.labelWidth = label.cell.right - label.cell.left;
             seen.editLeft = dialog_drive::ControlRect(dialog, kTabEditCaption).left;
         };
     };
