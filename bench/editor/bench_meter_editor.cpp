@@ -1,13 +1,24 @@
-// The meter editor with eleven pictures of a memory meter showing its
-// percent: every picture drawn again after a font change (the font made
-// anew, the value measured, each button's preview composed and copied),
-// against the floor Wine sets for showing those pictures: copying eleven
-// finished pictures to the buttons. Goal: within 1x the floor. The stages
-// beside it: the measurement, the font, the eleven previews composed off
-// the screen, and one full paint of the picture strip (its background, its
-// scroll bar and every button's preview composed and copied), which holds
-// the same work as the redraw and so is no floor for it.
+// The meter editor opened, shown, painted whole and closed, against the
+// floors Wine sets for any dialog of the editor: a bare top-level window of
+// the same size and style created, activated, painted and destroyed, and
+// the editor's own kept window shown, activated, painted whole and hidden
+// with its controls as they are. Goal: the reopen within 2x the bare
+// window; the first opening of the run (the editor is not made ahead at
+// idle, so it makes the window) within 1.5x the reopen. Beside them the
+// number of windows the editor holds with its eleven pictures, which is
+// what each showing pays for.
+//
+// Then, with eleven pictures of a memory meter showing its percent: every
+// picture drawn again after a font change (the font made anew, the value
+// measured, each button's preview composed and copied), against the floor
+// of copying eleven finished pictures to the buttons. Goal: within 1x the
+// floor. The stages beside it: the measurement, the font, the eleven
+// previews composed off the screen, and one full paint of the picture strip
+// (its background, its scroll bar and every button's preview composed and
+// copied), which holds the same work as the redraw and so is no floor for
+// it.
 #include "BenchClock.h"
+#include "DialogBench.h"
 
 #include "FileDialog.h"
 #include "FontButton.h"
@@ -28,6 +39,8 @@
 
 namespace {
 
+using namespace dialog_bench;
+
 constexpr int kPictures = 11;
 constexpr int kRounds = 60;
 
@@ -38,7 +51,17 @@ bool done = false;
 
 struct Figures {
     double fontChange = 0, fullPaint = 0, measure = 0, font = 0, compose = 0, copy = 0, paintCycle = 0;
+    int windows = 0;  // the editor's windows below its own, with the eleven pictures
 } figures;
+
+int CountWindowsBelow(HWND window) {
+    int count = 0;
+    // EnumChildWindows walks the children's children too.
+    EnumChildWindows(
+        window, [](HWND, LPARAM counter) -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
 
 // The finished picture that the bare buttons of the paint-cycle floor copy
 // in their paint.
@@ -117,6 +140,7 @@ void PaintStripNow(HWND strip) {
 }
 
 void Measure() {
+    figures.windows = CountWindowsBelow(dialog);
     HWND strip = GetDlgItem(dialog, kMeterStrip);
     HWND fontButton = GetDlgItem(dialog, kMeterFontButton);
     PaintStripNow(strip);
@@ -223,10 +247,72 @@ bool WriteBenchMeter(const std::wstring& path) {
     return ok;
 }
 
+const wchar_t kFloorClass[] = L"qopBenchMeterFloor";
+
+HWND MakeBareWindow() { return MakeDialogFloorWindow(kFloorClass); }
+
+// From the call that opens the editor until it has been shown, painted
+// whole and closed; not measured when no paint of it was seen.
+double OpenPaintClose(TStatus& status) {
+    PaintWatch& watch = Watch();
+    watch.Rearm();
+    const double start = Now();
+    EditMeters(nullptr, status);
+    const double took = Now() - start;
+    return watch.sawPaint ? took : FloorNotMeasured("the meter editor was never painted");
+}
+
+struct Openings {
+    double first = 0, again = 1e30, bare = 1e30, kept = 1e30;
+};
+
+Openings MeasureOpenings(TStatus& status) {
+    Openings o;
+    PaintWatch& watch = Watch();
+    watch.paintedClass = watch.dialogClass = kMeterEditorDialogClass;
+    watch.paintAll = true;
+    if (!StartWatching()) {
+        o.first = FloorNotMeasured("the message hook could not be set");
+        return o;
+    }
+    o.first = OpenPaintClose(status);
+    // Taking turns round by round, so that a busy moment of the machine
+    // slows every figure alike; each keeps its fastest round.
+    for (int round = 0; round < 21; ++round) {
+        o.again = std::min(o.again, OpenPaintClose(status));
+        o.bare = std::min(o.bare, MadePaintedDestroyed(MakeBareWindow));
+        o.kept = std::min(o.kept, KeptDialogFloor(kMeterEditorDialogClass));
+    }
+    StopWatching();
+    return o;
+}
+
+void PrintOpenings(const Openings& o) {
+    printf("meter editor, first opening of the run (not made ahead at idle), shown, painted, closed: %.2f ms\n",
+           o.first * 1000);
+    printf("meter editor opened again, shown, painted, closed: %.2f ms\n", o.again * 1000);
+    printf("floor: bare window of the dialogs' size created, activated, painted, destroyed: %.2f ms\n",
+           o.bare * 1000);
+    printf("floor: the meter editor's own kept window, controls left as they are, shown, activated, painted, "
+           "hidden: %.2f ms (%.2fx bare window)\n",
+           o.kept * 1000, Ratio(o.kept, o.bare));
+    printf("meter editor opened again / its own kept window: %.2fx\n", Ratio(o.again, o.kept));
+    printf("windows inside the meter editor with %d pictures (EnumChildWindows): %d\n", kPictures,
+           figures.windows);
+    const double firstRatio = Ratio(o.first, o.again);
+    GoalLine(firstRatio <= 1.5, "meter editor's first opening / its reopen: %.2fx (goal within 1.5x)", firstRatio);
+    const double ratio = Ratio(o.again, o.bare);
+    GoalLine(ratio <= 2.0,
+             "meter editor opened again, shown, painted, closed / floor of a bare window made, painted, destroyed: "
+             "%.2fx (goal within 2x)",
+             ratio);
+}
+
 }  // namespace
 
 int wmain() {
-    PlainLineEnds();
+    StartBench(ICC_WIN95_CLASSES);
+    if (!RegisterFloorClass(kFloorClass, DefWindowProcW, true)) return BenchExitCode();
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
     const std::wstring folder = std::wstring(temp) + L"qop-bench-meter-" + std::to_wstring(GetCurrentProcessId());
@@ -240,6 +326,7 @@ int wmain() {
     status.Meter = folder + L"\\";
     status.MeterW = 32;
     status.MeterH = 32;
+    const Openings openings = MeasureOpenings(status);
     SetTimer(nullptr, 0, 20, Tick);
     EditMeters(nullptr, status);
     DeleteFileW(meterPath.c_str());
@@ -248,6 +335,7 @@ int wmain() {
         printf("MISSED: the meter editor never showed its eleven pictures\n");
         return 1;
     }
+    PrintOpenings(openings);
     const double us = 1e6;
     printf("every picture drawn again after a font change: %.1f us\n", figures.fontChange * us);
     printf("stage: measuring the value: %.1f us\n", figures.measure * us);

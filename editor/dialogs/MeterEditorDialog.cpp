@@ -3,7 +3,6 @@
 #include "ApplicationWindow.h"
 #include "FileDialog.h"
 #include "FontButton.h"
-#include "GroupBoxFill.h"
 #include "Localisation.h"
 #include "MeterStrip.h"
 #include "ModalDialog.h"
@@ -11,9 +10,8 @@
 #include "PathParts.h"
 #include "PictureFile.h"
 #include "Settings.h"
-#include "ToolBarPictures.h"
 #include "DropDownList.h"
-#include "WindowText.h"
+#include "ToolBarPictures.h"
 #include "aygshell.h"
 
 #include "Meter.h"
@@ -22,7 +20,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <memory>
+#include <cmath>
 
 namespace {
 
@@ -30,14 +28,22 @@ namespace {
 constexpr int kMinimumSize = kMeterMinimumSize;
 constexpr int kMaximumSize = kMeterMaximumSize;  // the meter's sizes are bytes
 constexpr int kMarginLimit = kMeterMarginLimit;
-constexpr int kMargin = 4;
 constexpr int kRowHeight = 20;
-constexpr int kRowGap = 3;
-constexpr int kNumberWidth = 44;
-constexpr int kNumberPadding = 12;
-constexpr int kFontButtonWidth = 60;
+constexpr int kTitleHeight = 14;     // the text group's title row
+constexpr int kTitleIndent = 6;      // the title from the group's frame
+constexpr int kGroupInset = 5;       // the group's rows from its frame
+constexpr int kGapUnits = 3;         // between the display and alignment lists
+constexpr int kListFloor = 60;       // a filling list's narrowest
+constexpr int kStripFloor = 40;
+constexpr int kListArrow = 24;       // a drop-down list's arrow and borders
+constexpr int kCheckMark = 18;       // a check box's mark and the gap before its text
+constexpr int kButtonPadding = 16;   // a push button's edges
+constexpr int kButtonFloor = 60;
 constexpr int kBarButton = 23;
-constexpr int kListArrow = 24;  // a drop-down list's arrow and borders
+// The columns of label cells: the size and kind labels, the group's labels,
+// the letters before the left and top margins, those before the right and
+// bottom margins.
+enum Column : int { kOuterLabels = 1, kGroupLabels, kFirstLetters, kSecondLetters };
 
 std::wstring PictureFilters() {
     return LocaleText(54) + L"|*.tga;*.png;*.bmp;*.gif;*.jpg;*.jpeg;*.ico" +
@@ -47,26 +53,50 @@ const wchar_t kMeterFilter[] = L"MLM|*.mlm";
 
 int ClampSize(int value) { return std::max(kMinimumSize, std::min(kMaximumSize, value)); }
 
+// Part `index` of a "|" list text, empty when it has none.
+std::wstring PartOf(int text, size_t index) {
+    const std::vector<std::wstring> parts = ListParts(LocaleText(text));
+    return index < parts.size() ? parts[index] : std::wstring();
+}
+
+// Kept between openings, as the editor's other dialogs are; every opening
+// starts it as a new one: the offered size, no pictures, no margins, the
+// display and alignment at their first choices, the cards searched anew.
 class MeterEditorDialog : public ModalDialog {
   public:
-    explicit MeterEditorDialog(TStatus& status) : ModalDialog(FrameStyle{kMeterEditorDialogClass}), status_(status) {}
-    ~MeterEditorDialog() override {
-        if (menu_) DestroyMenu(menu_);
-        if (barImages_) ImageList_Destroy(barImages_);
-    }
+    MeterEditorDialog() : ModalDialog(FrameStyle{kMeterEditorDialogClass, true, COLOR_BTNFACE, true}) {}
+
+    void Edit(HWND owner, TStatus& status);
 
   private:
     bool OnInit() override;
+    bool OnReopen() override;
     // Enter has nothing to confirm: the editor saves through its menu.
     bool OnOk() override { return false; }
-    void OnSize() override { Layout(); }
+    void OnSize() override { LayoutRows(); }
+    bool OnCommand(int id, int code, HWND control) override;
+    void OnPaint(HDC dc) override { PaintGroupFrame(dc); }
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void KeepOfferedSize();
 
+    bool MakeMenu();
+    void SetMenuTexts();
     bool MakeControls();
     bool MakeToolBar();
-    HWND Label(int id, const std::wstring& text);
-    void Layout();
-    void OnCommand(int id, int code);
+    bool MakeNumber(NumberBox& box, int id, int minimum, int maximum);
+    void StartAnew();
+    FontChoice FirstFont() const;
+
+    // The rows, from the top: the strip with its tool bar, the size, the
+    // kind, and the text group: its title, the display and alignment, the
+    // margins on two lines, "Remainder" and the font.
+    void LayoutRows();
+    std::vector<LayoutCell> StripRow() const;
+    std::vector<LayoutCell> SizeRow() const;
+    std::vector<LayoutCell> DisplayRow() const;
+    std::vector<LayoutCell> MarginRow(int first) const;
+    std::vector<LayoutCell> RemainderRow() const;
+    void PaintGroupFrame(HDC dc);
 
     MeterSettings ReadSettings() const;
     void SettingsChanged();
@@ -82,45 +112,70 @@ class MeterEditorDialog : public ModalDialog {
     void Load(const std::wstring& path);
     void Show(const MeterDesign& design);
 
-    TStatus& status_;
-    HMENU menu_ = nullptr;
-    HIMAGELIST barImages_ = nullptr;
+    TStatus* status_ = nullptr;  // while it is open
+    MenuHandle menu_;
+    ImageListHandle barImages_;
     bool quiet_ = false;  // the controls are being set by the editor itself
     float pointSize_ = 0;  // the font size of the meter opened last, in points
     std::vector<std::wstring> kinds_;
+    int groupTitleRow_ = 0, groupLastRow_ = 0;
 
     MeterStrip strip_;
     HWND toolBar_ = nullptr;
-    HWND sizeLabel_ = nullptr, times_ = nullptr, kindLabel_ = nullptr, kind_ = nullptr;
-    HWND group_ = nullptr, displayLabel_ = nullptr, display_ = nullptr, align_ = nullptr;
-    HWND indentsLabel_ = nullptr, marginLabels_[4] = {}, remainder_ = nullptr;
+    HWND kind_ = nullptr, display_ = nullptr, align_ = nullptr, remainder_ = nullptr;
     NumberBox width_, height_, margins_[4];  // margins in the order l, r, t, b
     FontButton font_;
 };
 
-HWND MeterEditorDialog::Label(int id, const std::wstring& text) {
-    return Control(L"STATIC", text.c_str(), SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, id, 0, 0, 0, 0);
+void MeterEditorDialog::Edit(HWND owner, TStatus& status) {
+    // A second opening while this one is shown would take its state.
+    if (status_) return;
+    status_ = &status;
+    Run(owner, kApplicationWindowTitle);
+    if (hwnd()) KeepOfferedSize();
+    // The pictures are the editor's only while it is open.
+    strip_.Clear();
+    status_ = nullptr;
+}
+
+bool MeterEditorDialog::MakeMenu() {
+    menu_.Reset(CreatePopupMenu());
+    if (!menu_) return false;
+    AppendMenuW(menu_.get(), MF_STRING, kMeterCmdClear, L"");
+    AppendMenuW(menu_.get(), MF_STRING, kMeterCmdOpen, L"");
+    AppendMenuW(menu_.get(), MF_STRING, kMeterCmdSave, L"");
+    SetMenuTexts();
+    return true;
+}
+
+// "Menu|Close|Clear|Open...|Save...": the keys and the menu's items, set at
+// every opening.
+void MeterEditorDialog::SetMenuTexts() {
+    const int commands[3] = {kMeterCmdClear, kMeterCmdOpen, kMeterCmdSave};
+    for (size_t i = 0; i < 3; ++i)
+        ModifyMenuW(menu_.get(), commands[i], MF_BYCOMMAND | MF_STRING, commands[i], PartOf(11, i + 2).c_str());
+    if (softKeyBar()) {
+        SHSetSoftKeyText(softKeyBar(), SHMB_LEFT_KEY, PartOf(11, 0).c_str());
+        SHSetSoftKeyText(softKeyBar(), SHMB_RIGHT_KEY, PartOf(11, 1).c_str());
+    }
 }
 
 bool MeterEditorDialog::OnInit() {
-    const std::vector<std::wstring> menuTexts = ListParts(LocaleText(11));
-    auto part = [&menuTexts](size_t i) { return i < menuTexts.size() ? menuTexts[i] : std::wstring(); };
-    menu_ = CreatePopupMenu();
-    if (!menu_) return false;
-    AppendMenuW(menu_, MF_STRING, kMeterCmdClear, part(2).c_str());
-    AppendMenuW(menu_, MF_STRING, kMeterCmdOpen, part(3).c_str());
-    AppendMenuW(menu_, MF_STRING, kMeterCmdSave, part(4).c_str());
-    // The soft keys first: the controls fill the room above them.
-    if (!MakeSoftKeys(part(0), part(1), menu_) || !MakeControls()) return false;
+    // The soft keys first: the rows fill the room above them.
+    if (!MakeMenu() || !MakeSoftKeys(PartOf(11, 0), PartOf(11, 1), menu_.get()) || !MakeControls()) return false;
+    strip_.SetFrameWidth(std::max(1, RoundHalfEven(scale().x)));
+    StartAnew();
+    return true;
+}
 
-    quiet_ = true;
-    width_.SetValue(ClampSize(status_.MeterW));
-    height_.SetValue(ClampSize(status_.MeterH));
-    for (NumberBox& box : margins_) box.SetValue(0);
-    kinds_ = MeterKindEntries();
-    DropDownList::SetChoices(kind_, kinds_, 0);
-    DropDownList::SetChoices(display_, ListParts(LocaleText(41)), kMeterShowNothing);
-    DropDownList::SetChoices(align_, ListParts(LocaleText(44)), kMeterAlignLeft);
+bool MeterEditorDialog::OnReopen() {
+    SetMenuTexts();
+    font_.SetTexts();
+    StartAnew();
+    return true;
+}
+
+FontChoice MeterEditorDialog::FirstFont() const {
     FontChoice font;
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof(metrics);
@@ -130,12 +185,35 @@ bool MeterEditorDialog::OnInit() {
     font.pixelHeight = ScaleY(scale(), 12);
     font.colour = RGB(255, 255, 255);
     font.extraColour = RGB(0, 0, 0);
-    font_.SetFont(font);
-    quiet_ = false;
+    return font;
+}
 
-    strip_.SetFrameWidth(std::max(1, RoundHalfEven(scale().x)));
+void MeterEditorDialog::StartAnew() {
+    quiet_ = true;
+    strip_.Clear();
+    width_.SetValue(ClampSize(status_->MeterW));
+    height_.SetValue(ClampSize(status_->MeterH));
+    for (NumberBox& box : margins_) box.SetValue(0);
+    kinds_ = MeterKindEntries();
+    DropDownList::SetChoices(kind_, kinds_, 0);
+    DropDownList::SetChoices(display_, ListParts(LocaleText(41)), kMeterShowNothing);
+    DropDownList::SetChoices(align_, ListParts(LocaleText(44)), kMeterAlignLeft);
+    SetWindowTextW(remainder_, LocaleText(43).c_str());
+    SendMessageW(remainder_, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendMessageW(toolBar_, TB_CHECKBUTTON, kMeterCmdOverlay, MAKELPARAM(FALSE, 0));
+    font_.SetFont(FirstFont());
+    pointSize_ = 0;
     SizeChanged();
+    quiet_ = false;
     SettingsChanged();
+    LayoutRows();
+}
+
+bool MeterEditorDialog::MakeNumber(NumberBox& box, int id, int minimum, int maximum) {
+    // Made at a nominal width so that the arrows take the system's width;
+    // the rows place it.
+    if (!box.Create(hwnd(), id, layout(), 0, 0, 44, kRowHeight, minimum, maximum, BeyondRange::Clamp)) return false;
+    UseFont(box.edit());
     return true;
 }
 
@@ -143,43 +221,21 @@ bool MeterEditorDialog::MakeControls() {
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
     if (!strip_.Create(hwnd(), kMeterStrip) || !MakeToolBar()) return false;
-    sizeLabel_ = Label(kMeterTextSizeLabel, LocaleText(22) + L": ");
-    times_ = Label(kMeterTextTimes, L" X ");
-    kindLabel_ = Label(kMeterTextKindLabel, LocaleText(39) + L": ");
-    group_ = Control(L"BUTTON", (L" " + LocaleText(40) + L" ").c_str(), BS_GROUPBOX | WS_CLIPSIBLINGS,
-                     kMeterGroupText, 0, 0, 0, 0);
-    FillGroupBoxInside(group_);
-    displayLabel_ = Label(kMeterTextDisplayLabel, LocaleText(42) + L": ");
-    const std::vector<std::wstring> indents = ListParts(LocaleText(27));
-    indentsLabel_ = Label(kMeterTextIndentsLabel, (indents.empty() ? std::wstring() : indents[0]) + L": ");
-    const int labelIds[4] = {kMeterTextMarginLeft, kMeterTextMarginRight, kMeterTextMarginTop, kMeterTextMarginBottom};
     const int boxIds[4] = {kMeterEditMarginLeft, kMeterEditMarginRight, kMeterEditMarginTop, kMeterEditMarginBottom};
-    for (int i = 0; i < 4; ++i) {
-        const std::wstring letter = static_cast<size_t>(i + 1) < indents.size() ? indents[i + 1] : std::wstring();
-        marginLabels_[i] = Label(labelIds[i], L" " + letter + L" ");
-        if (!margins_[i].Create(hwnd(), boxIds[i], layout(), 0, 0, kNumberWidth, kRowHeight, 0, kMarginLimit,
-                                BeyondRange::Clamp))
-            return false;
-        UseFont(margins_[i].edit());
-    }
-    for (NumberBox* box : {&width_, &height_}) {
-        const int id = box == &width_ ? kMeterEditWidth : kMeterEditHeight;
-        if (!box->Create(hwnd(), id, layout(), 0, 0, kNumberWidth, kRowHeight, kMinimumSize, kMaximumSize,
-                         BeyondRange::Clamp))
-            return false;
-        UseFont(box->edit());
-    }
+    for (int i = 0; i < 4; ++i)
+        if (!MakeNumber(margins_[i], boxIds[i], 0, kMarginLimit)) return false;
+    if (!MakeNumber(width_, kMeterEditWidth, kMinimumSize, kMaximumSize) ||
+        !MakeNumber(height_, kMeterEditHeight, kMinimumSize, kMaximumSize))
+        return false;
     kind_ = DropDownList::Create(hwnd(), kMeterComboKind, layout(), 0, 0, 100, kRowHeight);
     display_ = DropDownList::Create(hwnd(), kMeterComboDisplay, layout(), 0, 0, 100, kRowHeight);
     align_ = DropDownList::Create(hwnd(), kMeterComboAlign, layout(), 0, 0, 100, kRowHeight);
-    remainder_ = Control(L"BUTTON", LocaleText(43).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP, kMeterCheckRemainder, 0, 0,
-                         0, 0);
-    const RECT fontRect = layout().Rect(0, 0, kFontButtonWidth, kRowHeight);
-    if (!font_.Create(hwnd(), kMeterFontButton, fontRect, 18, 36)) return false;
+    remainder_ = Control(L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kMeterCheckRemainder, 0, 0, 0, 0);
+    if (!kind_ || !display_ || !align_ || !remainder_) return false;
+    if (!font_.Create(hwnd(), kMeterFontButton, RECT{}, 18, 36)) return false;
     UseFont(font_.hwnd());
     for (HWND control : {kind_, display_, align_}) UseFont(control);
-    return sizeLabel_ && times_ && kindLabel_ && group_ && displayLabel_ && indentsLabel_ && kind_ && display_ &&
-           align_ && remainder_;
+    return true;
 }
 
 bool MeterEditorDialog::MakeToolBar() {
@@ -191,9 +247,9 @@ bool MeterEditorDialog::MakeToolBar() {
     const int side = std::max(16, RoundHalfEven(16 * scale().y));
     // Add and remove from the standard set, the overlay check from the
     // view set.
-    barImages_ = SetToolBarPictures(toolBar_, side, {{IDB_STD_SMALL_COLOR, STD_FILENEW},
-                                                     {IDB_STD_SMALL_COLOR, STD_DELETE},
-                                                     {IDB_VIEW_SMALL_COLOR, VIEW_LARGEICONS}});
+    barImages_.Reset(SetToolBarPictures(toolBar_, side, {{IDB_STD_SMALL_COLOR, STD_FILENEW},
+                                                         {IDB_STD_SMALL_COLOR, STD_DELETE},
+                                                         {IDB_VIEW_SMALL_COLOR, VIEW_LARGEICONS}}));
     TBBUTTON buttons[3] = {};
     const int commands[3] = {kMeterCmdAdd, kMeterCmdRemove, kMeterCmdOverlay};
     for (int i = 0; i < 3; ++i) {
@@ -203,101 +259,101 @@ bool MeterEditorDialog::MakeToolBar() {
         buttons[i].fsStyle = i == 2 ? BTNS_CHECK : BTNS_BUTTON;
     }
     SendMessageW(toolBar_, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
-    const int button = ScaleY(scale(), kBarButton);
-    SendMessageW(toolBar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(std::max(button, side + 6), std::max(button, side + 6)));
+    const int button = std::max(ScaleY(scale(), kBarButton), side + 6);
+    SendMessageW(toolBar_, TB_SETBUTTONSIZE, 0, MAKELPARAM(button, button));
     return true;
 }
 
-// From the top: the strip with the tool bar at its right, the size row, the
-// kind row, and the text group with its three rows.
-void MeterEditorDialog::Layout() {
+// The rows.
+void MeterEditorDialog::LayoutRows() {
     if (!toolBar_) return;
-    const RECT area = ContentArea();
-    const double sx = scale().x, sy = scale().y;
-    auto X = [sx](int units) { return RoundHalfEven(units * sx); };
-    auto Y = [sy](int units) { return RoundHalfEven(units * sy); };
-    auto place = [](HWND control, int x, int y, int width, int height) {
-        SetWindowPos(control, nullptr, x, y, std::max(0, width), std::max(0, height), SWP_NOZORDER | SWP_NOACTIVATE);
-    };
-    const int width = area.right - area.left;
-    const int row = Y(kRowHeight), gap = Y(kRowGap), margin = X(kMargin);
-    const int right = width - margin;
+    RowLayout& layout = rows();
+    layout.Clear();
+    // The strip is as high as its buttons and two scroll bars, in whole
+    // units at this scale.
+    const int stripPixels = MeterStrip::HeightFor(SizeValue(height_));
+    const int stripUnits = static_cast<int>(std::ceil(stripPixels / scale().y));
+    layout.AddRow(stripUnits, StripRow());
+    layout.AddRow(kRowHeight, SizeRow());
+    layout.AddRow(kRowHeight, {LayoutCell::Label(LocaleText(39) + L": ", kMeterTextKindLabel).InColumn(kOuterLabels),
+                               LayoutCell::Filling(kind_, kListFloor)});
+    groupTitleRow_ = layout.AddRow(kTitleHeight, {LayoutCell::Picture(kTitleIndent, nullptr),
+                                                   LayoutCell::Label(L" " + LocaleText(40) + L" ", kMeterGroupText)
+                                                       .KeepBlanks()});
+    // Too narrow a line for the alignment puts it on a line of its own.
+    layout.AddRow(kRowHeight, DisplayRow(), 4);
+    layout.AddRow(kRowHeight, MarginRow(0));
+    layout.AddRow(kRowHeight, MarginRow(2));
+    groupLastRow_ = layout.AddRow(kRowHeight, RemainderRow());
+    ArrangeRows();
+}
 
-    // The strip and the tool bar.
-    const int stripHeight = MeterStrip::HeightFor(SizeValue(height_));
+std::vector<LayoutCell> MeterEditorDialog::StripRow() const {
     RECT first = {};
     SendMessageW(toolBar_, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
     const int buttonWidth = std::max(1, static_cast<int>(first.right - first.left));
-    const int barWidth = 3 * buttonWidth + 2;
-    const int barHeight = std::max(1, static_cast<int>(first.bottom - first.top)) + 2;
-    place(strip_.hwnd(), 0, 0, width - barWidth, stripHeight);
-    place(toolBar_, width - barWidth, 0, barWidth, std::min(stripHeight, barHeight));
-    int y = stripHeight + gap;
+    return {LayoutCell::Filling(strip_.hwnd(), kStripFloor), LayoutCell::ControlPixels(toolBar_, 3 * buttonWidth + 2)};
+}
 
-    const int number = std::max(X(kNumberWidth), TextWidth(L"888") + NumberBox::ArrowsWidth() + X(kNumberPadding));
-    // The box draws its arrows inside its own right end.
-    auto placeNumber = [&](NumberBox& box, int x, int top) { place(box.edit(), x, top, number, row); };
-    auto placeList = [&](HWND list, int x, int top, int listWidth) {
-        place(list, x, top, listWidth, row * 9);
-    };
-    auto widestChoice = [this](const std::vector<std::wstring>& texts) {
-        int widest = 0;
-        for (const std::wstring& text : texts) widest = std::max(widest, TextWidth(text));
-        return widest;
-    };
+std::vector<LayoutCell> MeterEditorDialog::SizeRow() const {
+    return {LayoutCell::Label(LocaleText(22) + L": ", kMeterTextSizeLabel).InColumn(kOuterLabels),
+            LayoutCell::ControlPixels(width_.edit(), width_.FitWidth()),
+            LayoutCell::Label(L" X ", kMeterTextTimes).Centred(),
+            LayoutCell::ControlPixels(height_.edit(), height_.FitWidth())};
+}
 
-    // Size row and kind row, their labels equally wide.
-    const int labels = std::max(TextWidth(LocaleText(22) + L": "), TextWidth(LocaleText(39) + L": "));
-    const int timesWidth = TextWidth(L" X ");
-    place(sizeLabel_, margin, y, labels, row);
-    placeNumber(width_, margin + labels, y);
-    place(times_, margin + labels + number, y, timesWidth, row);
-    placeNumber(height_, margin + labels + number + timesWidth, y);
-    y += row + gap;
-    place(kindLabel_, margin, y, labels, row);
-    placeList(kind_, margin + labels, y, right - margin - labels);
-    y += row + gap;
+std::vector<LayoutCell> MeterEditorDialog::DisplayRow() const {
+    int widest = 0;
+    for (const std::wstring& choice : ListParts(LocaleText(44))) widest = std::max(widest, TextUnits(choice));
+    return {LayoutCell::Picture(kGroupInset, nullptr),
+            LayoutCell::Label(LocaleText(42) + L": ", kMeterTextDisplayLabel).InColumn(kGroupLabels),
+            LayoutCell::Filling(display_, kListFloor),
+            LayoutCell::Picture(kGapUnits, nullptr),
+            LayoutCell::Control(align_, widest + kListArrow),
+            LayoutCell::Picture(kGroupInset, nullptr)};
+}
 
-    // The text group.
-    const int groupTop = y;
-    const int inner = margin + X(kMargin);
-    const int innerRight = right - X(kMargin);
-    y += row;
-    const int groupLabels = std::max(TextWidth(LocaleText(42) + L": "), TextWidth(WindowText(indentsLabel_)));
-    const int arrow = X(kListArrow);
-    const int alignWidth = widestChoice(ListParts(LocaleText(44))) + arrow;
-    const int displayWidth =
-        std::max(X(40), std::min(widestChoice(ListParts(LocaleText(41))) + arrow,
-                                 innerRight - inner - groupLabels - alignWidth - margin));
-    place(displayLabel_, inner, y, groupLabels, row);
-    placeList(display_, inner + groupLabels, y, displayWidth);
-    placeList(align_, innerRight - alignWidth, y, alignWidth);
-    y += row + gap;
-
-    // The margins follow their label and go on below it when the row is
-    // too narrow for all four.
-    place(indentsLabel_, inner, y, groupLabels, row);
-    int x = inner + groupLabels;
-    for (int i = 0; i < 4; ++i) {
-        const int letter = TextWidth(WindowText(marginLabels_[i]));
-        if (x + letter + number > innerRight && x > inner + groupLabels) {
-            x = inner + groupLabels;
-            y += row + gap;
-        }
-        place(marginLabels_[i], x, y, letter, row);
-        placeNumber(margins_[i], x + letter, y);
-        x += letter + number;
+// The margins on two lines, l and r on the first with the label, t and b
+// below them: a row of four boxes does not fit a portrait screen.
+std::vector<LayoutCell> MeterEditorDialog::MarginRow(int first) const {
+    static const int letterIds[4] = {kMeterTextMarginLeft, kMeterTextMarginRight, kMeterTextMarginTop,
+                                     kMeterTextMarginBottom};
+    std::vector<LayoutCell> cells = {LayoutCell::Picture(kGroupInset, nullptr)};
+    if (first == 0)
+        cells.push_back(LayoutCell::Label(PartOf(27, 0) + L": ", kMeterTextIndentsLabel).InColumn(kGroupLabels));
+    else
+        cells.push_back(LayoutCell::Picture(0, nullptr).InColumn(kGroupLabels));
+    for (int i = first; i < first + 2; ++i) {
+        const int column = i == first ? kFirstLetters : kSecondLetters;
+        cells.push_back(LayoutCell::Label(L" " + PartOf(27, static_cast<size_t>(i) + 1) + L" ", letterIds[i])
+                            .Centred()
+                            .InColumn(column));
+        cells.push_back(LayoutCell::ControlPixels(margins_[i].edit(), margins_[i].FitWidth()));
     }
-    y += row + gap;
+    return cells;
+}
 
-    const int fontWidth = std::max(X(kFontButtonWidth), TextWidth(LocaleText(18)) + X(16));
-    place(remainder_, inner, y, innerRight - inner - fontWidth - margin, row);
-    place(font_.hwnd(), innerRight - fontWidth, y, fontWidth, row);
-    y += row + gap;
-    place(group_, margin, groupTop, right - margin, y + gap - groupTop);
-    // The group box is drawn behind the rows it holds.
-    SetWindowPos(group_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    InvalidateRect(hwnd(), nullptr, TRUE);
+std::vector<LayoutCell> MeterEditorDialog::RemainderRow() const {
+    const int check = TextUnits(LocaleText(43)) + kCheckMark;
+    return {LayoutCell::Picture(kGroupInset, nullptr), LayoutCell::Filling(remainder_, check),
+            LayoutCell::Sized(font_.hwnd(), LocaleText(18), kButtonPadding, kButtonFloor),
+            LayoutCell::Picture(kGroupInset, nullptr)};
+}
+
+// The text group's frame: from the middle of its title row to below its
+// last row, the title's cell left open.
+void MeterEditorDialog::PaintGroupFrame(HDC dc) {
+    RowLayout& layout = rows();
+    const RECT title = layout.CellRectOf(kMeterGroupText);
+    const RECT inset = layout.CellRect(groupTitleRow_, 0);
+    const RECT last = layout.CellRect(groupLastRow_, 0);
+    if (IsRectEmpty(&title) || IsRectEmpty(&inset)) return;
+    RECT frame = {inset.left, (title.top + title.bottom) / 2, ContentArea().right - inset.left,
+                  last.bottom + layout.Y(kGapUnits)};
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, title.left, title.top, title.right, title.bottom);
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    RestoreDC(dc, saved);
 }
 
 MeterSettings MeterEditorDialog::ReadSettings() const {
@@ -328,79 +384,70 @@ void MeterEditorDialog::ShowOverlayButton() {
 }
 
 void MeterEditorDialog::SizeChanged() {
-    if (quiet_) return;
     strip_.SetButtonSize(SizeValue(width_), SizeValue(height_));
-    Layout();
+    if (quiet_) return;
+    // The strip's row follows the buttons' height and every row below it
+    // moves: the moved controls are painted whole again, their frames too,
+    // since what the system copied along with them is their former
+    // neighbours' picture.
+    Relayout();
+    RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-void MeterEditorDialog::OnCommand(int id, int code) {
+bool MeterEditorDialog::OnCommand(int id, int code, HWND) {
     switch (id) {
     case kMeterEditWidth:
     case kMeterEditHeight:
         if (code == EN_CHANGE) SizeChanged();
-        return;
+        return true;
     case kMeterEditMarginLeft:
     case kMeterEditMarginRight:
     case kMeterEditMarginTop:
     case kMeterEditMarginBottom:
         if (code == EN_CHANGE) SettingsChanged();
-        return;
+        return true;
     case kMeterComboKind:
     case kMeterComboDisplay:
     case kMeterComboAlign:
         if (code == CBN_SELCHANGE) SettingsChanged();
-        return;
+        return true;
     case kMeterCheckRemainder:
         if (code == BN_CLICKED) SettingsChanged();
-        return;
+        return true;
     case kMeterFontButton:
         if (code == FontButton::kChanged) SettingsChanged();
-        return;
+        return true;
     case kMeterStrip:
         if (code == MeterStrip::kDoubleTap) ReplacePicture(strip_.Selected());
-        return;
-    case kMeterCmdAdd:
-        AddPicture();
-        return;
-    case kMeterCmdRemove:
-        strip_.RemoveSelected();
-        return;
-    case kMeterCmdOverlay:
-        SettingsChanged();
-        return;
-    case kMeterCmdClear:
-        strip_.Clear();
-        return;
-    case kMeterCmdOpen:
-        OpenMeter();
-        return;
-    case kMeterCmdSave:
-        SaveMeter();
-        return;
-    }
-}
-
-bool MeterEditorDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
-    switch (message) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
-        result = 0;
         return true;
-    case WM_DESTROY:
-        // The size offered next time; a typed size beyond the range counts
-        // as its nearest end, never as its low byte.
-        status_.MeterW = SizeValue(width_);
-        status_.MeterH = SizeValue(height_);
-        return false;
+    case kMeterCmdAdd: AddPicture(); return true;
+    case kMeterCmdRemove: strip_.RemoveSelected(); return true;
+    case kMeterCmdOverlay: SettingsChanged(); return true;
+    case kMeterCmdClear: strip_.Clear(); return true;
+    case kMeterCmdOpen: OpenMeter(); return true;
+    case kMeterCmdSave: SaveMeter(); return true;
     }
     return false;
 }
 
+bool MeterEditorDialog::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
+    // The size offered next time, also when the window goes with its owner
+    // while it is open; a typed size beyond the range counts as its nearest
+    // end, never as its low byte.
+    if (message == WM_DESTROY && status_) KeepOfferedSize();
+    return false;
+}
+
+void MeterEditorDialog::KeepOfferedSize() {
+    status_->MeterW = SizeValue(width_);
+    status_->MeterH = SizeValue(height_);
+}
+
 // Pictures.
 DIB* MeterEditorDialog::PickPicture() {
-    const std::wstring path = PickFile(hwnd(), FileDialogMode::Open, status_.ImageM, PictureFilters(), L"");
+    const std::wstring path = PickFile(hwnd(), FileDialogMode::Open, status_->ImageM, PictureFilters(), L"");
     if (path.empty()) return nullptr;
-    status_.ImageM = FolderPart(path);
+    status_->ImageM = FolderPart(path);
     return LoadPictureFile(path.c_str(), SizeValue(width_), SizeValue(height_));
 }
 
@@ -422,9 +469,9 @@ void MeterEditorDialog::ReplacePicture(int index) {
 
 // Files.
 void MeterEditorDialog::OpenMeter() {
-    const std::wstring path = PickFile(hwnd(), FileDialogMode::Open, status_.Meter, kMeterFilter, L"");
+    const std::wstring path = PickFile(hwnd(), FileDialogMode::Open, status_->Meter, kMeterFilter, L"");
     if (path.empty()) return;
-    status_.Meter = FolderPart(path);
+    status_->Meter = FolderPart(path);
     Load(path);
 }
 
@@ -455,9 +502,9 @@ void MeterEditorDialog::Show(const MeterDesign& design) {
 }
 
 void MeterEditorDialog::SaveMeter() {
-    const std::wstring chosen = PickFile(hwnd(), FileDialogMode::Save, status_.Meter, kMeterFilter, L"");
+    const std::wstring chosen = PickFile(hwnd(), FileDialogMode::Save, status_->Meter, kMeterFilter, L"");
     if (chosen.empty()) return;
-    status_.Meter = FolderPart(chosen);
+    status_->Meter = FolderPart(chosen);
     MeterDesign design;
     design.settings = ReadSettings();
     if (design.settings.kind < 0) {
@@ -476,7 +523,8 @@ void MeterEditorDialog::SaveMeter() {
 }  // namespace
 
 void EditMeters(HWND owner, TStatus& status) {
-    // Made for each opening and gone when it closes, with its pictures.
-    MeterEditorDialog dialog(status);
-    dialog.Run(owner, kApplicationWindowTitle);
+    // Made on first use and kept for the rest of the run; it is made anew
+    // when its window went with its owner.
+    static KeptDialog<MeterEditorDialog> dialog;
+    dialog.Get().Edit(owner, status);
 }

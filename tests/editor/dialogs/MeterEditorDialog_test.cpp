@@ -295,33 +295,291 @@ uint32_t Rgb(uint32_t argb) { return argb & 0xFFFFFF; }
 
 // ---------------------------------------------------------------- layout
 
-// Every control lies inside the screen and is not empty, in every shipped
-// language (their labels are of other lengths), the arrows of the number
-// boxes included.
-TEST_F(MeterEditorTest, EveryControlFitsTheScreenInEveryLanguage) {
-    // A number box's arrows lie inside its own window.
-    const int ids[] = {kMeterStrip,           kMeterToolBar,          kMeterEditWidth,
-                       kMeterEditHeight,      kMeterComboKind,        kMeterComboDisplay,
-                       kMeterComboAlign,      kMeterEditMarginLeft,   kMeterEditMarginRight,  kMeterEditMarginTop,
-                       kMeterEditMarginBottom, kMeterCheckRemainder,  kMeterFontButton,
-                       kMeterTextDisplayLabel, kMeterTextIndentsLabel, kMeterGroupText};
+// What the dialog's window shows now, 0x00BBGGRR per pixel, once every
+// paint waiting has been done: read from the screen, not painted anew.
+struct Shown {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Shown& other) const {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+    // How many pixels differ from `other`'s.
+    int Differing(const Shown& other) const {
+        if (width != other.width || height != other.height) return width * height;
+        int count = 0;
+        for (size_t i = 0; i < pixels.size(); ++i) count += pixels[i] != other.pixels[i];
+        return count;
+    }
+};
+
+bool WaitingToBePainted(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && WaitingToBePainted(child)) return true;
+    return false;
+}
+
+// The dialog's thread paints what waits: once no window has anything left
+// to paint, every paint has begun, and the mark the dialog takes after the
+// one it is in says it has ended.
+void WaitForPaints(HWND window) {
+    const DWORD start = GetTickCount();
+    while (WaitingToBePainted(window) && GetTickCount() - start < 5000) Sleep(1);
+    Settle(GetAncestor(window, GA_ROOT));
+}
+
+Shown ShownPixels(HWND window) {
+    WaitForPaints(window);
+    Shown shown;
+    RECT client = {};
+    GetClientRect(window, &client);
+    shown.width = client.right;
+    shown.height = client.bottom;
+    if (shown.width <= 0 || shown.height <= 0) return shown;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = shown.width;
+    info.bmiHeader.biHeight = -shown.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = GetDC(window);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section && bits) {
+        HGDIOBJ old = SelectObject(memory, section);
+        BitBlt(memory, 0, 0, shown.width, shown.height, dc, 0, 0, SRCCOPY);
+        GdiFlush();
+        const auto* raw = static_cast<const uint32_t*>(bits);
+        shown.pixels.assign(raw, raw + static_cast<size_t>(shown.width) * shown.height);
+        for (uint32_t& pixel : shown.pixels) pixel &= 0xFFFFFF;
+        SelectObject(memory, old);
+    }
+    if (section) DeleteObject(section);
+    DeleteDC(memory);
+    ReleaseDC(window, dc);
+    return shown;
+}
+
+// The same window painted whole anew, its children and background included.
+Shown FreshPixels(HWND window) {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return ShownPixels(window);
+}
+
+// The frame's scroll bar: the dialog's child of the system's class.
+HWND FrameScrollBar(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        if (lstrcmpiW(name, L"ScrollBar") == 0) return child;
+    }
+    return nullptr;
+}
+
+void ScrollDialog(HWND dialog, int request) {
+    HWND bar = FrameScrollBar(dialog);
+    if (bar && IsWindowVisible(bar)) SendMessageW(dialog, WM_VSCROLL, request, reinterpret_cast<LPARAM>(bar));
+}
+
+int ScrollPosition(HWND dialog) {
+    HWND bar = FrameScrollBar(dialog);
+    return bar && IsWindowVisible(bar) ? GetScrollPos(bar, SB_CTL) : 0;
+}
+
+// Every control that takes input.
+const int kInputControls[] = {kMeterStrip,          kMeterToolBar,         kMeterEditWidth,       kMeterEditHeight,
+                              kMeterComboKind,      kMeterComboDisplay,    kMeterComboAlign,      kMeterEditMarginLeft,
+                              kMeterEditMarginRight, kMeterEditMarginTop,  kMeterEditMarginBottom,
+                              kMeterCheckRemainder, kMeterFontButton};
+
+// What was wrong with the dialog at one size, each a line.
+struct LayoutFaults {
+    std::vector<std::string> lines;
+    void Add(const std::string& what) { lines.push_back(what); }
+    std::string Text() const {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        return text;
+    }
+};
+
+std::string Name(int id) { return "control " + std::to_string(id); }
+std::string Name(const std::wstring& text) { return "label \"" + std::string(text.begin(), text.end()) + "\""; }
+
+// The room above the soft keys and left of the frame's scroll bar.
+RECT Room(HWND dialog) {
+    RECT room = {};
+    GetClientRect(dialog, &room);
+    RECT keys = {};
+    GetWindowRect(SHFindMenuBar(dialog), &keys);
+    room.bottom -= keys.bottom - keys.top;
+    HWND bar = FrameScrollBar(dialog);
+    if (bar && IsWindowVisible(bar)) room.right -= GetSystemMetrics(SM_CXVSCROLL);
+    return room;
+}
+
+// Walks the content from its top to its end line by line: each control is
+// seen whole in the room at some place (one taller than the room: its top
+// and its bottom each), and lies left and right within the room; no two
+// controls overlap, and every painted label fits its cell and meets no
+// control.
+void CheckReachable(HWND dialog, LayoutFaults& faults) {
+    ScrollDialog(dialog, SB_TOP);
+    const RECT room = Room(dialog);
+    std::vector<bool> topSeen(std::size(kInputControls)), bottomSeen(std::size(kInputControls));
+    for (int step = 0, last = -1; step < 200 && ScrollPosition(dialog) != last; ++step) {
+        last = ScrollPosition(dialog);
+        for (size_t i = 0; i < std::size(kInputControls); ++i) {
+            const RECT r = ControlRect(dialog, kInputControls[i]);
+            if (r.top >= room.top && r.top < room.bottom) topSeen[i] = true;
+            if (r.bottom > room.top && r.bottom <= room.bottom) bottomSeen[i] = true;
+        }
+        ScrollDialog(dialog, SB_LINEDOWN);
+    }
+    for (size_t i = 0; i < std::size(kInputControls); ++i) {
+        const int id = kInputControls[i];
+        const RECT r = ControlRect(dialog, id);
+        if (r.right <= r.left || r.bottom <= r.top) faults.Add(Name(id) + " is empty");
+        if (r.left < room.left || r.right > room.right) faults.Add(Name(id) + " passes the room's sides");
+        if (!topSeen[i] || !bottomSeen[i]) faults.Add(Name(id) + " never comes above the soft keys");
+        for (size_t j = i + 1; j < std::size(kInputControls); ++j) {
+            RECT meet = {}, other = ControlRect(dialog, kInputControls[j]);
+            if (IntersectRect(&meet, &r, &other)) faults.Add(Name(id) + " overlaps " + Name(kInputControls[j]));
+        }
+    }
+    HDC dc = GetDC(dialog);
+    for (const DialogPaintedText& label : PaintedTextsOf(dialog)) {
+        HGDIOBJ old = SelectObject(dc, label.font);
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, label.text.c_str(), static_cast<int>(label.text.size()), &size);
+        SelectObject(dc, old);
+        if (!label.twoLines && size.cx > label.cell.right - label.cell.left) faults.Add(Name(label.text) + " is cut");
+        if (label.cell.left < room.left || label.cell.right > room.right)
+            faults.Add(Name(label.text) + " passes the room's sides");
+        for (int id : kInputControls) {
+            RECT meet = {}, control = ControlRect(dialog, id);
+            if (IntersectRect(&meet, &label.cell, &control)) faults.Add(Name(label.text) + " meets " + Name(id));
+        }
+    }
+    ReleaseDC(dialog, dc);
+    ScrollDialog(dialog, SB_TOP);
+}
+
+// The labels the dialog paints, in every shipped language: the size, the
+// kind, the group's title, the display, the margins and their letters.
+size_t PaintedLabelCount(HWND dialog) { return PaintedTextsOf(dialog).size(); }
+
+// The meter sizes the boxes allow, from the smallest to the largest, with a
+// wide and a tall one.
+struct MeterSize {
+    int width, height;
+};
+const MeterSize kMeterSizes[] = {{4, 4}, {16, 16}, {48, 32}, {200, 200}, {255, 4}, {4, 255}, {255, 255}};
+
+// Both size boxes set as a paste sets them, each change reported.
+void SetSize(HWND dialog, const MeterSize& size) {
+    SetControlText(dialog, kMeterEditWidth, std::to_wstring(size.width));
+    SetControlText(dialog, kMeterEditHeight, std::to_wstring(size.height));
+    Settle(dialog);
+    ASSERT_EQ(ControlText(dialog, kMeterEditWidth), std::to_wstring(size.width));
+    ASSERT_EQ(ControlText(dialog, kMeterEditHeight), std::to_wstring(size.height));
+}
+
+// At every size the boxes allow and in every shipped language (their labels
+// are of other lengths), every control can be brought above the soft keys
+// by the frame's scrolling and lies within the screen's width, nothing
+// overlaps, and every label the dialog paints fits its cell.
+TEST_F(MeterEditorTest, EveryControlIsReachableAtEverySizeInEveryLanguage) {
     for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
         SCOPED_TRACE(language[0] ? language : L"English");
         LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", language);
-        RECT client = {};
-        std::vector<std::pair<int, RECT>> rects;
         Run([&](HWND d) {
-            GetClientRect(d, &client);
-            for (int id : ids) rects.push_back({id, ControlRect(d, id)});
+            for (const MeterSize& size : kMeterSizes) {
+                SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+                SetSize(d, size);
+                LayoutFaults faults;
+                CheckReachable(d, faults);
+                EXPECT_TRUE(faults.lines.empty()) << faults.Text();
+                // Size, "X", kind, the title, display, the margins' label
+                // and their four letters.
+                EXPECT_EQ(PaintedLabelCount(d), 10u);
+            }
         });
-        for (const auto& [id, rect] : rects) {
-            SCOPED_TRACE(id);
-            EXPECT_GT(rect.right, rect.left);
-            EXPECT_GE(rect.left, 0);
-            EXPECT_LE(rect.right, client.right);
-        }
     }
     LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", L"");
+}
+
+// The rows below the strip follow its height: the strip is as high as its
+// buttons and its two scroll bars (in whole 96-dpi units at 192 dpi), it
+// starts at the margin (4 units) and the size row follows it after the gap
+// (3 units), whatever the size.
+TEST_F(MeterEditorTest, TheStripIsAsHighAsItsButtonsAndTheRowsFollowIt) {
+    const int bars = 2 * GetSystemMetrics(SM_CYHSCROLL);
+    Run([&](HWND d) {
+        for (const MeterSize& size : kMeterSizes) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+            SetSize(d, size);
+            const RECT strip = ControlRect(d, kMeterStrip), sizeRow = ControlRect(d, kMeterEditWidth);
+            const int high = size.height + bars;
+            // At 192 dpi a unit is two pixels: an odd height takes one more.
+            EXPECT_EQ(strip.bottom - strip.top, AtDensity(high, high + high % 2));
+            EXPECT_EQ(strip.top, AtDensity(4, 8));
+            EXPECT_EQ(sizeRow.top - strip.bottom, AtDensity(3, 6));
+        }
+    });
+}
+
+// A size change lays the dialog out again and paints all of it: what the
+// screen shows after the change is what a whole new paint shows, growing
+// and shrinking, at the top and scrolled to the end.
+TEST_F(MeterEditorTest, ASizeChangeRepaintsTheWholeDialog) {
+    const std::wstring path = folder_.File(L"three.mlm");
+    WriteMeterFile(path, Design(0), {kRed, kGreen, kBlue});
+    Run([&](HWND d) {
+        OpenFile(d, path);
+        const MeterSize steps[] = {{200, 200}, {16, 16}, {255, 255}, {48, 32}};
+        for (const bool atEnd : {false, true}) {
+            for (const MeterSize& size : steps) {
+                SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                             (atEnd ? " at the end" : " at the top"));
+                if (atEnd) ScrollDialog(d, SB_BOTTOM);
+                SetSize(d, size);
+                const Shown shown = ShownPixels(d);
+                const Shown fresh = FreshPixels(d);
+                EXPECT_EQ(shown.Differing(fresh), 0);
+                const Shown strip = ShownPixels(Strip(d));
+                EXPECT_EQ(strip.Differing(FreshPixels(Strip(d))), 0);
+            }
+        }
+    });
+}
+
+// The strip's arrows scroll its pictures: what it shows after each step is
+// what a whole new paint of it shows.
+TEST_F(MeterEditorTest, TheStripShowsNoStaleFragmentsAfterItsArrows) {
+    const std::wstring path = folder_.File(L"many.mlm");
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < 60; ++i) colours.push_back(std::vector<uint32_t>{kRed, kGreen, kBlue, kYellow}[i % 4]);
+    WriteMeterFile(path, Design(2), colours);
+    Run([&](HWND d) {
+        OpenFile(d, path);
+        ASSERT_EQ(PictureCount(d), 60);
+        HWND strip = Strip(d);
+        int moved = 0;
+        for (const int request : {SB_LINERIGHT, SB_LINERIGHT, SB_PAGERIGHT, SB_LINERIGHT, SB_LINELEFT, SB_PAGELEFT,
+                                  SB_RIGHT, SB_LINELEFT, SB_LEFT}) {
+            SCOPED_TRACE(request);
+            const int before = GetScrollPos(strip, SB_HORZ);
+            SendMessageW(strip, WM_HSCROLL, MAKEWPARAM(request, 0), 0);
+            SendMessageW(strip, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+            moved += GetScrollPos(strip, SB_HORZ) != before;
+            const Shown shown = ShownPixels(strip);
+            EXPECT_EQ(shown.Differing(FreshPixels(strip)), 0);
+        }
+        // Every step moved the pictures.
+        EXPECT_EQ(moved, 9);
+    });
 }
 
 // ---------------------------------------------------------------- kinds
