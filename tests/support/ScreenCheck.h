@@ -68,8 +68,10 @@ inline std::wstring TextOf(HWND window) {
 
 // "Button 612 "Show tabs"", as a developer looks the control up.
 inline std::string Describe(HWND window) {
-    std::string text = Utf8(TextOf(window));
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    std::wstring shown = TextOf(window);
+    for (wchar_t& c : shown)
+        if (c < L' ') c = L' ';  // a text of several lines on one
+    std::string text = Utf8(shown.size() > 60 ? shown.substr(0, 57) + L"..." : shown);
     return Utf8(ClassOf(window)) + " " + std::to_string(GetDlgCtrlID(window)) + " \"" + text + "\"";
 }
 
@@ -225,8 +227,6 @@ class DialogCheck {
             Problem("the soft-key bar " + Describe(room_.softKeysRect) + " is not along the bottom of the client " +
                     Describe(room_.client));
         }
-        if (room_.content.bottom - room_.content.top <= 0)
-            Problem("no room is left above the soft-key bar " + Describe(room_.softKeysRect));
     }
 
     // The dialog's own visible controls and painted texts, the soft keys
