@@ -302,15 +302,17 @@ inline bool SameInk(const Pixels& a, const RECT& ia, const Pixels& b, const RECT
     return true;
 }
 
-// Read while the dialog is on top, as the user sees it.
+// Read while the dialog is on top, as the user sees it once the paints
+// waiting are done: a value whose cell was not painted again after a change
+// shows what it showed before.
 inline ShownValue ReadValue(HWND dialog, int rowId) {
     ShownValue shown;
     const RECT cell = ValueCell(dialog, rowId);
     const int width = cell.right - cell.left, height = cell.bottom - cell.top;
     const std::vector<DialogPaintedText> texts = PaintedTextsOf(dialog);
     if (width <= 0 || height <= 0 || texts.empty()) return shown;
-    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     dialog_drive::Settle(dialog);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     const Pixels screen = Drawn(width, height, [&](HDC memory) {
         HDC window = GetDC(dialog);
         BitBlt(memory, 0, 0, width, height, window, cell.left, cell.top, SRCCOPY);

@@ -4,6 +4,7 @@
 // in black or white, "Sys" previewed in the row's theme colour, the cells'
 // widths and the change reports to the parent.
 #include "ColourFontFixture.h"
+#include "Density.h"
 #include "FillRow.h"
 #include "RowLayout.h"
 
@@ -21,12 +22,15 @@ namespace {
 constexpr int kRowId = 55;
 constexpr int kLabelId = 56;
 
-// A window standing in for a dialog: it holds the row in a row layout at
-// scale 1 (margin 4), paints the layout's cells, hands every message to the
-// row and records the commands that reach it.
+// The host's width: the small screen's at either density.
+int HostWidth() { return AtDensity(240, 480); }
+
+// A window standing in for a dialog: it holds the row in a row layout in
+// the screen's scale (margin 4), paints the layout's cells, hands every
+// message to the row and records the commands that reach it.
 class RowHost {
   public:
-    RowHost() : layout_(DisplayScale{1.0, 1.0}, nullptr, 4, 3) {
+    RowHost() : layout_(ScreenScale(), nullptr, 4, 3) {
         WNDCLASSW hostClass = {};
         hostClass.lpfnWndProc = Proc;
         hostClass.hInstance = GetModuleHandleW(nullptr);
@@ -35,7 +39,7 @@ class RowHost {
         RegisterClassW(&hostClass);
         current_ = this;
         Commands().clear();
-        window_ = CreateWindowExW(0, L"FillRowTestHost", L"Host", WS_POPUP | WS_VISIBLE, 0, 0, 240, 100, nullptr,
+        window_ = CreateWindowExW(0, L"FillRowTestHost", L"Host", WS_POPUP | WS_VISIBLE, 0, 0, HostWidth(), 100, nullptr,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     ~RowHost() {
@@ -54,17 +58,18 @@ class RowHost {
     void Arrange() {
         layout_.Clear();
         layout_.AddRow(18, row_.Cells(kLabelId, 1));
-        layout_.Arrange(240);
+        layout_.Arrange(HostWidth());
         layout_.Place();
         InvalidateRect(window_, nullptr, TRUE);
     }
 
-    // The colour the screen shows at (x, y) of the value's cell.
+    // The colour the screen shows at (x, y) of the value's cell; negative
+    // numbers count from its right or bottom end.
     COLORREF ValuePixel(int x, int y) {
         RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         const RECT cell = layout_.CellRectOf(kRowId);
         HDC dc = GetDC(window_);
-        const COLORREF pixel = GetPixel(dc, cell.left + x, cell.top + y);
+        const COLORREF pixel = GetPixel(dc, x < 0 ? cell.right + x : cell.left + x, y < 0 ? cell.bottom + y : cell.top + y);
         ReleaseDC(window_, dc);
         return pixel;
     }
@@ -108,7 +113,7 @@ class RowHost {
 class FillRowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(host_.row().Create(host_.get(), kRowId, DialogLayout(DisplayScale{1.0, 1.0})));
+        ASSERT_TRUE(host_.row().Create(host_.get(), kRowId, DialogLayout(ScreenScale())));
         host_.row().SetLabel(L"Inactive: ");
         host_.Arrange();
     }
@@ -185,7 +190,7 @@ TEST_F(FillRowTest, ValueFollowsTheTrackBarAndTheColourList) {
         EXPECT_EQ(row().ValueText(), c.text);
         EXPECT_EQ(row().PreviewColour(), c.preview);
         EXPECT_EQ(host_.ValuePixel(1, 1), c.preview);
-        EXPECT_EQ(host_.ValuePixel(32, 16), c.preview);
+        EXPECT_EQ(host_.ValuePixel(-2, -2), c.preview);
         EXPECT_GT(host_.ValuePixelsOf(c.digits), 0);
         EXPECT_EQ(CountCommands(kRowId, FillRow::kChanged), changes);
     }
@@ -251,7 +256,7 @@ TEST_F(FillRowTest, OtherMessagesAreNotTheRows) {
 // Only the colour list and the track bar are windows, under the IDs made
 // from the row's; the label takes its text's width, the colour list 46
 // units, the value 34 at the right end, 2 between each of them and the
-// track bar, which takes the rest (scale 1: units are pixels).
+// track bar, which takes the rest; the row 18 high, 4 from the top.
 TEST_F(FillRowTest, CellsKeepTheirWidthsAndTheTrackBarTakesTheRest) {
     EXPECT_EQ(GetDlgItem(host_.get(), FillRow::PartId(kRowId, FillRow::kComboColour)), row().colours().hwnd());
     EXPECT_EQ(GetDlgItem(host_.get(), FillRow::PartId(kRowId, FillRow::kTrackTransparency)), row().trackBar());
@@ -278,17 +283,18 @@ TEST_F(FillRowTest, CellsKeepTheirWidthsAndTheTrackBarTakesTheRest) {
         MapWindowPoints(nullptr, host_.get(), reinterpret_cast<POINT*>(&track), 2);
         const RECT value = host_.layout().CellRectOf(kRowId);
         const RECT labelCell = host_.layout().CellRectOf(kLabelId);
-        EXPECT_EQ(labelCell.left, 4);
-        EXPECT_EQ(labelCell.right, 4 + text.cx);
+        const int margin = AtDensity(4, 8);
+        EXPECT_EQ(labelCell.left, margin);
+        EXPECT_EQ(labelCell.right, margin + text.cx);
         EXPECT_EQ(colours.left, labelCell.right);
-        EXPECT_EQ(colours.right - colours.left, 46);
-        EXPECT_EQ(track.left, colours.right + 2);
-        EXPECT_EQ(value.left, track.right + 2);
-        EXPECT_EQ(value.right - value.left, 34);
-        EXPECT_EQ(value.right, 240 - 4);
+        EXPECT_EQ(colours.right - colours.left, AtDensity(46, 92));
+        EXPECT_EQ(track.left, colours.right + AtDensity(2, 4));
+        EXPECT_EQ(value.left, track.right + AtDensity(2, 4));
+        EXPECT_EQ(value.right - value.left, AtDensity(34, 68));
+        EXPECT_EQ(value.right, HostWidth() - margin);
         for (const RECT& cell : {colours, track, value}) {
-            EXPECT_EQ(cell.top, 4);
-            EXPECT_EQ(cell.bottom, 22);
+            EXPECT_EQ(cell.top, margin);
+            EXPECT_EQ(cell.bottom, AtDensity(22, 44));
         }
     }
 }
