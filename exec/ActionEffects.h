@@ -13,7 +13,8 @@ public:
     virtual ~ActionEffects() = default;
 
     // Starts a program or opens a document with the "open" verb; the process
-    // handle, or null when nothing could be started.
+    // handle, or null when nothing could be started (or the start gave no
+    // process to wait for).
     virtual HANDLE Open(const wchar_t* file, const wchar_t* parameters) = 0;
     // Waits without a time limit for a process Open returned.
     virtual void WaitForProcess(HANDLE process) = 0;

@@ -1,12 +1,30 @@
 #include "DeviceEffects.h"
 
-#include "Actions.h"
 #include "ce.h"
 
+#include <shellapi.h>
 #include <string.h>
 
+#include <string>
+
+// The shell's "open" as the launcher's helper does it, with no system error
+// box; kept here because the runner must tell a failed start from a start
+// that gives no process (a document handed to a program already running).
 HANDLE DeviceEffects::Open(const wchar_t* file, const wchar_t* parameters) {
-    return ShellOpen(file, parameters);
+    SHELLEXECUTEINFOW info;
+    memset(&info, 0, sizeof(info));
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpVerb = L"open";
+    info.lpFile = file;
+    info.lpParameters = parameters;
+    info.nShow = SW_SHOW;
+    if (ShellExecuteExW(&info)) return info.hProcess;
+    const DWORD error = GetLastError();
+    const std::wstring line =
+        std::wstring(RUNNER_FAILED_START) + L"\"" + file + L"\" (error " + std::to_wstring(error) + L")\n";
+    OutputDebugStringW(line.c_str());
+    return nullptr;
 }
 
 void DeviceEffects::WaitForProcess(HANDLE process) {

@@ -11,6 +11,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,194 @@ TEST_F(RunnerProgramTest, MessageBoxShowsTheText) {
     std::vector<std::wstring> texts = AnswerBox(IDOK);
     EXPECT_TRUE(Has(texts, L"Hello there"));
     EXPECT_EQ(Finish(), 0);
+}
+
+// The runner run the way a debugger runs it, which is where it tells of a
+// file it could not start: its exit code (-1 when it had to be ended after a
+// minute) and its lines of debug output. `meanwhile` is called whenever the
+// runner has nothing to report for a moment.
+struct DebuggedRun {
+    int exitCode = -1;
+    std::vector<std::wstring> output;
+};
+
+std::wstring ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
+    const size_t unit = info.fUnicode ? sizeof(wchar_t) : 1;
+    std::vector<char> bytes(info.nDebugStringLength * unit);
+    SIZE_T got = 0;
+    if (bytes.empty() || !ReadProcessMemory(process, info.lpDebugStringData, bytes.data(), bytes.size(), &got))
+        return L"";
+    std::wstring text;
+    if (info.fUnicode) {
+        text.assign((const wchar_t*)bytes.data(), got / sizeof(wchar_t));
+    } else {
+        const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), (int)got, nullptr, 0);
+        text.resize(length > 0 ? length : 0);
+        if (length > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), (int)got, &text[0], length);
+    }
+    while (!text.empty() && (text.back() == L'\0' || text.back() == L'\n')) text.pop_back();
+    return text;
+}
+
+DebuggedRun RunDebugged(const std::wstring& list, const std::wstring& folder, const std::function<void()>& meanwhile) {
+    DebuggedRun run;
+    std::wstring commandLine = L"\"" + BinFolder() + L"\\qopExec.exe\" " + list;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
+                        folder.c_str(), &startup, &info)) {
+        ADD_FAILURE() << "the runner could not be started under the debugger: error " << GetLastError();
+        return run;
+    }
+    CloseHandle(info.hThread);
+    const ULONGLONG limit = GetTickCount64() + 60000;
+    bool ended = false;
+    for (;;) {
+        DEBUG_EVENT event = {};
+        if (!WaitForDebugEvent(&event, 20)) {
+            if (!ended && GetTickCount64() > limit) {
+                ADD_FAILURE() << "the runner did not end within a minute";
+                TerminateProcess(info.hProcess, (UINT)-1);
+                ended = true;
+            }
+            if (!ended && meanwhile) meanwhile();
+            continue;
+        }
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case OUTPUT_DEBUG_STRING_EVENT:
+            run.output.push_back(ReadDebugString(info.hProcess, event.u.DebugString));
+            break;
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+            break;
+        case EXCEPTION_DEBUG_EVENT:
+            // The loader's breakpoint is the debugger's; the rest are the runner's own.
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        default:
+            break;
+        }
+        if (event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT) {
+            if (!ended) run.exitCode = (int)event.u.ExitProcess.dwExitCode;
+            ContinueDebugEvent(event.dwProcessId, event.dwThreadId, DBG_CONTINUE);
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    CloseHandle(info.hProcess);
+    return run;
+}
+
+// What the first action of a list gives the shell to open, and from where
+// the runner is started.
+enum class StartTarget {
+    MissingFile,          // a file that is not there
+    RootedOnTheDevice,    // a path from the root, run from a folder on the same drive
+    RootedFromElsewhere,  // the same path, run from the test program's folder on another drive
+    Folder,               // a folder, which the shell opens in a window of its own
+};
+
+struct StartCase {
+    const char* what;
+    StartTarget target;
+    bool starts;  // something is started, and waited for
+};
+
+const StartCase kStartCases[] = {
+    {"a missing file", StartTarget::MissingFile, false},
+    {"a rooted path that exists on the runner's drive", StartTarget::RootedOnTheDevice, true},
+    {"a rooted path from another drive, where it does not exist", StartTarget::RootedFromElsewhere, false},
+    {"a folder", StartTarget::Folder, true},
+};
+
+// Whatever the first action's file is, the next action runs; what was
+// started is waited for before it, what could not be started is told in the
+// debug output, with the file as the action gives it, and nowhere else.
+TEST_F(RunnerProgramTest, AFileThatCannotBeStartedIsToldAndSkippedAndTheNextActionRuns) {
+    // Each started probe stays half a second, so that a runner that did not
+    // wait for the first would start the next before the first has ended.
+    SetEnvironmentVariableW(L"QOP_PROBE_STAY_MS", L"500");
+    ASSERT_EQ(temp_.path()[1], L':');
+    ASSERT_NE(towupper(temp_.path()[0]), towupper(BinFolder()[0]))
+        << "the test needs its program on another drive than the temporary folder";
+    const std::wstring rootedProbe = temp_.path().substr(2) + L"\\started probe.exe";
+    ASSERT_TRUE(CopyFileW(Probe().c_str(), temp_.File(L"started probe.exe").c_str(), FALSE));
+    const std::wstring folderName = L"folder " + std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = temp_.File(folderName);
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+
+    for (const StartCase& c : kStartCases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(log_.c_str());
+        std::wstring file, from = temp_.path();
+        switch (c.target) {
+        case StartTarget::MissingFile:
+            file = temp_.File(L"no such program.exe");
+            break;
+        case StartTarget::RootedOnTheDevice:
+            file = rootedProbe;
+            break;
+        case StartTarget::RootedFromElsewhere:
+            file = rootedProbe;
+            from = BinFolder();
+            break;
+        case StartTarget::Folder:
+            file = folder;
+            break;
+        }
+        // Waited for, and a delay that the wait flag leaves out.
+        const std::wstring list = A(L"<1>" + file + L"<1>first<1>1<1>30<2><1>" + Probe() + L"<1>next<1>1<1>0<2>");
+        // The folder's window is closed once it shows; until then the next
+        // action must not have run.
+        bool windowSeen = false, nextBeforeTheWindowClosed = false;
+        const DebuggedRun run = RunDebugged(list, from, [&] {
+            if (c.target != StartTarget::Folder || windowSeen) return;
+            HWND window = FindWindowW(nullptr, folderName.c_str());
+            if (!window || !IsWindowVisible(window)) return;
+            windowSeen = true;
+            nextBeforeTheWindowClosed = Log().find(L" next\n") != std::wstring::npos;
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(run.exitCode, 0);
+        if (c.target == StartTarget::Folder && !windowSeen) {
+            // A runner that did not wait leaves the window behind.
+            HWND window = nullptr;
+            for (int i = 0; i < 500 && !(window = FindWindowW(nullptr, folderName.c_str())); i++) Sleep(10);
+            if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+
+        const std::wstring told = L"qopExec: could not start \"" + file + L"\" (error ";
+        size_t toldLines = 0;
+        for (const std::wstring& line : run.output) toldLines += line.compare(0, told.size(), told) == 0;
+        EXPECT_EQ(toldLines, c.starts ? 0u : 1u) << testing::PrintToString(run.output);
+
+        // The runner waits for the next action's probe too; should it not,
+        // the probe is given a while to show itself.
+        std::wstring log = Log();
+        for (int i = 0; i < 500 && log.find(L" next\n") == std::wstring::npos; i++) {
+            Sleep(10);
+            log = Log();
+        }
+        const size_t first = log.find(L" first\n"), next = log.find(L" next\n");
+        ASSERT_NE(next, std::wstring::npos) << "the next action did not run; " << testing::PrintToString(log);
+        if (c.target == StartTarget::Folder) {
+            EXPECT_TRUE(windowSeen) << "the folder's window did not show";
+            EXPECT_FALSE(nextBeforeTheWindowClosed) << "the next action ran while the folder's window was open";
+            EXPECT_EQ(first, std::wstring::npos);
+        } else if (c.starts) {
+            ASSERT_NE(first, std::wstring::npos) << testing::PrintToString(log);
+            const size_t firstEnd = log.find(L"end\n", first);
+            EXPECT_LT(firstEnd, next) << "the next action began before the first ended; " << testing::PrintToString(log);
+        } else {
+            EXPECT_EQ(first, std::wstring::npos) << testing::PrintToString(log);
+        }
+    }
 }
 
 class DeviceActionTest : public RunnerProgramTest {
