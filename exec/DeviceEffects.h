@@ -7,9 +7,9 @@
 #define RUNNER_TITLE L"qopLauncher"
 // The runner shows no error messages: a file or applet that cannot be
 // started is skipped without a word to the user. What a developer sees of
-// it is one debug-output line (a debugger's, or Wine's channel "debugstr"):
-// this text, the file as the action gives it in quotes, and the system's
-// error number.
+// it is one line of debug output, which a debugger shows and Wine prints
+// with WINEDEBUG=warn+seh: this text, the file as the action gives it in
+// quotes, and the system's error number.
 #define RUNNER_FAILED_START L"qopExec: could not start "
 
 class DeviceEffects : public ActionEffects {
