@@ -9,6 +9,7 @@
 #include "FolderListing.h"
 #include "Localisation.h"
 #include "ModalDialog.h"
+#include "NameInRoom.h"
 #include "PopupMenu.h"
 
 #include <commctrl.h>
@@ -36,6 +37,10 @@ std::wstring ListPart(int index, size_t part) {
 }
 
 const DWORD kViewStyles[4] = {LVS_ICON, LVS_SMALLICON, LVS_LIST, LVS_REPORT};
+constexpr int kListView = 2, kDetailView = 3;
+// The list leaves about 6 pixels on either side of a cell's text at both
+// densities (seen under Wine).
+constexpr int kCellPadding = 12;
 
 std::wstring FullPath(const std::wstring& path) {
     wchar_t buffer[MAX_PATH * 2] = {};
@@ -98,6 +103,8 @@ class FileDialog : public ModalDialog {
     void SetTexts();
     void Layout();
     void FitColumns();
+    void FitListColumn();
+    std::wstring ShownName(int row, const std::wstring& name) const;
 
     void RunCommand(UINT command);
     void OnGetDisplayInfo(NMLVDISPINFOW* info);
@@ -269,9 +276,8 @@ void FileDialog::Layout() {
 // Gives Size, Type and Date the width their texts take in the list's font
 // and Name the rest, so the detail view fits the list's width.
 void FileDialog::FitColumns() {
-    // The list leaves about 6 pixels on either side of a cell's text at
-    // both densities (seen under Wine), and a column's divider takes an edge.
-    const int padding = 12 + 2 * GetSystemMetrics(SM_CXEDGE);
+    // A column's divider takes an edge beside the cell's padding.
+    const int padding = kCellPadding + 2 * GetSystemMetrics(SM_CXEDGE);
     auto need = [&](const std::wstring& text) { return ListView_GetStringWidth(list_, text.c_str()) + padding; };
     uint64_t largest = 0;
     bool anyFile = false;
@@ -314,6 +320,7 @@ void FileDialog::FitColumns() {
         if (ListView_GetColumnWidth(list_, column) != columnWidths[column])
             ListView_SetColumnWidth(list_, column, columnWidths[column]);
     }
+    FitListColumn();
     if (widths.dateWithTime != dateWithTime_) {
         dateWithTime_ = widths.dateWithTime;
         InvalidateRect(list_, nullptr, TRUE);
@@ -407,7 +414,7 @@ void FileDialog::OnGetDisplayInfo(NMLVDISPINFOW* info) {
     if (item.mask & LVIF_IMAGE) item.iImage = entry.iconIndex;
     if (item.mask & LVIF_TEXT) {
         switch (item.iSubItem) {
-        case 0: cellText_ = entry.name; break;
+        case 0: cellText_ = ShownName(item.iItem, entry.name); break;
         case 1: cellText_ = entry.isFolder ? std::wstring() : FileSizeText(entry.size); break;
         case 2: cellText_ = entry.typeName; break;
         case 3: cellText_ = FileTimeText(entry.modified, dateWithTime_); break;
@@ -415,6 +422,34 @@ void FileDialog::OnGetDisplayInfo(NMLVDISPINFOW* info) {
         }
         if (item.pszText && item.cchTextMax > 0) lstrcpynW(item.pszText, cellText_.c_str(), item.cchTextMax);
     }
+}
+
+// The name in the room its row's label gives it, in the views whose names
+// stand in columns; the icon views lay their labels out themselves.
+std::wstring FileDialog::ShownName(int row, const std::wstring& name) const {
+    if (view_ != kListView && view_ != kDetailView) return name;
+    // A detail row's label is its first column less the icon; a list view
+    // measures its label by the text, so there the room is its column's.
+    RECT label = {}, icon = {};
+    if (!ListView_GetItemRect(list_, row, &label, view_ == kDetailView ? LVIR_LABEL : LVIR_BOUNDS) ||
+        !ListView_GetItemRect(list_, row, &icon, LVIR_ICON))
+        return name;
+    const int room = label.right - std::max(label.left, icon.right) - kCellPadding;
+    return NameInRoom(name, room, [this](const std::wstring& text) { return ListView_GetStringWidth(list_, text.c_str()); });
+}
+
+// In the list view a column is as wide as its longest name needs, but no
+// wider than the list: a name that still does not fit is cut in the middle.
+void FileDialog::FitListColumn() {
+    if (view_ != kListView) return;
+    int icon = 0, iconHeight = 0;
+    ImageList_GetIconSize(ListView_GetImageList(list_, LVSIL_SMALL), &icon, &iconHeight);
+    int widest = 0;
+    for (const FolderEntry& entry : entries_) widest = std::max(widest, ListView_GetStringWidth(list_, entry.name.c_str()));
+    RECT client = {};
+    GetClientRect(list_, &client);
+    const int width = std::min<int>(client.right, widest + icon + kCellPadding);
+    if (width > 0 && ListView_GetColumnWidth(list_, 0) != width) ListView_SetColumnWidth(list_, 0, width);
 }
 
 void FileDialog::OnSelectionChanged() {
@@ -465,7 +500,8 @@ bool FileDialog::OnOk() {
     if (LowerExtension(LastPart(path)).empty()) path += DefaultExtension(CurrentFilter());
     if (IsFile(path)) {
         const std::wstring question = ReplaceQuestion(LocaleText(kTextReplaceFile), LastPart(path));
-        if (MessageBoxW(hwnd(), question.c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+        if (MessageBoxW(hwnd(), question.c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
     }
     result_ = path;
     return true;
@@ -501,6 +537,9 @@ void FileDialog::SetView(int view) {
     view_ = view;
     const LONG_PTR style = GetWindowLongPtrW(list_, GWL_STYLE);
     SetWindowLongPtrW(list_, GWL_STYLE, (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | kViewStyles[view]);
+    // Each view keeps its own width of the first column.
+    if (view == kListView) FitListColumn();
+    else FitColumns();
     InvalidateRect(list_, nullptr, TRUE);
 }
 

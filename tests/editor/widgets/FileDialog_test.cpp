@@ -1,6 +1,7 @@
 #include "FileDialog.h"
 #include "FileDialogColumns.h"
 #include "FileDialogText.h"
+#include "NameInRoom.h"
 #include "Localisation.h"
 #include "ProgramFolder.h"
 #include "WidgetsFixture.h"
@@ -495,6 +496,85 @@ TEST(FileDialogTexts, ReplaceQuestionIsInTheLoadedLanguage) {
         EXPECT_EQ(asked, c.question) << c.language;
     }
     LoadLanguage(Locale(), langPath, L"Default");
+}
+
+}  // namespace
+
+namespace {
+
+// A width of one pixel a letter, so that the cuts below can be worked out
+// by hand.
+int Letters(const std::wstring& text) { return static_cast<int>(text.size()); }
+
+TEST(NameInRoom, CutsInTheMiddleKeepingTheNumberAndTheExtension) {
+    const struct {
+        const wchar_t* name;
+        int room;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"short.png", 9, L"short.png"},                        // fits as it is
+        {L"BackupBattery12.png", 19, L"BackupBattery12.png"},
+        {L"BackupBattery12.png", 18, L"Backu...tery12.png"},    // 9 letters shared: 5 before, 4 after
+        {L"BackupBattery12.png", 12, L"Ba...y12.png"},
+        {L"BackupBattery12.png", 9, L"...12.png"},              // the kept end alone
+        {L"BackupBattery12.png", 6, L"...png"},                 // not even that: its right end
+        {L"notes.txt", 8, L"n....txt"},
+        {L"Program Files", 9, L"Pro...les"},                    // no extension: the middle
+        {L".profile", 7, L".p...le"},                           // a leading dot is no extension
+    };
+    for (const auto& c : cases) {
+        const std::wstring shown = NameInRoom(c.name, c.room, Letters);
+        EXPECT_EQ(shown, c.shown) << c.name << " in " << c.room;
+    }
+}
+
+// Pictures that share a long beginning, each told apart by its number, in
+// the detail view and in the list view: every name shows its number and
+// extension, none is cut again by the list, and the room is used.
+TEST(FileDialogNames, NamesSharingABeginningStayApartInTheDetailAndListViews) {
+    TempFolder temp;
+    const std::wstring stem = L"The level picture of the backup battery meter as the Today screen shows it at level ";
+    const std::wstring numbers[] = {L"01", L"02", L"10"};
+    for (const std::wstring& number : numbers) MakeFile(temp.File(stem + number + L".png"), 10);
+    struct Seen {
+        std::vector<std::wstring> texts;
+        std::vector<int> widths, labels;
+    } seen[2];
+    RunDialog(FileDialogMode::Open, temp.path() + L"\\", L"Pictures|*.png", L"", [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, kListFiles);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) Command(dialog, kCmdView + 2);  // the list view
+            for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+                wchar_t text[MAX_PATH] = {};
+                ListView_GetItemText(list, row, 0, text, MAX_PATH);
+                // The room for the text: a detail row's label; in the list
+                // view, whose label is as wide as its text, the column
+                // right of the icon.
+                RECT label = {}, icon = {};
+                ListView_GetItemRect(list, row, &label, pass == 0 ? LVIR_LABEL : LVIR_BOUNDS);
+                ListView_GetItemRect(list, row, &icon, LVIR_ICON);
+                seen[pass].texts.push_back(text);
+                seen[pass].widths.push_back(ListView_GetStringWidth(list, text));
+                seen[pass].labels.push_back(label.right - std::max(label.left, icon.right));
+            }
+        }
+        Command(dialog, IDCANCEL);
+    });
+    for (int pass = 0; pass < 2; ++pass) {
+        const char* view = pass == 0 ? "detail view" : "list view";
+        ASSERT_EQ(seen[pass].texts.size(), 3u) << view;
+        for (size_t row = 0; row < 3; ++row) {
+            const std::wstring& text = seen[pass].texts[row];
+            const std::wstring end = numbers[row] + L".png";
+            EXPECT_NE(text.find(L"..."), std::wstring::npos) << view << ": not cut: " << testing::PrintToString(text);
+            EXPECT_EQ(text.compare(0, 3, stem, 0, 3), 0) << view << ": " << testing::PrintToString(text);
+            ASSERT_GE(text.size(), end.size());
+            EXPECT_EQ(text.substr(text.size() - end.size()), end) << view << ": " << testing::PrintToString(text);
+            // The list leaves about 6 pixels on either side of a text.
+            EXPECT_LE(seen[pass].widths[row] + 12, seen[pass].labels[row]) << view << ": cut again by the list";
+            EXPECT_GE(seen[pass].widths[row] * 4, seen[pass].labels[row] * 3) << view << ": room left unused";
+        }
+    }
 }
 
 }  // namespace
