@@ -10,6 +10,7 @@
 #include "EmulatorStorageCards.h"
 #include "MainWindowFixture.h"
 #include "PreviewFixture.h"
+#include "RunAgain.h"
 #include "TempFolder.h"
 #include "WicFiles.h"
 
@@ -555,8 +556,23 @@ TEST_F(MeterEditorTest, ASizeChangeRepaintsTheWholeDialog) {
     });
 }
 
+// A tap on one of the strip's scroll arrows, as the stylus gives it: down on
+// the arrow in the strip's frame, and up again, which ends the bar's own
+// tracking of the stylus.
+void TapStripArrow(HWND strip, bool right) {
+    RECT place = {};
+    GetWindowRect(strip, &place);
+    const int arrow = GetSystemMetrics(SM_CXHSCROLL), bar = GetSystemMetrics(SM_CYHSCROLL);
+    const POINT at = {right ? place.right - arrow / 2 - 1 : place.left + arrow / 2, place.bottom - bar / 2 - 1};
+    PostMessageW(strip, WM_NCLBUTTONDOWN, HTHSCROLL, MAKELPARAM(at.x, at.y));
+    POINT client = at;
+    ScreenToClient(strip, &client);
+    PostMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    Settle(GetAncestor(strip, GA_ROOT));
+}
+
 // The strip's arrows scroll its pictures: what it shows after each step is
-// what a whole new paint of it shows.
+// what a whole new paint of it shows, a picture selected or not.
 TEST_F(MeterEditorTest, TheStripShowsNoStaleFragmentsAfterItsArrows) {
     const std::wstring path = folder_.File(L"many.mlm");
     std::vector<uint32_t> colours;
@@ -566,9 +582,37 @@ TEST_F(MeterEditorTest, TheStripShowsNoStaleFragmentsAfterItsArrows) {
         OpenFile(d, path);
         ASSERT_EQ(PictureCount(d), 60);
         HWND strip = Strip(d);
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(selected ? "a picture selected" : "none selected");
+            if (selected) TapPicture(d, 1);
+            int moved = 0;
+            for (const bool right : {true, true, true, false, true, false, false, false}) {
+                const int before = GetScrollPos(strip, SB_HORZ);
+                TapStripArrow(strip, right);
+                moved += GetScrollPos(strip, SB_HORZ) != before;
+                const Shown shown = ShownPixels(strip);
+                EXPECT_EQ(shown.Differing(FreshPixels(strip)), 0) << "after step " << moved;
+            }
+            // Every tap moved the pictures by one.
+            EXPECT_EQ(moved, 8);
+            EXPECT_EQ(GetScrollPos(strip, SB_HORZ), 0);
+        }
+        // The largest pictures; where they make the dialog scroll, with the
+        // strip partly above the window's top.
+        SetSize(d, {255, 255});
+        ScrollDialog(d, SB_LINEDOWN);
+        for (const bool right : {true, true, false, true}) {
+            TapStripArrow(strip, right);
+            const Shown shown = ShownPixels(strip);
+            EXPECT_EQ(shown.Differing(FreshPixels(strip)), 0) << "scrolled, large";
+            const Shown all = ShownPixels(d);
+            EXPECT_EQ(all.Differing(FreshPixels(d)), 0) << "scrolled, large, the dialog";
+        }
+        ScrollDialog(d, SB_TOP);
+        SetSize(d, {16, 16});
+        SendMessageW(strip, WM_HSCROLL, MAKEWPARAM(SB_LEFT, 0), 0);
         int moved = 0;
-        for (const int request : {SB_LINERIGHT, SB_LINERIGHT, SB_PAGERIGHT, SB_LINERIGHT, SB_LINELEFT, SB_PAGELEFT,
-                                  SB_RIGHT, SB_LINELEFT, SB_LEFT}) {
+        for (const int request : {SB_PAGERIGHT, SB_RIGHT, SB_PAGELEFT, SB_LEFT}) {
             SCOPED_TRACE(request);
             const int before = GetScrollPos(strip, SB_HORZ);
             SendMessageW(strip, WM_HSCROLL, MAKEWPARAM(request, 0), 0);
@@ -577,8 +621,7 @@ TEST_F(MeterEditorTest, TheStripShowsNoStaleFragmentsAfterItsArrows) {
             const Shown shown = ShownPixels(strip);
             EXPECT_EQ(shown.Differing(FreshPixels(strip)), 0);
         }
-        // Every step moved the pictures.
-        EXPECT_EQ(moved, 9);
+        EXPECT_EQ(moved, 4);
     });
 }
 
@@ -1383,6 +1426,74 @@ TEST_F(MeterInTheViewTest, TheViewShowsTheSavedMetersPictureOfTheLiveLevel) {
     EXPECT_TRUE(shown == Rgb(colours[before]) || shown == Rgb(colours[after]))
         << std::hex << shown << " where picture " << before << " is " << Rgb(colours[before]);
     CoUninitialize();
+}
+
+// ---------------------------------------------------------------- device screens
+
+// The device screens, portrait and landscape, each at its density: this
+// program runs its layout tests again inside a Wine desktop of that size.
+struct DeviceScreen {
+    const wchar_t* name;  // of the run and of its desktop
+    const wchar_t* size;
+    int width, height, dpi;
+};
+const DeviceScreen kDeviceScreens[] = {
+    {L"meter-portrait-96", L"240x320", 240, 320, 96},
+    {L"meter-landscape-96", L"320x240", 320, 240, 96},
+    {L"meter-portrait-192", L"480x640", 480, 640, 192},
+    {L"meter-landscape-192", L"640x480", 640, 480, 192},
+};
+
+// The layout tests, and the check that the run is on the screen it stands
+// for.
+const wchar_t kOnDeviceFilter[] =
+    L"MeterEditorOnDevice.*:MeterEditorTest.EveryControlIsReachable*:MeterEditorTest.TheStripIsAsHigh*:"
+    L"MeterEditorTest.ASizeChangeRepaints*:MeterEditorTest.TheStripShowsNoStale*";
+constexpr int kOnDeviceTests = 5;
+
+const bool kOnDeviceRegistered = [] {
+    for (const DeviceScreen& screen : kDeviceScreens) {
+        if (!RunningAgainAs(screen.name)) continue;
+        testing::RegisterTest("MeterEditorOnDevice", "TheScreenIsTheDevicesScreen", nullptr, nullptr, __FILE__,
+                              __LINE__, [screen]() -> ::testing::Test* {
+                                  struct Screen : ::testing::Test {
+                                      explicit Screen(const DeviceScreen& s) : screen(s) {}
+                                      void TestBody() override {
+                                          EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width);
+                                          EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.height);
+                                          EXPECT_EQ(ScreenDpi(), screen.dpi);
+                                      }
+                                      DeviceScreen screen;
+                                  };
+                                  return new Screen(screen);
+                              });
+    }
+    return true;
+}();
+
+// This program again inside Wine's desktop of the screen's size, started
+// through the desktop's own program as a device's screen would be, at the
+// screen's density.
+ChildRun RunOnDeviceScreen(const DeviceScreen& screen) {
+    ScopedUserDword density(L"Control Panel\\Desktop", L"LogPixels", static_cast<DWORD>(screen.dpi));
+    if (!density.set()) return {};
+    const ChildRun run = RunChild(std::wstring(L"explorer.exe /desktop=") + screen.name + L"," + screen.size +
+                                      L" \"" + ThisProgram() + L"\" --gtest_filter=" + kOnDeviceFilter,
+                                  nullptr, screen.name);
+    ChangeDisplaySettingsW(nullptr, 0);
+    return run;
+}
+
+// On every device screen, portrait and landscape, at its density, from the
+// first opening of a run on: every control reachable at every size and in
+// every language, the strip as high as its buttons, and no stale drawing
+// after a size change or the strip's arrows.
+TEST(MeterEditorOnDevices, TheLayoutHoldsOnEveryDeviceScreen) {
+    for (const DeviceScreen& screen : kDeviceScreens) {
+        SCOPED_TRACE(std::string(screen.name, screen.name + wcslen(screen.name)));
+        const ChildRun run = RunOnDeviceScreen(screen);
+        EXPECT_TRUE(run.Passed(kOnDeviceTests)) << run.output;
+    }
 }
 
 }  // namespace
