@@ -15,6 +15,7 @@
 #include "dialogs/TabEditorDialog.h"
 
 #include "LauncherFile.h"
+#include "SystemDialogs.h"
 #include "View.h"
 #include "aygshell.h"
 
@@ -216,11 +217,11 @@ void MainWindow::UpdateSelectionControls() {
 }
 
 int MainWindow::Ask(int text, UINT icon) {
-    return MessageBoxW(application_, LocaleText(text).c_str(), kApplicationWindowTitle, MB_YESNO | icon);
+    return CeMessageBoxW(application_, LocaleText(text).c_str(), kApplicationWindowTitle, MB_YESNO | icon);
 }
 
 void MainWindow::Report(const std::wstring& text) {
-    MessageBoxW(application_, text.c_str(), kApplicationWindowTitle, MB_OK | MB_ICONEXCLAMATION);
+    CeMessageBoxW(application_, text.c_str(), kApplicationWindowTitle, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool MainWindow::SaveLauncher() {
@@ -430,8 +431,8 @@ void MainWindow::EditParameters(bool launcherHalf) {
 bool MainWindow::CloseSequence() {
     StorePanelPlacement(Orientation());
     if (modified_) {
-        const int answer = MessageBoxW(application_, LocaleText(53).c_str(), kApplicationWindowTitle,
-                                       MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
+        const int answer = CeMessageBoxW(application_, LocaleText(53).c_str(), kApplicationWindowTitle,
+                                         MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
         if (answer == IDYES) {
             if (!SaveLauncher()) {
                 // Closing now would lose the edits the user asked to keep.

@@ -1,5 +1,6 @@
 #include "DeviceEffects.h"
 
+#include "SystemDialogs.h"
 #include "ce.h"
 
 #include <shellapi.h>
@@ -51,7 +52,7 @@ void DeviceEffects::SetVideoPower(uint32_t state) {
 }
 
 bool DeviceEffects::AskYesNo(const wchar_t* text) {
-    return MessageBoxW(nullptr, text, RUNNER_TITLE, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
+    return CeMessageBoxW(nullptr, text, RUNNER_TITLE, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
 }
 
 void DeviceEffects::Reboot() {
@@ -78,5 +79,5 @@ void DeviceEffects::SetOrientation(uint32_t orientation) {
 }
 
 void DeviceEffects::ShowMessage(const wchar_t* text) {
-    MessageBoxW(nullptr, text, RUNNER_TITLE, MB_TOPMOST);
+    CeMessageBoxW(nullptr, text, RUNNER_TITLE, MB_TOPMOST);
 }

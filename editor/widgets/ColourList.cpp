@@ -3,6 +3,7 @@
 #include "DialogScale.h"
 #include "Handles.h"
 #include "SquareSection.h"
+#include "SystemDialogs.h"
 #include "aygshell.h"
 
 #include <commctrl.h>
@@ -367,7 +368,8 @@ void ColourList::Pick(int index) {
     choice.rgbResult = start > 0xFFFFFF ? 0 : start;
     choice.lpCustColors = g_customColours;
     choice.Flags = CC_RGBINIT | CC_FULLOPEN;
-    if (!ChooseColorW(&choice)) return;
+    // The device's colour dialog, which fills the screen.
+    if (!CeChooseColorW(&choice)) return;
     const uint32_t before = Colour();
     const int beforeIndex = selected_;
     SetColour(choice.rgbResult);

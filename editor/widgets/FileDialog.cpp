@@ -11,6 +11,7 @@
 #include "ModalDialog.h"
 #include "NameInRoom.h"
 #include "PopupMenu.h"
+#include "SystemDialogs.h"
 
 #include <commctrl.h>
 
@@ -500,7 +501,7 @@ bool FileDialog::OnOk() {
     if (LowerExtension(LastPart(path)).empty()) path += DefaultExtension(CurrentFilter());
     if (IsFile(path)) {
         const std::wstring question = ReplaceQuestion(LocaleText(kTextReplaceFile), LastPart(path));
-        if (MessageBoxW(hwnd(), question.c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        if (CeMessageBoxW(hwnd(), question.c_str(), L"qopLauncher", MB_YESNO | MB_ICONQUESTION) != IDYES)
             return false;
     }
     result_ = path;

@@ -6,7 +6,6 @@
 
 #include "DialogParts.h"
 #include "Handles.h"
-#include "aygshell.h"
 
 #include <windowsx.h>
 
@@ -285,12 +284,26 @@ bool ColourDialog::OnInit(HWND dialog) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
     if (!RegisterSwatches()) return false;
 
-    SHMENUBARINFO bar = {};
-    bar.cbSize = sizeof(bar);
-    bar.hwndParent = dialog;
-    bar.keys[SHMB_LEFT_KEY] = {L"Ok", IDOK, nullptr};
-    bar.keys[SHMB_RIGHT_KEY] = {L"Cancel", IDCANCEL, nullptr};
-    if (!SHCreateMenuBar(&bar)) return false;
+    RECT client;
+    GetClientRect(dialog, &client);
+    int barHeight = 0;
+    if (sysdialogs::SoftKeysAvailable()) {
+        SHMENUBARINFO bar = {};
+        bar.cbSize = sizeof(bar);
+        bar.hwndParent = dialog;
+        bar.keys[SHMB_LEFT_KEY] = {L"Ok", IDOK, nullptr};
+        bar.keys[SHMB_RIGHT_KEY] = {L"Cancel", IDCANCEL, nullptr};
+        if (!sysdialogs::CreateSoftKeys(&bar)) return false;
+        barHeight = sysdialogs::SoftKeysHeight();
+    } else {
+        // Without the shell's bar: the two keys as buttons in its place.
+        barHeight = Px(SHMB_HEIGHT_96DPI, dpi);
+        const int middle = client.right / 2;
+        const RECT ok = {0, client.bottom - barHeight, middle, client.bottom};
+        const RECT cancel = {middle, client.bottom - barHeight, client.right, client.bottom};
+        sysdialogs::MakeControl(dialog, L"BUTTON", L"Ok", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, ok, font_.get());
+        sysdialogs::MakeControl(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, IDCANCEL, cancel, font_.get());
+    }
 
     int labelWidth = 0;
     {
@@ -302,9 +315,7 @@ bool ColourDialog::OnInit(HWND dialog) {
             labelWidth = std::max<int>(labelWidth, size.cx);
         }
     }
-    RECT client;
-    GetClientRect(dialog, &client);
-    const ColourLayout layout = LayOut(client.right, client.bottom - SHMenuBarHeight(), dpi, labelWidth);
+    const ColourLayout layout = LayOut(client.right, client.bottom - barHeight, dpi, labelWidth);
     sample_ = layout.sample;
     HWND swatches = sysdialogs::MakeControl(dialog, kSwatchClass, L"", WS_TABSTOP, CE_COLOUR_SWATCHES,
                                             layout.swatches, nullptr);
@@ -319,6 +330,8 @@ bool ColourDialog::OnInit(HWND dialog) {
     }
     ShowValues(dialog);
     SendMessageW(swatches, kSetSelection, static_cast<WPARAM>(SwatchOf(colour_)), 0);
+    // The caption last: whoever finds the dialog by it finds it whole.
+    SetWindowTextW(dialog, L"Color");
     SetFocus(swatches);
     return true;
 }
@@ -381,7 +394,7 @@ extern "C" BOOL WINAPI CeChooseColorW(LPCHOOSECOLORW choice) {
     if (!choice || choice->lStructSize != sizeof(CHOOSECOLORW)) return FALSE;
     HWND owner = choice->hwndOwner ? GetAncestor(choice->hwndOwner, GA_ROOT) : nullptr;
     ColourDialog dialog(*choice);
-    const std::vector<DWORD> dialogTemplate = sysdialogs::EmptyDialogTemplate(WS_POPUP | WS_CAPTION, 0, L"Color");
+    const std::vector<DWORD> dialogTemplate = sysdialogs::EmptyDialogTemplate(WS_POPUP | WS_CAPTION, 0, L"");
     const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                                                    reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
                                                    owner, &ColourDialog::Proc, reinterpret_cast<LPARAM>(&dialog));

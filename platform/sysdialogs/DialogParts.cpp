@@ -20,6 +20,37 @@ RECT ScreenOf(HWND window) {
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
+namespace {
+
+struct ShellSoftKeys {
+    BOOL(WINAPI* create)(SHMENUBARINFO*) = nullptr;
+    int(WINAPI* height)() = nullptr;
+};
+
+const ShellSoftKeys& Shell() {
+    static const ShellSoftKeys shell = [] {
+        ShellSoftKeys bound;
+        HMODULE library = GetModuleHandleW(AYGSHELL_LIBRARY);
+        if (!library) library = LoadLibraryW(AYGSHELL_LIBRARY);
+        if (!library) return bound;
+        bound.create = reinterpret_cast<BOOL(WINAPI*)(SHMENUBARINFO*)>(
+            reinterpret_cast<void*>(GetProcAddress(library, "SHCreateMenuBar")));
+        bound.height =
+            reinterpret_cast<int(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(library, "SHMenuBarHeight")));
+        if (!bound.create || !bound.height) bound = {};
+        return bound;
+    }();
+    return shell;
+}
+
+}  // namespace
+
+bool SoftKeysAvailable() { return Shell().create != nullptr; }
+
+BOOL CreateSoftKeys(SHMENUBARINFO* info) { return Shell().create ? Shell().create(info) : FALSE; }
+
+int SoftKeysHeight() { return Shell().height ? Shell().height() : 0; }
+
 HFONT CreateDialogFont(int dpi) {
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof(metrics);

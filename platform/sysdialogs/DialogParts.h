@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "aygshell.h"
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,15 @@ HFONT CreateDialogFont(int dpi);
 // A dialog template of no controls, with the window style, extended style
 // and caption given; the window's place and size are set when it opens.
 std::vector<DWORD> EmptyDialogTemplate(DWORD style, DWORD exStyle, const std::wstring& caption);
+
+// The soft-key bar of the shell library, bound when the dialog first asks
+// for it: a program that runs without the library beside it or in the
+// system folder (the runner copied elsewhere) still shows its dialogs, with
+// their buttons in the dialog instead. The library stays loaded.
+bool SoftKeysAvailable();
+// SHCreateMenuBar and SHMenuBarHeight, when available (FALSE and 0 if not).
+BOOL CreateSoftKeys(SHMENUBARINFO* info);
+int SoftKeysHeight();
 
 // A child control with the font given.
 HWND MakeControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, const RECT& place,

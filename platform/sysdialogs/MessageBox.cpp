@@ -6,7 +6,6 @@
 
 #include "DialogParts.h"
 #include "Handles.h"
-#include "aygshell.h"
 
 #include <algorithm>
 #include <string>
@@ -63,8 +62,9 @@ LPCWSTR IconOf(UINT type) {
 
 class MessageBoxWindow {
   public:
-    MessageBoxWindow(HWND owner, const std::wstring& text, UINT type)
-        : owner_(owner), text_(text), type_(type), buttons_(ButtonsOf(type)) {
+    MessageBoxWindow(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
+        : owner_(owner), text_(text), caption_(caption), type_(type), buttons_(ButtonsOf(type)),
+          onSoftKeys_(buttons_.size() <= 2 && sysdialogs::SoftKeysAvailable()) {
         const size_t chosen = (type & MB_DEFMASK) >> 8;
         defaultId_ = buttons_[chosen < buttons_.size() ? chosen : 0].id;
     }
@@ -82,12 +82,14 @@ class MessageBoxWindow {
     bool Has(int id) const {
         return std::any_of(buttons_.begin(), buttons_.end(), [id](const Button& b) { return b.id == id; });
     }
-    bool OnSoftKeys() const { return buttons_.size() <= 2; }
+    bool OnSoftKeys() const { return onSoftKeys_; }
 
     HWND owner_;
     std::wstring text_;
+    std::wstring caption_;
     UINT type_;
     std::vector<Button> buttons_;
+    bool onSoftKeys_;
     int defaultId_ = IDOK;
     GdiObject<HFONT> font_;
 };
@@ -163,7 +165,7 @@ bool MessageBoxWindow::OnInit(HWND dialog) {
         textHeight = measured.bottom - measured.top;
     }
 
-    const int barHeight = OnSoftKeys() ? SHMenuBarHeight() : 0;
+    const int barHeight = OnSoftKeys() ? sysdialogs::SoftKeysHeight() : 0;
     const int buttonRow = OnSoftKeys() ? 0 : Px(kButtonHeight, dpi) + margin;
     const int fixed = frameHeight + 2 * margin + buttonRow + barHeight;
     // A text taller than the screen leaves it scrolls in its cell.
@@ -198,7 +200,7 @@ bool MessageBoxWindow::OnInit(HWND dialog) {
         bar.hwndParent = dialog;
         for (size_t i = 0; i < buttons_.size(); ++i)
             bar.keys[i] = {buttons_[i].label, static_cast<UINT>(buttons_[i].id), nullptr};
-        if (!SHCreateMenuBar(&bar)) return false;
+        if (!sysdialogs::CreateSoftKeys(&bar)) return false;
     } else {
         // The buttons side by side in the middle of their row.
         const int gap = Px(kButtonGap, dpi);
@@ -234,6 +236,8 @@ bool MessageBoxWindow::OnInit(HWND dialog) {
             x += widths[i] + gap;
         }
     }
+    // The caption last: whoever finds the box by it finds it whole.
+    SetWindowTextW(dialog, caption_.c_str());
     if (type_ & MB_SETFOREGROUND) SetForegroundWindow(dialog);
     SetFocus(focus);
     return true;
@@ -243,11 +247,11 @@ bool MessageBoxWindow::OnInit(HWND dialog) {
 
 extern "C" int WINAPI CeMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     HWND top = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
-    MessageBoxWindow box(top, text ? text : L"", type);
+    MessageBoxWindow box(top, text ? text : L"", caption ? caption : L"Error", type);
     DWORD exStyle = 0;
     if (type & MB_TOPMOST) exStyle |= WS_EX_TOPMOST;
     const std::vector<DWORD> dialogTemplate =
-        sysdialogs::EmptyDialogTemplate(kBoxStyle, exStyle, caption ? caption : L"Error");
+        sysdialogs::EmptyDialogTemplate(kBoxStyle, exStyle, L"");
     const INT_PTR answer = DialogBoxIndirectParamW(GetModuleHandleW(nullptr),
                                                    reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), top,
                                                    &MessageBoxWindow::Proc, reinterpret_cast<LPARAM>(&box));
