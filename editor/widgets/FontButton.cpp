@@ -30,6 +30,7 @@ void FontButton::SetTexts() {
 
 bool FontButton::Choose() {
     if (!dialog_) dialog_ = std::make_unique<FontDialog>(true, extraLabelText_);
+    dialog_->SetSampleFills(fills_[0], fills_[1]);
     FontChoice chosen = font_;
     if (!dialog_->Show(hwnd_, LocaleText(titleText_), chosen)) return false;
     font_ = chosen;

@@ -38,6 +38,11 @@ class FontButton {
     void SetTexts();
 
     void SetFont(const FontChoice& font) { font_ = font; }
+    // The fills the dialog's sample is drawn on (FontDialog::SetSampleFills).
+    void SetSampleFills(COLORREF forColour, COLORREF forExtra) {
+        fills_[0] = forColour;
+        fills_[1] = forExtra;
+    }
     const FontChoice& font() const { return font_; }
 
     // What a press does: the dialog over the button's window; true on Ok.
@@ -52,5 +57,6 @@ class FontButton {
     int titleText_ = 18;
     int extraLabelText_ = 35;
     FontChoice font_;
+    COLORREF fills_[2] = {CLR_INVALID, CLR_INVALID};
     std::unique_ptr<FontDialog> dialog_;
 };

@@ -374,13 +374,24 @@ FontChoice FontDialog::Read() const {
     return font;
 }
 
+namespace {
+
+// A part of the sample: the text in `colour` over `fill`, centred.
+void DrawSamplePart(HDC dc, RECT area, COLORREF fill, COLORREF colour, const wchar_t* text, int length) {
+    GdiObject<HBRUSH> brush(CreateSolidBrush(fill == CLR_INVALID ? GetSysColor(COLOR_WINDOW) : fill));
+    FillRect(dc, &area, brush.get());
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text, length, &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+}
+
+}  // namespace
+
 void FontDialog::DrawSample(const DRAWITEMSTRUCT& item) const {
     HDC dc = item.hDC;
     RECT area = item.rcItem;
-    FillRect(dc, &area, GetSysColorBrush(COLOR_WINDOW));
     GdiObject<HBRUSH> frame(CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW)));
     FrameRect(dc, &area, frame.get());
-    InflateRect(&area, -2, -2);
+    InflateRect(&area, -1, -1);
 
     const FontChoice font = Read();
     LOGFONTW shape = {};
@@ -399,16 +410,14 @@ void FontDialog::DrawSample(const DRAWITEMSTRUCT& item) const {
     SetBkMode(dc, TRANSPARENT);
     if (hasExtraColour()) {
         // The text in the font's colour on the left, in the second colour on
-        // the right: the two captions (or the text and its shadow) side by side.
+        // the right, each over the fill it is seen on: the two captions (or
+        // the text and its shadow) side by side.
         RECT left = area, right = area;
         left.right = right.left = (area.left + area.right) / 2;
-        SetTextColor(dc, Shown(font.colour));
-        DrawTextW(dc, kSampleText, 4, &left, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
-        SetTextColor(dc, Shown(font.extraColour));
-        DrawTextW(dc, kSampleText, 4, &right, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        DrawSamplePart(dc, left, fills_[0], Shown(font.colour), kSampleText, 4);
+        DrawSamplePart(dc, right, fills_[1], Shown(font.extraColour), kSampleText, 4);
     } else {
-        SetTextColor(dc, Shown(font.colour));
-        DrawTextW(dc, kSampleText, -1, &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+        DrawSamplePart(dc, area, fills_[0], Shown(font.colour), kSampleText, -1);
     }
     RestoreDC(dc, saved);
 }

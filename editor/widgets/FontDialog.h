@@ -77,6 +77,15 @@ class FontDialog : public ModalDialog {
 
     bool hasExtraColour() const { return extraLabelText_ >= 0; }
 
+    // What the sample is drawn on: the fills the captions are seen on, one
+    // for the font's colour and one for the second colour; CLR_INVALID for
+    // the window's colour, which is also what a dialog shows unless told.
+    void SetSampleFills(COLORREF forColour, COLORREF forExtra) {
+        fills_[0] = forColour;
+        fills_[1] = forExtra;
+        RedrawSample();
+    }
+
   private:
     bool OnInit() override;
     bool OnOk() override;
@@ -100,6 +109,7 @@ class FontDialog : public ModalDialog {
 
     HWND faces_ = nullptr;
     HWND sample_ = nullptr;
+    COLORREF fills_[2] = {CLR_INVALID, CLR_INVALID};
     ImageListHandle marks_;  // the list view borrows it
     NumberBox size_;
     ColourList colour_;

@@ -3,6 +3,7 @@
 // lacks survives, the family marks, the second colour list with its label,
 // and every text from the tables after a language is loaded.
 #include "ColourFontFixture.h"
+#include "DialogDriver.h"
 #include "FontButton.h"
 #include "FontDialog.h"
 #include "ProgramFolder.h"
@@ -501,6 +502,60 @@ TEST(FontButton, PressOpensTheDialogAndTakesItsChoiceOnOk) {
         EXPECT_TRUE(ok.acted());
         ExpectSame(button.font(), {second, 11, kFontUnderline, 0x808000, 0x1000000}, "ok");
         EXPECT_EQ(CountCommands(kButtonId, FontButton::kChanged), 1);
+    }
+}
+
+// The sample over the fills its captions are seen on: white captions on a
+// navy fill and silver ones on a maroon fill both show, each half on its
+// own fill. Without fills the sample is on the window's colour.
+TEST(FontButton, TheSampleIsDrawnOverTheFillsTheCaptionsAreSeenOn) {
+    // Wine's own face, whose letters fill their height.
+    const std::wstring face = L"Tahoma";
+    const COLORREF navy = RGB(0, 0, 128), maroon = RGB(128, 0, 0);
+    struct Half {
+        uint32_t background = 0;  // 0x00RRGGBB, beside the frame
+        int bright = 0;           // pixels of every channel above 0xB0
+    };
+    const auto look = [](const dialog_drive::WindowPicture& picture, int from, int to) {
+        Half half;
+        half.background = picture.At(from + 2, picture.height / 2);
+        for (int y = 1; y + 1 < picture.height; ++y)
+            for (int x = from + 1; x + 1 < to; ++x) {
+                const uint32_t p = picture.At(x, y);
+                if (((p >> 16) & 0xFF) > 0xB0 && ((p >> 8) & 0xFF) > 0xB0 && (p & 0xFF) > 0xB0) ++half.bright;
+            }
+        return half;
+    };
+    for (const bool withFills : {true, false}) {
+        SCOPED_TRACE(withFills ? "with fills" : "without fills");
+        Host host;
+        FontButton button;
+        const RECT rect = {10, 10, 80, 30};
+        ASSERT_TRUE(button.Create(host.get(), kButtonId, rect, 46, 35));
+        button.SetFont({face, 20, kFontBold, 0xFFFFFF, 0xC0C0C0});
+        if (withFills) button.SetSampleFills(navy, maroon);
+        Half left, right;
+        widgets_test::WhenShown shown(FontDialog::kClassName, [&](HWND d) {
+            const dialog_drive::WindowPicture picture = dialog_drive::PictureOf(Item(d, FontDialog::kPaintSample));
+            ASSERT_GT(picture.width, 0);
+            left = look(picture, 0, picture.width / 2);
+            right = look(picture, picture.width / 2, picture.width);
+            TapSoftKey(d, SHMB_RIGHT_KEY);
+        });
+        SendMessageW(button.button(), BM_CLICK, 0, 0);
+        Pump();
+        ASSERT_TRUE(shown.acted());
+        if (withFills) {
+            EXPECT_EQ(left.background, 0x000080u);
+            EXPECT_EQ(right.background, 0x800000u);
+            EXPECT_GT(left.bright, 20) << "the white caption does not show on its fill";
+            EXPECT_GT(right.bright, 20) << "the silver caption does not show on its fill";
+        } else {
+            const COLORREF window = GetSysColor(COLOR_WINDOW);
+            const uint32_t expected = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+            EXPECT_EQ(left.background, expected);
+            EXPECT_EQ(right.background, expected);
+        }
     }
 }
 
