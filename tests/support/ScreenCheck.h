@@ -269,68 +269,81 @@ class DialogCheck {
         return windows;
     }
 
-    // A label, button, check box or number box shows its whole text.
-    void WindowTextFits(HWND window) {
+    // A number box shows its whole number inside its frame and arrows.
+    void NumberFits(HWND window) {
+        const std::wstring text = TextOf(window);
+        RECT format = {};
+        SendMessageTimeoutW(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format), SMTO_NORMAL, 5000, nullptr);
+        const SIZE size = Extent(window, FontOf(window), text);
+        if (size.cx > format.right - format.left)
+            Problem(Describe(window) + ": the number is " + std::to_string(size.cx) + " pixels wide, the box shows " +
+                    std::to_string(format.right - format.left));
+    }
+
+    // How a label or button window draws its text: the DrawTextW format and
+    // the width it has for it; false for a window that draws no text of its
+    // own (a picture, a frame, one drawn by its owner).
+    struct TextRoom {
+        UINT format = 0;
+        int width = 0;
+        bool shortened = false;  // "..." ends what does not fit
+        bool titleOnly = false;  // a group box's title along its top edge
+    };
+    static bool TextRoomOf(HWND window, TextRoom& room) {
         const LONG style = GetWindowLongW(window, GWL_STYLE);
         RECT client = {};
         GetClientRect(window, &client);
-        const HFONT font = FontOf(window);
-        if (IsClass(window, L"Edit")) {
-            if (!(style & ES_NUMBER)) return;
-            const std::wstring text = TextOf(window);
-            RECT format = {};
-            SendMessageTimeoutW(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format), SMTO_NORMAL, 5000,
-                                nullptr);
-            const SIZE size = Extent(window, font, text);
-            if (size.cx > format.right - format.left)
-                Problem(Describe(window) + ": the number is " + std::to_string(size.cx) +
-                        " pixels wide, the box shows " + std::to_string(format.right - format.left));
-            return;
-        }
-        const std::wstring text = TextOf(window);
-        if (text.empty()) return;
-        int room = client.right;
-        UINT format = 0;
-        bool shortened = false;
+        room.width = client.right;
         if (IsClass(window, L"Static")) {
             switch (style & SS_TYPEMASK) {
             case SS_LEFT:
             case SS_CENTER:
-            case SS_RIGHT: format = DT_WORDBREAK | DT_EXPANDTABS; break;
+            case SS_RIGHT: room.format = DT_WORDBREAK | DT_EXPANDTABS; break;
             case SS_SIMPLE:
-            case SS_LEFTNOWORDWRAP: format = DT_SINGLELINE | DT_EXPANDTABS; break;
-            default: return;  // a picture, a frame or drawn by its owner
+            case SS_LEFTNOWORDWRAP: room.format = DT_SINGLELINE | DT_EXPANDTABS; break;
+            default: return false;
             }
-            if (style & SS_CENTERIMAGE) format = DT_SINGLELINE | DT_EXPANDTABS;
-            if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+            if (style & SS_CENTERIMAGE) room.format = DT_SINGLELINE | DT_EXPANDTABS;
+            if (style & SS_NOPREFIX) room.format |= DT_NOPREFIX;
             // A path or a list of any length, shortened with "...": only its
             // line's height must fit.
-            shortened = (style & SS_ELLIPSISMASK) != 0;
-        } else if (IsClass(window, L"Button")) {
-            format = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
-            switch (style & BS_TYPEMASK) {
-            case BS_PUSHBUTTON:
-            case BS_DEFPUSHBUTTON: room -= 2 * GetSystemMetrics(SM_CXEDGE); break;
-            case BS_CHECKBOX:
-            case BS_AUTOCHECKBOX:
-            case BS_3STATE:
-            case BS_AUTO3STATE:
-            case BS_RADIOBUTTON:
-            case BS_AUTORADIOBUTTON:
-                room -= AtDensity(kCheckMarkRoom.at96, kCheckMarkRoom.at192);
-                break;
-            case BS_GROUPBOX: format = DT_SINGLELINE; break;
-            default: return;  // drawn by its owner
-            }
-        } else {
+            room.shortened = (style & SS_ELLIPSISMASK) != 0;
+            return true;
+        }
+        if (!IsClass(window, L"Button")) return false;
+        room.format = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
+        switch (style & BS_TYPEMASK) {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON: room.width -= 2 * GetSystemMetrics(SM_CXEDGE); return true;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: room.width -= AtDensity(kCheckMarkRoom.at96, kCheckMarkRoom.at192); return true;
+        case BS_GROUPBOX:
+            room.format = DT_SINGLELINE;
+            room.titleOnly = true;
+            return true;
+        default: return false;
+        }
+    }
+
+    // A label, button, check box or number box shows its whole text.
+    void WindowTextFits(HWND window) {
+        if (IsClass(window, L"Edit")) {
+            if (GetWindowLongW(window, GWL_STYLE) & ES_NUMBER) NumberFits(window);
             return;
         }
-        const SIZE size = Measured(window, font, text, format, std::max(1, room));
-        // A group box's title runs along its top edge: only its width counts.
-        const bool group = IsClass(window, L"Button") && (style & BS_TYPEMASK) == BS_GROUPBOX;
-        if ((size.cx > room && !shortened) || (!group && size.cy > client.bottom))
+        const std::wstring text = TextOf(window);
+        TextRoom room;
+        if (text.empty() || !TextRoomOf(window, room)) return;
+        RECT client = {};
+        GetClientRect(window, &client);
+        const SIZE size = Measured(window, FontOf(window), text, room.format, std::max(1, room.width));
+        if ((size.cx > room.width && !room.shortened) || (!room.titleOnly && size.cy > client.bottom))
             Problem(Describe(window) + ": its text takes " + std::to_string(size.cx) + " x " +
-                    std::to_string(size.cy) + " pixels, the window has " + std::to_string(room) + " x " +
+                    std::to_string(size.cy) + " pixels, the window has " + std::to_string(room.width) + " x " +
                     std::to_string(client.bottom) + " for it");
     }
 
