@@ -85,25 +85,31 @@ int NumberBox::FitWidth() const {
     HDC dc = GetDC(edit_);
     HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
     // The widest digit stands for each place: a box fits any number of
-    // that many digits.
-    int digit = 0;
-    for (wchar_t c = L'0'; c <= L'9'; ++c) {
-        SIZE size = {};
-        GetTextExtentPoint32W(dc, &c, 1, &size);
-        digit = std::max<int>(digit, size.cx);
-    }
+    // that many digits. Whole numbers are measured, since a face's digits
+    // may be fractions of pixels wide, which add up beyond one digit's
+    // width times their count (seen at 192 dpi).
     const long long widest = std::max(std::llabs(minimum_), std::llabs(maximum_));
-    int text = digit * DigitCount(widest);
-    if (minimum_ < 0) {
-        SIZE sign = {};
-        GetTextExtentPoint32W(dc, L"-", 1, &sign);
-        text += sign.cx;
+    int text = 0;
+    for (wchar_t c = L'0'; c <= L'9'; ++c) {
+        std::wstring number(static_cast<size_t>(DigitCount(widest)), c);
+        if (minimum_ < 0) number.insert(number.begin(), L'-');
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, number.c_str(), static_cast<int>(number.size()), &size);
+        text = std::max<int>(text, size.cx);
     }
     SelectObject(dc, old);
     ReleaseDC(edit_, dc);
     const DWORD margins = static_cast<DWORD>(SendMessageW(edit_, EM_GETMARGINS, 0, 0));
+    // Wine's edit keeps more room inside its border than its margins tell
+    // (seen: two pixels a side). It is read before the text, where it shows
+    // also in a box too narrow for any text, and taken at both ends.
+    RECT format = {};
+    SendMessageW(edit_, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const int inset = std::max<int>(0, format.left - LOWORD(margins));
+    const int around =
+        LOWORD(margins) + HIWORD(margins) + 2 * inset + 2 * GetSystemMetrics(SM_CXBORDER) + ArrowsWidth();
     // The caret after the last digit takes a pixel of its own.
-    return text + LOWORD(margins) + HIWORD(margins) + 1 + 2 * GetSystemMetrics(SM_CXBORDER) + ArrowsWidth();
+    return text + 1 + around;
 }
 
 RECT NumberBox::ArrowsRect() const {

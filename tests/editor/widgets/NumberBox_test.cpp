@@ -138,10 +138,10 @@ TEST_F(NumberBoxTest, FittingWidthHoldsTheLongestNumber) {
         SendMessageW(box.edit(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         const int width = box.FitWidth();
         SetWindowPos(box.edit(), nullptr, 0, 0, width, 20, SWP_NOZORDER | SWP_NOACTIVATE);
-        RECT client = {};
-        GetClientRect(box.edit(), &client);
-        const DWORD margins = static_cast<DWORD>(SendMessageW(box.edit(), EM_GETMARGINS, 0, 0));
-        const int room = client.right - LOWORD(margins) - HIWORD(margins);
+        // The room the edit gives its text: its formatting rectangle.
+        RECT format = {};
+        SendMessageW(box.edit(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const int room = format.right - format.left;
         // The widest of the numbers with that many digits, measured here.
         HDC dc = GetDC(box.edit());
         HGDIOBJ old = SelectObject(dc, font);
