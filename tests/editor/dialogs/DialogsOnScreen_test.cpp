@@ -37,7 +37,9 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -100,9 +102,14 @@ void CheckOpening(const Opening& opening, const Language& language) {
     return ::testing::AssertionFailure() << "the language file of " << language.name << " changed no text";
 }
 
-void CheckInEveryLanguage(const DialogCases& cases) {
+// A dialog kept between openings is made in the first language and shown
+// again in the others; `backwards` goes through them from the last, so that
+// the kept dialogs are made in another language too.
+void CheckInEveryLanguage(const DialogCases& cases, bool backwards) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    for (const Language& language : kLanguages) {
+    std::vector<Language> languages(std::begin(kLanguages), std::end(kLanguages));
+    if (backwards) std::reverse(languages.begin(), languages.end());
+    for (const Language& language : languages) {
         ASSERT_TRUE(Load(language));
         for (const Opening& opening : cases.openings()) CheckOpening(opening, language);
     }
@@ -360,7 +367,10 @@ const bool kRegistered = [] {
                               [&cases]() -> ::testing::Test* {
                                   struct Check : ::testing::Test {
                                       explicit Check(const DialogCases& c) : cases(c) {}
-                                      void TestBody() override { CheckInEveryLanguage(cases); }
+                                      // The turned screen's run makes the kept dialogs in Russkiy.
+                                      void TestBody() override {
+                                          CheckInEveryLanguage(cases, ThisRunsScreen() == &kTurned);
+                                      }
                                       const DialogCases& cases;
                                   };
                                   return new Check(cases);
