@@ -94,6 +94,7 @@ class ColourDropDown {
     template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnNotify(const NMHDR& header);
+    LRESULT OnCustomDraw(const NMLVCUSTOMDRAW& draw);
     void PickFocused();
     void FillImages(int side);
     void RepaintCustomSwatch();
@@ -271,6 +272,29 @@ void ColourDropDown::PickFocused() {
     if (index >= 0) owner_.Pick(index);
 }
 
+// The list blends a selected row's picture with the highlight, which would
+// show "Black" as dark blue: the swatch of the selected row is drawn again
+// in its own colour once the row is painted.
+LRESULT ColourDropDown::OnCustomDraw(const NMLVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPOSTPAINT: {
+        const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+        RECT icon = {};
+        icon.left = LVIR_ICON;
+        if (images_ && ListView_GetItemState(listView_, row, LVIS_SELECTED) &&
+            SendMessageW(listView_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&icon)))
+            ImageList_Draw(images_, row, draw.nmcd.hdc, icon.left, icon.top, ILD_NORMAL);
+        return CDRF_DODEFAULT;
+    }
+    default:
+        return CDRF_DODEFAULT;
+    }
+}
+
 LRESULT ColourDropDown::OnNotify(const NMHDR& header) {
     if (header.hwndFrom != listView_) return 0;
     switch (header.code) {
@@ -285,6 +309,8 @@ LRESULT ColourDropDown::OnNotify(const NMHDR& header) {
     case NM_RETURN:
         PickFocused();
         return 0;
+    case NM_CUSTOMDRAW:
+        return OnCustomDraw(reinterpret_cast<const NMLVCUSTOMDRAW&>(header));
     case LVN_KEYDOWN:
         if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_ESCAPE) {
             Hide();

@@ -2,6 +2,7 @@
 // entry for a value, the open list (tap, Enter, Escape, keys) and "Custom..."
 // through the system's colour dialog.
 #include "ColourFontFixture.h"
+#include "DialogDriver.h"
 #include "ColourList.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,30 @@ TEST_F(ColourListTest, OpenListShowsEveryEntryAndMarksTheSelectedOne) {
     Pump();
     EXPECT_FALSE(list_.ListOpen());
     EXPECT_EQ(list_.Colour(), 0x008080u);
+}
+
+// The selected row's swatch shows its own colour inside the highlight, as
+// an unselected row's does: "Black" stays black, not a blend with the
+// highlight.
+TEST_F(ColourListTest, TheSelectedSwatchShowsItsOwnColourInTheHighlight) {
+    list_.SetColour(0x000000);
+    Tap(list_.hwnd(), 20, 10);
+    Pump();
+    ASSERT_TRUE(list_.ListOpen());
+    HWND view = list_.ListView();
+    ASSERT_EQ(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);  // Black
+    const dialog_drive::WindowPicture picture = dialog_drive::PictureOf(view);
+    ASSERT_GT(picture.width, 0);
+    const auto middleOfSwatch = [&](int row) {
+        RECT icon = {};
+        icon.left = LVIR_ICON;
+        SendMessageW(view, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&icon));
+        return picture.At((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2);
+    };
+    EXPECT_EQ(middleOfSwatch(1), 0x000000u) << "Black, selected";
+    EXPECT_EQ(middleOfSwatch(2), 0x800000u) << "Maroon, not selected";
+    Tap(list_.hwnd(), 20, 10);
+    Pump();
 }
 
 // The open list lies within the dialog above its soft-key bar: from a face at
