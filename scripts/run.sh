@@ -58,6 +58,9 @@ case "$dpi" in 96 | 192) ;; *) usage_error "--dpi must be 96 or 192, not $dpi" ;
 # A size where the build folder goes is an option that lost its name.
 [[ ! "$build" =~ ^[0-9]+x[0-9]+$ ]] || usage_error "$build is no build folder: --size $build?"
 build="${build:-$root/build}"
+# The device's programs run from its root (below): a picture's place is
+# taken from here before that.
+case "$screenshot" in "" | /*) ;; *) screenshot="$PWD/$screenshot" ;; esac
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   say "the first run installs what is missing and builds everything: several minutes"
@@ -82,6 +85,9 @@ else
   say "preparing the device's Wine prefix"
 fi
 wine_env_create_prefix
+# Every program of the device runs with its root, C:, as the current drive,
+# so that a path typed as on a device (\windows\notepad.exe) is found.
+wine_env_at_root
 
 reg() { wine reg add "$@" /f </dev/null >/dev/null 2>&1; }
 # The screen's density, and a Today screen that takes the classic soft-key path.
@@ -140,15 +146,11 @@ program_dir="$WINEPREFIX/drive_c/Program Files/qopLauncher"
 # Waits until a visible top-level window has this title.
 wait_window() { wine_env_wait_window "$1" 30 || { say "no window \"$1\" appeared"; return 1; }; }
 
-absolute() { case "$1" in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-
 if [ -n "$screenshot" ] && [ -z "$editor" ]; then
-  screenshot="$(absolute "$screenshot")"
   say "starting the Today screen ($size at $dpi dpi) for its picture"
   wine "$bin/qopToday.exe" --screenshot "$(winepath -w "$screenshot")" </dev/null
   echo "$screenshot"
 elif [ -n "$screenshot" ]; then
-  screenshot="$(absolute "$screenshot")"
   editor_shot="$(dirname "$screenshot")/editor.png"
   say "starting the Today screen ($size at $dpi dpi) and the editor for their pictures"
   wine "$bin/qopToday.exe" </dev/null >/dev/null 2>&1 &

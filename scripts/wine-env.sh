@@ -57,6 +57,17 @@ wine_env_wait_window() {
   return 1
 }
 
+# A device has one root: a path from the root, as a device's user types it
+# (\windows\notepad.exe), means the same file to every program. A Wine
+# program's current drive is the drive of the unix folder it was started in
+# (of $PWD, when that names the same folder as the real one), and a folder
+# outside the prefix's drive_c is on Z:, where such a path leads nowhere; the
+# programs a program starts keep its current folder. So the device's
+# programs start with the root of its drive C: as the current folder.
+wine_env_at_root() {
+  cd "$WINEPREFIX/drive_c"
+}
+
 # A new prefix links the user's shell folders (Documents, Desktop, ...) to
 # the home folder, so every prefix would read and write the same files
 # there. Each becomes a real folder inside the prefix.

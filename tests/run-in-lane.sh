@@ -7,6 +7,13 @@
 # With QOP_TEST_DPI set, the program runs at that density: the lane's prefix
 # takes it for the run (a program reads it when it starts) and is given back
 # the one it had.
+# The program runs with the device's drive C: as its current drive, so that
+# a path from the root (\windows\notepad.exe) is the device's file, for it
+# and for every program it starts (scripts/wine-env.sh says why): its folder
+# stays the one it was given (CTest gives the build's bin), seen through the
+# link qop-build in the prefix's drive_c to the build folder, where Wine
+# names it C:\qop-build\... A folder outside the build folder gives way to
+# the root of C:.
 # Usage: run-in-lane.sh BUILD_DIR COMMAND...
 build="$1"
 shift
@@ -20,6 +27,20 @@ if [ -n "$lane" ]; then
     exit 1
   fi
   source "$lane_file"
+fi
+drive_c="${WINEPREFIX:-$HOME/.wine}/drive_c"
+if [ -d "$drive_c" ]; then
+  build_folder="$(cd "$build" && pwd -P)"
+  here="$(pwd -P)"
+  case "$here/" in
+    "$(cd "$drive_c" && pwd -P)"/*) ;;
+    "$build_folder"/*)
+      link="$drive_c/qop-build"
+      [ "$(readlink "$link" 2>/dev/null)" = "$build_folder" ] || ln -sfn "$build_folder" "$link"
+      # A logical cd: Wine sees the folder by the link's name.
+      cd "$link${here#"$build_folder"}" || exit 1 ;;
+    *) cd "$drive_c" || exit 1 ;;
+  esac
 fi
 dpi="${QOP_TEST_DPI:-}"
 [ -n "$dpi" ] || exec "$@"

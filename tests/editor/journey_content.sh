@@ -3,12 +3,13 @@
 # own, a tab is added in the editor with a caption and a picture from a PNG
 # file; a shortcut is added whose picture comes from a program's icons (the
 # icon choice shows, the program holding several) and whose actions are
-# Notepad with "Wait the ending of execution", the built-in "Message box"
-# with a text and a Control Panel applet chosen from the applet list. Then
-# "Save" and "Apply". The Today screen must show the new tab and shortcut,
-# and a tap on the shortcut there must make the runner carry out the three
-# actions in order: Notepad first, the message only once Notepad has ended,
-# the applet only once the message has been answered.
+# Notepad, named from the device's root as its user types it
+# (\windows\notepad.exe), with "Wait the ending of execution", the built-in
+# "Message box" with a text and a Control Panel applet chosen from the
+# applet list. Then "Save" and "Apply". The Today screen must show the new
+# tab and shortcut, and a tap on the shortcut there must make the runner
+# carry out the three actions in order: Notepad first, the message only once
+# Notepad has ended, the applet only once the message has been answered.
 # Usage: journey_content.sh BUILD_DIR
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -63,12 +64,12 @@ soft_ok
 snap 3-item
 wait_gone "$icon_choice"
 
-step "the first action: Notepad, waiting for its end"
+step "the first action: \\windows\\notepad.exe, waiting for its end"
 click_rect "$(probe button "$item_form" 530)" "the item editor's Add button"
 snap 4-action
 choose "$action_form" 301 0 4
 snap 5-kind
-type_into "$action_form" 306 'C:\windows\notepad.exe'
+type_into "$action_form" 306 '\windows\notepad.exe'
 click_control "$action_form" 312
 soft_ok
 wait_gone "$action_form"

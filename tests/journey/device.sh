@@ -3,8 +3,8 @@
 # installed on it with qopInstall.exe, and the ways a person's steps are
 # made and checked: xdotool's clicks at places that qop_journey_probe reads
 # from inside Wine, pictures of the screen and their comparison.
-# The caller sets root, build, bin and work, then calls journey_device with
-# its name, its test's name and its prefix's folder name.
+# The caller sets root, build, bin and work, as full paths, then calls
+# journey_device with its name, its test's name and its prefix's folder name.
 
 # The test run sums up each program's result from GoogleTest's summary
 # lines (scripts/test-counts.awk); a journey is one test and says how it
@@ -32,6 +32,9 @@ journey_device() {
   wine_env_display 240x320 || fail "no screen"
   screen_area="0 0 240 320"
   wine_env_create_prefix
+  # Every program of the device runs with its root, C:, as the current
+  # drive, as a device has it; the journeys name their files by full paths.
+  wine_env_at_root || fail "the device's root $WINEPREFIX/drive_c is missing"
   journey_registry 'HKCU\Control Panel\Desktop' LogPixels REG_DWORD 96 \
     'HKCU\Software\Wine\AppDefaults\qopToday.exe' Version REG_SZ winxp ||
     fail "the device's registry values could not be written"

@@ -29,7 +29,7 @@ click_control() {
   click_rect "$rect" "control $2 of $1"
 }
 # Waits until the dialog of class $1 has ended.
-wait_gone() { probe gone "$1" || fail "the window of class $1 did not end"; }
+wait_gone() { probe gone "$1" || fail_on_screen "the window of class $1 did not end"; }
 # Types into the control ID of the dialog of class $1, replacing its text.
 type_into() {
   click_control "$1" "$2"
