@@ -257,12 +257,32 @@ bool StartMenuTree::SelectPath(const std::wstring& path) {
     return true;
 }
 
+// Without the focus the tree draws its selection in the face's colour, all
+// but invisible on a dialog: a reopened action would show no entry chosen.
+// The selected entry keeps the highlight's colours whatever has the focus.
+LRESULT StartMenuTree::OnCustomDraw(NMTVCUSTOMDRAW& draw) const {
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        if (draw.nmcd.uItemState & CDIS_SELECTED) {
+            draw.clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+            draw.clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        }
+        return CDRF_DODEFAULT;
+    default:
+        return CDRF_DODEFAULT;
+    }
+}
+
 LRESULT CALLBACK StartMenuTree::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                            DWORD_PTR) {
     StartMenuTree* self = reinterpret_cast<StartMenuTree*>(id);
     switch (message) {
     case WM_NOTIFY: {
         const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->hwndFrom == self->tree_ && header->code == NM_CUSTOMDRAW)
+            return self->OnCustomDraw(*reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
         // A parent that asked for narrow notifications gets the narrow code;
         // the record's action and item handle lie at the same places.
         if (header && header->hwndFrom == self->tree_ &&

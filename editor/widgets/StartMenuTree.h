@@ -45,6 +45,7 @@ class StartMenuTree {
     void AddChildren(size_t node);
     std::wstring FullPath(size_t node) const;
     size_t NodeOf(HTREEITEM item) const;
+    LRESULT OnCustomDraw(NMTVCUSTOMDRAW& draw) const;
     static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
 

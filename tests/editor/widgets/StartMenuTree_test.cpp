@@ -1,5 +1,6 @@
 #include "StartMenuTree.h"
 
+#include "DialogDriver.h"
 #include "FileTypeCache.h"
 #include "TempFolder.h"
 
@@ -266,6 +267,38 @@ TEST_F(StartMenuTreeTest, SelectsAPathGivenInAnotherCaseAndOpensTheFoldersAbove)
     std::replace(slashes.begin(), slashes.end(), L'\\', L'/');
     ASSERT_TRUE(tree_.SelectPath(slashes)) << slashes;
     EXPECT_EQ(tree_.SelectedPath(), temp_.File(L"Programs\\Accessories\\Notepad.lnk"));
+}
+
+// The chosen entry shows in the highlight's colours also while another
+// control has the focus, as when an action is opened again.
+TEST_F(StartMenuTreeTest, TheSelectedEntryKeepsTheHighlightWithoutTheFocus) {
+    MakeFile(temp_.File(L"Notepad.lnk"));
+    MakeFile(temp_.File(L"WordPad.lnk"));
+    tree_.Fill(temp_.path());
+    ASSERT_TRUE(tree_.SelectPath(temp_.File(L"WordPad.lnk")));
+    SetFocus(parent_);
+    ASSERT_NE(GetFocus(), view());
+    const HTREEITEM selected = TreeView_GetSelection(view());
+    const HTREEITEM other = Find(L"Notepad");
+    ASSERT_NE(other, nullptr);
+    const dialog_drive::WindowPicture picture = dialog_drive::PictureOf(view());
+    ASSERT_GT(picture.width, 0);
+    // How many pixels of an entry's text cell are in the highlight's colour.
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const uint32_t wanted = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
+    const auto highlighted = [&](HTREEITEM item) {
+        RECT text = {};
+        TreeView_GetItemRect(view(), item, &text, TRUE);
+        int count = 0;
+        for (int y = text.top; y < text.bottom; ++y)
+            for (int x = text.left; x < text.right; ++x) count += picture.At(x, y) == wanted;
+        return count;
+    };
+    RECT text = {};
+    TreeView_GetItemRect(view(), selected, &text, TRUE);
+    EXPECT_GT(highlighted(selected) * 2, (text.right - text.left) * (text.bottom - text.top))
+        << "the selected entry is not in the highlight";
+    EXPECT_EQ(highlighted(other), 0);
 }
 
 TEST_F(StartMenuTreeTest, APathTheTreeDoesNotHoldSelectsNothing) {
