@@ -2,7 +2,7 @@
 // colour swatch and its name) and whose open list is a list view of every
 // entry with its swatch. Entries: optionally "Sys" (the colour follows the
 // shell's theme), the sixteen named colours, and "Custom...", which holds the
-// last colour chosen in the system's colour dialog.
+// last colour chosen in the device's colour dialog (CeChooseColorW).
 //
 // Setting a colour selects the first named entry with exactly that value;
 // any other value goes into "Custom...". Picking "Custom..." opens the
