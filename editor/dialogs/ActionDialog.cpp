@@ -1,20 +1,18 @@
 #include "ActionDialog.h"
 
+#include "ActionDialogApplets.h"
 #include "ActionFormat.h"
 #include "AppletCache.h"
-#include "Blend.h"
 #include "DropDownList.h"
 #include "FileDialog.h"
-#include "GroupBoxFill.h"
 #include "Localisation.h"
 #include "ModalDialog.h"
 #include "NumberBox.h"
 #include "PathParts.h"
-#include "PictureImageList.h"
+#include "RowLayout.h"
 #include "Settings.h"
 #include "StartMenuTree.h"
 #include "WindowText.h"
-#include "aygshell.h"
 
 #include <commctrl.h>
 
@@ -30,15 +28,24 @@ constexpr int kFirstBuiltinText = 63;
 constexpr int kBuiltinCount = INTERNAL_ACTION_COUNT;
 constexpr int kKindCount = kActionKindCount;
 
-// The layout, in 96-dpi units.
-constexpr int kMargin = 4;
+// The rows, in 96-dpi units: a row's height, and that of a check box whose
+// text takes two lines; the room between the parameters' frame and the
+// rows inside it; below the frame's last row, with the gaps around it, the
+// frame's bottom edge; the "..." button; a check box's mark and the gap
+// after it; a drop-down's arrow and edges beside its longest choice; the
+// narrowest text box, and tree or list.
 constexpr int kRowHeight = 20;
-constexpr int kRowGap = 4;
-constexpr int kGroupBorder = 4;    // between the group box's frame and its rows
+constexpr int kTwoLineHeight = 36;
+constexpr int kGroupInset = 4;
+constexpr int kGroupEndHeight = 1;
 constexpr int kBrowseWidth = 35;
-constexpr int kDelayBoxWidth = 30 + NumberBox::kArrowsUnits;  // the digits and the arrows
-constexpr int kCheckMarkRoom = 20; // the check box's square and the gap after it
-constexpr int kFillMinimum = 24;   // the least height of the tree or the list
+constexpr int kCheckMarkUnits = 20;
+constexpr int kListArrowUnits = 24;
+constexpr int kFieldFloor = 40;
+constexpr int kFillFloor = 24;
+// The rows inside the frame have their labels in one column.
+constexpr int kGroupLabels = 1;
+// The up-down's top; a larger typed delay is kept as typed.
 constexpr int kDelayLimit = 60;
 
 const wchar_t kApplicationTitle[] = L"qopLauncher";
@@ -58,28 +65,54 @@ void SetChoices(HWND list, const std::vector<std::wstring>& choices, std::vector
     }
 }
 
+// Shows or hides a control, leaving one that is so already alone.
+void Show(HWND control, bool shown) {
+    const bool now = (GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (now != shown) ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
+}
 
+// A drop-down list's closed box takes the height of its font whenever it is
+// moved, not the height it is given: its text field is set so that the box
+// is its row's height again, and the layout, finding it in its place,
+// leaves it alone at the next opening (moving a drop-down costs more than
+// showing the dialog). The box's height goes with its field's by a margin
+// of its own, read after setting the field it reports.
+void FitClosedHeight(HWND list, int pixels) {
+    auto height = [list] {
+        RECT box = {};
+        GetWindowRect(list, &box);
+        return static_cast<int>(box.bottom - box.top);
+    };
+    if (height() == pixels) return;
+    const LRESULT field = SendMessageW(list, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    if (field <= 0) return;
+    SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    const LRESULT fitted = field - (height() - pixels);
+    if (fitted > 0) SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fitted);
+}
 
-// One row of controls that shows and hides together.
-struct Row {
-    HWND label = nullptr;
-    HWND field = nullptr;
-    HWND button = nullptr;
-    void Show(bool shown) const {
-        for (HWND control : {label, field, button})
-            if (control) ShowWindow(control, shown ? SW_SHOWNA : SW_HIDE);
-    }
+// A painted cell that takes what its row leaves, or a fixed room.
+LayoutCell Spring() {
+    LayoutCell cell = LayoutCell::Picture(0, nullptr);
+    cell.fill = true;
+    return cell;
+}
+LayoutCell Inset() { return LayoutCell::Picture(kGroupInset, nullptr); }
+
+// How tall the rows that depend on the screen are this time.
+struct RowHeights {
+    bool waitOnTwoLines = false;
+    int fillUnits = kFillFloor;  // the tree or the list
 };
 
 class ActionDialog : public ModalDialog {
   public:
-    // The window is kept from one opening to the next: making its two dozen
-    // controls again cost several times what showing a window costs.
+    // The window is kept from one opening to the next: making its controls
+    // again costs several times what showing a window costs.
     ActionDialog() : ModalDialog(FrameStyle{kActionDialogClass, true, COLOR_BTNFACE, true}) {}
     ~ActionDialog() override {
-        // The list that borrows the pictures goes first.
+        // The list that borrows the applets' pictures goes before them.
         if (hwnd()) DestroyWindow(hwnd());
-        if (images_) ImageList_Destroy(images_);
     }
 
     bool Edit(HWND owner, TStatus& status, std::wstring& action) {
@@ -96,443 +129,41 @@ class ActionDialog : public ModalDialog {
     }
 
   private:
-    bool OnInit() override {
-        if (!MakeSoftKeys(LocaleText(0), LocaleText(1))) return false;
-        if (!MakeControls()) return false;
-        return Open();
-    }
-
-    bool OnReopen() override {
-        SHSetSoftKeyText(softKeyBar(), SHMB_LEFT_KEY, LocaleText(0).c_str());
-        SHSetSoftKeyText(softKeyBar(), SHMB_RIGHT_KEY, LocaleText(1).c_str());
-        return Open();
-    }
-
-    // Every opening: the texts of the language now chosen, the Start Menu
-    // as it is now, and the controls as the action text gives them.
-    bool Open() {
-        SetTexts();
-        tree_->Fill(StartMenuFolder());
-        // The rows point into the applet list: when it was read anew since
-        // they were made, they are made again.
-        if (shownApplets_ != AppletCache::Generation()) FillAppletRows();
-        FillFrom(input_);
-        ShowKind();
-        SetCursor(LoadCursorW(nullptr, IDC_ARROW));
-        FocusWhenShown(kind_);
-        return true;
-    }
-
-    // The controls, their texts left to SetTexts.
-    bool MakeControls() {
-        placed_.clear();
-        shownKinds_.clear();
-        shownBuiltins_.clear();
-        kindLabel_ = Label(kActionTextKindLabel);
-        kind_ = DropDownList::Create(hwnd(), kActionComboKind, layout(), 0, 0, 10, kRowHeight, kKindCount);
-        if (!kind_) return false;
-        UseFont(kind_);
-
-        group_ = Control(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, kActionGroupParameters, 0, 0, 10, 10);
-        if (!group_) return false;
-        FillGroupBoxInside(group_);
-        // The caption's text rises above the frame's top edge.
-        groupTop_ = static_cast<int>(std::ceil(TextHeight() / scale().y)) + 2;
-
-        builtinRow_.label = Label(kActionTextBuiltinLabel);
-        builtinRow_.field = DropDownList::Create(hwnd(), kActionComboBuiltin, layout(), 0, 0, 10, kRowHeight,
-                                                 kBuiltinCount);
-        if (!builtinRow_.field) return false;
-        UseFont(builtinRow_.field);
-
-        fileRow_.label = Label(kActionTextFileLabel);
-        fileRow_.field = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL, kActionEditFile, 0,
-                                 0, 10, kRowHeight);
-        // No tab stop: the button hands the focus back to the file box.
-        fileRow_.button = Control(L"BUTTON", L"...", BS_PUSHBUTTON, kActionButtonBrowse, 0, 0, kBrowseWidth,
-                                  kRowHeight);
-
-        parametersRow_.label = Label(kActionTextParametersLabel);
-        parametersRow_.field = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kActionEditParameters,
-                                       0, 0, 10, kRowHeight);
-        if (!fileRow_.field || !fileRow_.button || !parametersRow_.field) return false;
-
-        if (!MakeAppletList()) return false;
-
-        tree_ = std::make_unique<StartMenuTree>();
-        if (!tree_->Create(hwnd(), kActionTreeStartMenu, RECT{0, 0, 10, 10})) return false;
-        UseFont(tree_->hwnd());
-
-        wait_ = Control(L"BUTTON", L"", WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, kActionCheckWait, 0, 0, 10,
-                        kRowHeight);
-        delayLabel_ = Control(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kActionTextDelayLabel, 0, 0, 10, kRowHeight);
-        if (!wait_ || !delayLabel_) return false;
-        if (!delay_.Create(hwnd(), kActionEditDelay, layout(), 0, 0, kDelayBoxWidth, kRowHeight, 0, kDelayLimit,
-                           BeyondRange::KeepTyped))
-            return false;
-        UseFont(delay_.edit());
-
-        // Under the rows it frames, which then paint over it; its own paint
-        // leaves them out.
-        SetWindowPos(group_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        return true;
-    }
-
-    // The texts, and the widths the labels take in this language.
-    void SetTexts() {
-        const int inner = WidthUnits() - 2 * kMargin;
-
-        const std::wstring kindLabel = LocaleText(56) + L": ";
-        kindLabelWidth_ = std::min(TextUnits(kindLabel), inner / 2);
-        SetText(kindLabel_, kindLabel);
-        std::vector<std::wstring> kinds = ListParts(LocaleText(57));
-        kinds.resize(kKindCount);
-        SetChoices(kind_, kinds, shownKinds_, kindIndex_);
-
-        SetText(group_, L" " + LocaleText(58) + L" ");
-        // The rows inside the group share one label width.
-        const std::wstring builtinText = LocaleText(61) + L": ";
-        const std::wstring fileText = LocaleText(2) + L": ";
-        const std::wstring parametersText = LocaleText(58) + L": ";
-        groupLabelWidth_ = std::min({std::max({TextUnits(builtinText), TextUnits(fileText), TextUnits(parametersText)}),
-                                     (inner - 2 * kGroupBorder) / 2});
-        SetText(builtinRow_.label, builtinText);
-        SetText(fileRow_.label, fileText);
-        SetText(parametersRow_.label, parametersText);
-        // A damaged action that chose none last time leaves the first one.
-        if (builtinIndex_ < 0) builtinIndex_ = 0;
-        std::vector<std::wstring> builtins;
-        for (int i = 0; i < kBuiltinCount; ++i) builtins.push_back(BuiltinActionName(i));
-        SetChoices(builtinRow_.field, builtins, shownBuiltins_, builtinIndex_);
-
-        // A text too wide for the screen takes two lines.
-        const std::wstring waitText = LocaleText(59);
-        waitHeight_ = kCheckMarkRoom + TextUnits(waitText) > inner ? 2 * kRowHeight - 4 : kRowHeight;
-        SetText(wait_, waitText);
-
-        const std::wstring delayText = LocaleText(60) + L": ";
-        const int delayRoom = inner - kDelayBoxWidth;
-        const bool twoLines = TextUnits(delayText) > delayRoom;
-        delayLabelWidth_ = std::min(TextUnits(delayText), delayRoom);
-        delayHeight_ = twoLines ? 2 * kRowHeight - 4 : kRowHeight;
-        // One line is centred down its row; two lines wrap from its top.
-        const LONG_PTR style = GetWindowLongPtrW(delayLabel_, GWL_STYLE);
-        SetWindowLongPtrW(delayLabel_, GWL_STYLE, twoLines ? style & ~SS_CENTERIMAGE : style | SS_CENTERIMAGE);
-        SetText(delayLabel_, delayText);
-    }
-
-    HWND Label(int id) {
-        return Control(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, id, 0, 0, 10, kRowHeight);
-    }
-
-    int TextHeight() const {
-        WindowDC dc(hwnd());
-        SelectedObject selected(dc.get(), font());
-        TEXTMETRICW metrics = {};
-        GetTextMetricsW(dc.get(), &metrics);
-        return metrics.tmHeight;
-    }
-
-    // The report list of the applets, one row each with its picture drawn
-    // over the list's background. The pictures are composed once per run
-    // (and again only for another screen density) and lent to the list of
-    // each opening.
-    bool MakeAppletList() {
-        applets_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER |
-                                       LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
-                                   0, 0, 10, 10, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kActionListApplets)),
-                                   GetModuleHandleW(nullptr), nullptr);
-        if (!applets_) return false;
-        UseFont(applets_);
-        LVCOLUMNW column = {};
-        column.mask = LVCF_WIDTH;
-        column.cx = 10;
-        ListView_InsertColumn(applets_, 0, &column);
-        FillAppletRows();
-        return true;
-    }
-
-    // One row per entry of the applet list, with its picture.
-    void FillAppletRows() {
-        const std::vector<AppletEntry>& entries = AppletCache::Entries();
-        const int width = RoundHalfEven(32 * scale().x);
-        const int height = RoundHalfEven(32 * scale().y);
-        const COLORREF background = ListBackground(applets_);
-        if (!images_ || imageWidth_ != width || imageHeight_ != height || imageCount_ != entries.size() ||
-            imageBackground_ != background || imageGeneration_ != AppletCache::Generation())
-            ComposeAppletPictures(entries, width, height, background);
-        imageGeneration_ = shownApplets_ = AppletCache::Generation();
-        if (images_) ListView_SetImageList(applets_, images_, LVSIL_SMALL);
-
-        SendMessageW(applets_, WM_SETREDRAW, FALSE, 0);
-        ListView_DeleteAllItems(applets_);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            LVITEMW item = {};
-            item.mask = LVIF_TEXT | LVIF_PARAM | (images_ ? LVIF_IMAGE : 0);
-            item.iItem = static_cast<int>(i);
-            item.iImage = static_cast<int>(i);
-            item.lParam = static_cast<LPARAM>(i);
-            item.pszText = const_cast<wchar_t*>(entries[i].name.c_str());
-            ListView_InsertItem(applets_, &item);
-        }
-        SendMessageW(applets_, WM_SETREDRAW, TRUE, 0);
-    }
-
-    void ComposeAppletPictures(const std::vector<AppletEntry>& entries, int width, int height, COLORREF background) {
-        if (images_) ImageList_Destroy(images_);
-        images_ = ImageList_Create(width, height, ILC_COLOR24, static_cast<int>(entries.size()), 4);
-        imageWidth_ = width;
-        imageHeight_ = height;
-        imageBackground_ = background;
-        imageCount_ = 0;
-        if (!images_) return;
-        // One picture per row, a missing one showing as background.
-        std::vector<const DIB*> pictures;
-        for (const AppletEntry& entry : entries) pictures.push_back(entry.picture);
-        imageCount_ = AddPictures(images_, pictures, width, height, background);
-        if (imageCount_ != entries.size()) {
-            ImageList_Destroy(images_);
-            images_ = nullptr;
-        }
-    }
-
-    // The controls as the action text gives them; an empty text or one of
-    // another kind keeps the kind and built-in action of the last use.
-    void FillFrom(const std::wstring& action) {
-        SetText(fileRow_.field, L"");
-        SetText(parametersRow_.field, L"");
-        SetText(delay_.edit(), L"");
-        SendMessageW(wait_, BM_SETCHECK, BST_UNCHECKED, 0);
-        Action read;
-        if (!ReadAction(action, &read)) return;
-        // An applet's fields have no parameters; a built-in action's text is its parameter.
-        if (read.kind != kActionControlPanel) SetWindowTextW(parametersRow_.field, read.parameters.c_str());
-        SetWindowTextW(delay_.edit(), std::to_wstring(read.delay).c_str());
-        if (read.kind != kActionBuiltin) SendMessageW(wait_, BM_SETCHECK, read.wait ? BST_CHECKED : BST_UNCHECKED, 0);
-        SelectKind(read.kind);
-        switch (read.kind) {
-        case kActionExecFile:
-            SetWindowTextW(fileRow_.field, read.target.c_str());
-            break;
-        case kActionStartMenu:
-            SetWindowTextW(fileRow_.field, read.target.c_str());
-            tree_->SelectPath(read.target);
-            break;
-        case kActionBuiltin:
-            // A number outside the list selects nothing.
-            builtinIndex_ = IsBuiltinAction(read.number) ? read.number : -1;
-            DropDownList::Select(builtinRow_.field, builtinIndex_);
-            break;
-        case kActionControlPanel:
-            SelectApplet(AppletCache::Find(read.target, read.number));
-            break;
-        }
-    }
-
-    void SelectKind(int kind) {
-        kindIndex_ = kind;
-        DropDownList::Select(kind_, kind);
-    }
-
-    // The row of a cache entry, or none for no entry.
-    void SelectApplet(const AppletEntry* entry) {
-        ListView_SetItemState(applets_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-        if (!entry) return;
-        const std::vector<AppletEntry>& entries = AppletCache::Entries();
-        const int row = static_cast<int>(entry - entries.data());
-        if (row < 0 || row >= ListView_GetItemCount(applets_)) return;
-        ListView_SetItemState(applets_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ListView_EnsureVisible(applets_, row, FALSE);
-    }
-
-    int SelectedApplet() const {
-        const int row = ListView_GetNextItem(applets_, -1, LVNI_SELECTED);
-        if (row < 0) return -1;
-        LVITEMW item = {};
-        item.mask = LVIF_PARAM;
-        item.iItem = row;
-        if (!ListView_GetItem(applets_, &item)) return -1;
-        const int index = static_cast<int>(item.lParam);
-        return index >= 0 && index < static_cast<int>(AppletCache::Entries().size()) ? index : -1;
-    }
+    bool OnInit() override;
+    bool OnReopen() override { return Open(); }
+    bool Open();
+    void SetChoiceTexts();
+    void FillFrom(const std::wstring& action);
+    void OnSize() override { LayOut(); }
+    bool OnCommand(int id, int code, HWND control) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void OnPaint(HDC dc) override;
+    void Browse();
+    bool OnOk() override;
 
     bool ParametersShown() const {
         return kindIndex_ == kActionExecFile || (kindIndex_ == kActionBuiltin && BuiltinActionTakesText(builtinIndex_));
     }
     bool WaitShown() const { return kindIndex_ != kActionBuiltin; }
-
-    // Shows the rows of the kind and lays them out.
-    void ShowKind() {
-        builtinRow_.Show(kindIndex_ == kActionBuiltin);
-        fileRow_.Show(kindIndex_ == kActionExecFile);
-        parametersRow_.Show(ParametersShown());
-        ShowWindow(applets_, kindIndex_ == kActionControlPanel ? SW_SHOWNA : SW_HIDE);
-        ShowWindow(tree_->hwnd(), kindIndex_ == kActionStartMenu ? SW_SHOWNA : SW_HIDE);
-        ShowWindow(wait_, WaitShown() ? SW_SHOWNA : SW_HIDE);
-        EnableDelay();
-        Arrange();
-        // A hidden window is painted whole when it shows.
-        if (IsWindowVisible(hwnd())) InvalidateRect(hwnd(), nullptr, TRUE);
-    }
-
     // An action waits for the end or has a delay, not both.
-    void EnableDelay() {
-        const bool enabled = !(WaitShown() && SendMessageW(wait_, BM_GETCHECK, 0, 0) == BST_CHECKED);
-        for (HWND control : {delayLabel_, delay_.edit()}) EnableWindow(control, enabled);
+    bool DelayEnabled() const {
+        return !(WaitShown() && SendMessageW(wait_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    }
+    // The tree or the list that fills the parameters' frame, or none.
+    HWND FillWindow() const {
+        return kindIndex_ == kActionStartMenu ? tree_->hwnd()
+               : kindIndex_ == kActionControlPanel ? applets_.hwnd()
+                                                  : nullptr;
     }
 
-    int WidthUnits() const {
-        return std::max(2 * kMargin + 40, static_cast<int>(ContentArea().right / scale().x));
-    }
-    int HeightUnits() const { return static_cast<int>(ContentArea().bottom / scale().y); }
-
-    // From the top: the kind row and the group box with the kind's rows;
-    // from the bottom: the delay row and above it the wait box. The group
-    // fits its rows for kinds 0 and 1 and takes the room between for the
-    // tree and the list.
-    void Arrange() {
-        // Moving two dozen controls costs more than showing the window: an
-        // opening that needs the places of the last one keeps them.
-        const RECT area = ContentArea();
-        const std::vector<int> placing = {area.right,       area.bottom,      kindIndex_,     ParametersShown(),
-                                          kindLabelWidth_,  groupLabelWidth_, waitHeight_,    delayLabelWidth_,
-                                          delayHeight_,     groupTop_};
-        if (placing == placed_) return;
-        placed_ = placing;
-        const int width = WidthUnits();
-        const int inner = width - 2 * kMargin;
-        int y = kMargin;
-        layout().Place(kindLabel_, kMargin, y, kindLabelWidth_, kRowHeight);
-        layout().Place(kind_, kMargin + kindLabelWidth_, y, inner - kindLabelWidth_, kRowHeight * (1 + kKindCount));
-        y += kRowHeight + kRowGap;
-
-        int bottom = std::max(y + groupTop_ + 2 * kGroupBorder + kFillMinimum + kRowGap + delayHeight_,
-                              HeightUnits() - kMargin);
-        const int delayY = bottom - delayHeight_;
-        const int delayLeft = kMargin + inner - kDelayBoxWidth;
-        layout().Place(delayLabel_, kMargin, delayY, delayLabelWidth_, delayHeight_);
-        layout().Place(delay_.edit(), delayLeft, delayY + (delayHeight_ - kRowHeight) / 2, kDelayBoxWidth, kRowHeight);
-        bottom = delayY - kRowGap;
-        if (WaitShown()) {
-            layout().Place(wait_, kMargin, bottom - waitHeight_, inner, waitHeight_);
-            bottom -= waitHeight_ + kRowGap;
-        }
-
-        const int groupY = y;
-        const int rowX = kMargin + kGroupBorder;
-        const int rowWidth = inner - 2 * kGroupBorder;
-        int rowY = groupY + groupTop_ + kGroupBorder;
-        auto placeRow = [&](const Row& row) {
-            const int fieldX = rowX + groupLabelWidth_;
-            int fieldWidth = rowWidth - groupLabelWidth_;
-            layout().Place(row.label, rowX, rowY, groupLabelWidth_, kRowHeight);
-            if (row.button) {
-                fieldWidth -= kBrowseWidth;
-                layout().Place(row.button, fieldX + fieldWidth, rowY, kBrowseWidth, kRowHeight);
-            }
-            // A drop-down's window reaches down over its open list.
-            const bool dropDown = row.field == builtinRow_.field;
-            layout().Place(row.field, fieldX, rowY, fieldWidth, dropDown ? kRowHeight * (1 + kBuiltinCount) : kRowHeight);
-            rowY += kRowHeight + kGroupBorder;
-        };
-        if (kindIndex_ == kActionBuiltin) placeRow(builtinRow_);
-        if (kindIndex_ == kActionExecFile) placeRow(fileRow_);
-        if (ParametersShown()) placeRow(parametersRow_);
-
-        int groupHeight = rowY - groupY + kGroupBorder;
-        HWND fill = kindIndex_ == kActionStartMenu ? tree_->hwnd()
-                    : kindIndex_ == kActionControlPanel ? applets_ : nullptr;
-        if (fill) {
-            groupHeight = std::max(bottom - groupY, groupTop_ + 2 * kGroupBorder + kFillMinimum);
-            layout().Place(fill, rowX, rowY, rowWidth, groupY + groupHeight - kGroupBorder - rowY);
-        }
-        layout().Place(group_, kMargin, groupY, inner, groupHeight);
-        FitAppletColumn();
-    }
-
-    void FitAppletColumn() {
-        RECT client = {};
-        GetClientRect(applets_, &client);
-        ListView_SetColumnWidth(applets_, 0, client.right);
-    }
-
-    void OnSize() override { Arrange(); }
-
-    // The kind and built-in action the lists show, and the rows for them.
-    void TakeChoices() {
-        const int kind = DropDownList::Selected(kind_);
-        if (kind >= 0) kindIndex_ = kind;
-        builtinIndex_ = DropDownList::Selected(builtinRow_.field);
-        ShowKind();
-    }
-
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-        if (message == WM_DESTROY) {
-            // The tree's entries go with its window.
-            tree_.reset();
-            return false;
-        }
-        if (message != WM_COMMAND) return false;
-        const int id = LOWORD(wParam);
-        const int code = HIWORD(wParam);
-        // While a list is open its arrow keys move the choice; the rows
-        // follow once the list has closed, since moving and hiding the
-        // dialog's controls under the open list would close it at once and
-        // hand the next key to the dialog.
-        if ((id == kActionComboKind || id == kActionComboBuiltin) && (code == CBN_SELCHANGE || code == CBN_CLOSEUP)) {
-            HWND list = reinterpret_cast<HWND>(lParam);
-            if (code == CBN_SELCHANGE && SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) {
-                choiceWhileOpen_ = true;
-            } else if (code == CBN_SELCHANGE || choiceWhileOpen_) {
-                choiceWhileOpen_ = false;
-                TakeChoices();
-            }
-        } else if (id == kActionCheckWait && code == BN_CLICKED) {
-            EnableDelay();
-        } else if (id == kActionButtonBrowse && code == BN_CLICKED) {
-            Browse();
-        } else {
-            return false;
-        }
-        result = 0;
-        return true;
-    }
-
-    // "...": a program or shortcut from the Run folder, which then follows
-    // the choice.
-    void Browse() {
-        const std::wstring filters = L"EXE; LNK|*.exe;*.lnk\t" + LocaleText(55) + L"|*.*";
-        const std::wstring chosen =
-            PickFile(hwnd(), FileDialogMode::Open, status_->Run, filters, WindowText(fileRow_.field));
-        if (!chosen.empty()) {
-            status_->Run = FolderPart(chosen);
-            SetWindowTextW(fileRow_.field, chosen.c_str());
-        }
-        SetFocus(fileRow_.field);
-    }
-
-    bool OnOk() override {
-        ActionChoice choice;
-        choice.kind = kindIndex_;
-        choice.builtin = builtinIndex_;
-        choice.parametersShown = ParametersShown();
-        choice.parameters = WindowText(parametersRow_.field);
-        choice.wait = WaitShown() && SendMessageW(wait_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-        choice.delay = WindowText(delay_.edit());
-        if (kindIndex_ == kActionExecFile) choice.file = WindowText(fileRow_.field);
-        if (kindIndex_ == kActionStartMenu) choice.file = tree_->SelectedPath();
-        const int applet = SelectedApplet();
-        if (applet >= 0) {
-            const AppletEntry& entry = AppletCache::Entries()[static_cast<size_t>(applet)];
-            choice.appletSelected = true;
-            choice.appletName = entry.name;
-            choice.appletFile = entry.file;
-            choice.appletNumber = entry.number;
-        }
-        composed_ = ComposeAction(choice);
-        return true;
-    }
+    void ShowKind();
+    void EnableDelay();
+    void LayOut();
+    void AddRows(const RowHeights& heights);
+    std::vector<LayoutCell> GroupRow(int text, int labelId, std::vector<LayoutCell> fields) const;
+    int WidestUnits(const std::vector<std::wstring>& texts) const;
+    void FreshTree();
+    void TakeChoices();
 
     // One opening.
     TStatus* status_ = nullptr;
@@ -544,36 +175,333 @@ class ActionDialog : public ModalDialog {
     // Kept from one opening to the next.
     int kindIndex_ = kActionExecFile;
     int builtinIndex_ = 0;
-    HIMAGELIST images_ = nullptr;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
-    size_t imageCount_ = 0;
-    COLORREF imageBackground_ = CLR_NONE;
-    unsigned imageGeneration_ = 0;  // the applet list the pictures were made from
-    unsigned shownApplets_ = 0;     // the applet list the rows were made from
 
-    // The controls of the window of one opening.
-    HWND kindLabel_ = nullptr;
+    // The controls: only what takes input is a window; the labels and the
+    // parameters' frame are painted from the rows.
     HWND kind_ = nullptr;
-    HWND group_ = nullptr;
-    Row builtinRow_;
-    Row fileRow_;
-    Row parametersRow_;
-    HWND applets_ = nullptr;
+    HWND builtin_ = nullptr;
+    HWND file_ = nullptr;
+    HWND browse_ = nullptr;
+    HWND parameters_ = nullptr;
+    AppletListView applets_;
     std::unique_ptr<StartMenuTree> tree_;
     HWND wait_ = nullptr;
-    HWND delayLabel_ = nullptr;
     NumberBox delay_;
-    int kindLabelWidth_ = 0;
-    int groupLabelWidth_ = 0;
-    int groupTop_ = 16;
-    int waitHeight_ = kRowHeight;
-    int delayLabelWidth_ = 0;
-    int delayHeight_ = kRowHeight;
-    std::vector<int> placed_;  // what the controls' places were worked out for
-    std::vector<std::wstring> shownKinds_;     // the choices the lists hold
-    std::vector<std::wstring> shownBuiltins_;
+    std::vector<std::wstring> kinds_;     // the choices the lists hold
+    std::vector<std::wstring> builtins_;
+    int kindFloor_ = kFieldFloor;  // the lists' narrowest, in units
+    int builtinFloor_ = kFieldFloor;
+    int delayWidth_ = 0;           // the delay box, in pixels
+    bool treeFilled_ = false;      // the tree shows the Start Menu of this opening
+    int captionUnits_ = kRowHeight;  // the frame's caption row: a line of text
+    // Rows the painting and the layout find again.
+    int captionRow_ = -1;
+    int groupEndRow_ = -1;
+    int waitRow_ = -1;
+    int delayRow_ = -1;
 };
+
+bool ActionDialog::OnInit() {
+    kinds_.clear();
+    builtins_.clear();
+    kind_ = DropDownList::Create(hwnd(), kActionComboKind, layout(), 0, 0, 10, kRowHeight, kKindCount);
+    builtin_ = DropDownList::Create(hwnd(), kActionComboBuiltin, layout(), 0, 0, 10, kRowHeight, kBuiltinCount);
+    if (!kind_ || !builtin_) return false;
+    UseFont(kind_);
+    UseFont(builtin_);
+    Show(builtin_, false);
+    file_ = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL, kActionEditFile, 0, 0, 10,
+                    kRowHeight);
+    // No tab stop: the button hands the focus back to the file box.
+    browse_ = Control(L"BUTTON", L"...", BS_PUSHBUTTON, kActionButtonBrowse, 0, 0, kBrowseWidth, kRowHeight);
+    parameters_ = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kActionEditParameters, 0, 0, 10,
+                          kRowHeight);
+    if (!file_ || !browse_ || !parameters_) return false;
+    if (!applets_.Create(hwnd(), kActionListApplets, font())) return false;
+    tree_ = std::make_unique<StartMenuTree>();
+    if (!tree_->Create(hwnd(), kActionTreeStartMenu, RECT{0, 0, 10, 10})) return false;
+    UseFont(tree_->hwnd());
+    Show(tree_->hwnd(), false);
+    wait_ = Control(L"BUTTON", L"", WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, kActionCheckWait, 0, 0, 10,
+                    kRowHeight);
+    if (!wait_) return false;
+    if (!delay_.Create(hwnd(), kActionEditDelay, layout(), 0, 0, 30 + NumberBox::kArrowsUnits, kRowHeight, 0,
+                       kDelayLimit, BeyondRange::KeepTyped))
+        return false;
+    UseFont(delay_.edit());
+    delayWidth_ = delay_.FitWidth();
+    SetControlTexts({{kActionCheckWait, 59}});
+    // The caption of the parameters' frame takes a line of the font.
+    TEXTMETRICW metrics = {};
+    {
+        WindowDC dc(hwnd());
+        SelectedObject selected(dc.get(), font());
+        GetTextMetricsW(dc.get(), &metrics);
+    }
+    captionUnits_ = static_cast<int>(std::ceil(metrics.tmHeight / scale().y));
+    return Open();
+}
+
+// Every opening: the choices in the language now chosen, the applets when
+// they were read anew, and the controls as the action text gives them; the
+// Start Menu as it is now once the tree shows.
+bool ActionDialog::Open() {
+    SetChoiceTexts();
+    treeFilled_ = false;
+    applets_.Refill(scale());
+    FillFrom(input_);
+    ShowKind();
+    LayOut();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    FocusWhenShown(kind_);
+    return true;
+}
+
+// The lists' choices in the language now chosen, and the narrowest each
+// list may be: its longest choice beside its arrow.
+void ActionDialog::SetChoiceTexts() {
+    std::vector<std::wstring> kinds = ListParts(LocaleText(57));
+    kinds.resize(kKindCount);
+    if (kinds != kinds_) kindFloor_ = WidestUnits(kinds) + kListArrowUnits;
+    SetChoices(kind_, kinds, kinds_, kindIndex_);
+    // A damaged action that chose none last time leaves the first one.
+    if (builtinIndex_ < 0) builtinIndex_ = 0;
+    std::vector<std::wstring> builtins;
+    for (int i = 0; i < kBuiltinCount; ++i) builtins.push_back(BuiltinActionName(i));
+    if (builtins != builtins_) builtinFloor_ = WidestUnits(builtins) + kListArrowUnits;
+    SetChoices(builtin_, builtins, builtins_, builtinIndex_);
+}
+
+int ActionDialog::WidestUnits(const std::vector<std::wstring>& texts) const {
+    int widest = 0;
+    for (const std::wstring& text : texts) widest = std::max(widest, TextUnits(text));
+    return widest;
+}
+
+// The controls as the action text gives them; an empty text or one of
+// another kind keeps the kind and built-in action of the last use.
+void ActionDialog::FillFrom(const std::wstring& action) {
+    Action read;
+    const bool known = ReadAction(action, &read);
+    // The boxes start empty; each is set once, since every new text costs
+    // the box and the dialog a round of notifications.
+    const bool withFile = known && (read.kind == kActionExecFile || read.kind == kActionStartMenu);
+    SetText(file_, withFile ? read.target : L"");
+    // An applet's fields have no parameters; a built-in action's text is its parameter.
+    SetText(parameters_, known && read.kind != kActionControlPanel ? read.parameters : L"");
+    SetText(delay_.edit(), known ? std::to_wstring(read.delay) : L"");
+    const bool wait = known && read.kind != kActionBuiltin && read.wait;
+    SendMessageW(wait_, BM_SETCHECK, wait ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (!known) return;
+    kindIndex_ = read.kind;
+    DropDownList::Select(kind_, kindIndex_);
+    switch (read.kind) {
+    case kActionExecFile:
+        break;
+    case kActionStartMenu:
+        FreshTree();
+        tree_->SelectPath(read.target);
+        break;
+    case kActionBuiltin:
+        // A number outside the list selects nothing.
+        builtinIndex_ = IsBuiltinAction(read.number) ? read.number : -1;
+        DropDownList::Select(builtin_, builtinIndex_);
+        break;
+    case kActionControlPanel:
+        applets_.Select(AppletCache::Find(read.target, read.number));
+        break;
+    }
+}
+
+// Listing the Start Menu costs more than showing the dialog: it is read
+// once an opening shows the tree.
+void ActionDialog::FreshTree() {
+    if (treeFilled_) return;
+    tree_->Fill(StartMenuFolder());
+    treeFilled_ = true;
+}
+
+// The windows of the kind shown, the others hidden; the rows follow.
+void ActionDialog::ShowKind() {
+    if (kindIndex_ == kActionStartMenu) FreshTree();
+    Show(builtin_, kindIndex_ == kActionBuiltin);
+    Show(file_, kindIndex_ == kActionExecFile);
+    Show(browse_, kindIndex_ == kActionExecFile);
+    Show(parameters_, ParametersShown());
+    Show(applets_.hwnd(), kindIndex_ == kActionControlPanel);
+    Show(tree_->hwnd(), kindIndex_ == kActionStartMenu);
+    Show(wait_, WaitShown());
+    const bool enabled = DelayEnabled();
+    if ((IsWindowEnabled(delay_.edit()) != FALSE) != enabled) EnableWindow(delay_.edit(), enabled);
+}
+
+// The delay's box and its painted label follow the wait box.
+void ActionDialog::EnableDelay() {
+    const bool enabled = DelayEnabled();
+    EnableWindow(delay_.edit(), enabled);
+    if (delayRow_ < 0) return;
+    rows().cell(delayRow_, 0).Greyed(!enabled);
+    RECT label = rows().CellRect(delayRow_, 0);
+    OffsetRect(&label, 0, -ScrollOffset());
+    InvalidateRect(hwnd(), &label, TRUE);
+}
+
+// A row inside the parameters' frame: its label in the frame's column of
+// labels, then its fields, the frame's inset on both sides.
+std::vector<LayoutCell> ActionDialog::GroupRow(int text, int labelId, std::vector<LayoutCell> fields) const {
+    std::vector<LayoutCell> cells = {Inset(), LayoutCell::Label(LocaleText(text) + L": ", labelId).InColumn(kGroupLabels)};
+    for (LayoutCell& field : fields) cells.push_back(std::move(field));
+    cells.push_back(Inset());
+    return cells;
+}
+
+// From the top: the kind; the parameters' frame with its caption and the
+// kind's rows; the wait box; the delay, its box at the right end or, when
+// the label leaves no room, on a line of its own below it.
+void ActionDialog::AddRows(const RowHeights& heights) {
+    RowLayout& layout = rows();
+    layout.Clear();
+    layout.AddRow(kRowHeight, {LayoutCell::Label(LocaleText(56) + L": ", kActionTextKindLabel), LayoutCell::Filling(kind_, kindFloor_)},
+                  1);
+    captionRow_ = layout.AddRow(
+        captionUnits_, {Inset(), LayoutCell::Label(L" " + LocaleText(58) + L" ", kActionGroupParameters).KeepBlanks(),
+                        Spring()});
+    if (kindIndex_ == kActionBuiltin)
+        layout.AddRow(kRowHeight, GroupRow(61, kActionTextBuiltinLabel, {LayoutCell::Filling(builtin_, builtinFloor_)}));
+    if (kindIndex_ == kActionExecFile)
+        layout.AddRow(kRowHeight, GroupRow(2, kActionTextFileLabel,
+                                           {LayoutCell::Filling(file_, kFieldFloor), LayoutCell::Control(browse_, kBrowseWidth)}));
+    if (ParametersShown())
+        layout.AddRow(kRowHeight,
+                      GroupRow(58, kActionTextParametersLabel, {LayoutCell::Filling(parameters_, kFieldFloor)}));
+    if (HWND fill = FillWindow()) layout.AddRow(heights.fillUnits, {Inset(), LayoutCell::Filling(fill, 0), Inset()});
+    groupEndRow_ = layout.AddRow(kGroupEndHeight, {Spring()});
+    waitRow_ = -1;
+    if (WaitShown()) {
+        // A text too wide for the screen takes two lines of the box.
+        waitRow_ = heights.waitOnTwoLines
+                       ? layout.AddRow(kTwoLineHeight, {LayoutCell::Filling(wait_, 0)})
+                       : layout.AddRow(kRowHeight, {LayoutCell::Sized(wait_, WindowText(wait_), kCheckMarkUnits)});
+    }
+    delayRow_ = layout.AddRow(kRowHeight,
+                              {LayoutCell::Label(LocaleText(60) + L": ", kActionTextDelayLabel).Greyed(!DelayEnabled()),
+                               Spring(), LayoutCell::ControlPixels(delay_.edit(), delayWidth_)},
+                              1);
+}
+
+// The rows once on trial for what the screen gives (whether the wait box's
+// text fits its line, the room left for the tree or the list), then for
+// good.
+void ActionDialog::LayOut() {
+    RowHeights heights;
+    AddRows(heights);
+    const RECT area = ContentArea();
+    rows().Arrange(area.right);
+    heights.waitOnTwoLines =
+        waitRow_ >= 0 && rows().CellRect(waitRow_, 0).right > rows().CellRect(groupEndRow_, 0).right;
+    const bool fills = FillWindow() != nullptr;
+    if (fills) {
+        const int spare = static_cast<int>((area.bottom - area.top - rows().ContentHeight()) / scale().y);
+        const int taken = heights.waitOnTwoLines ? kTwoLineHeight - kRowHeight : 0;
+        heights.fillUnits = std::max(kFillFloor, kFillFloor + spare - taken);
+    }
+    if (heights.waitOnTwoLines || fills) AddRows(heights);
+    ArrangeRows();
+    // A scale that does not turn units into whole pixels may pass the room
+    // by a pixel: one unit less then.
+    if (fills && heights.fillUnits > kFillFloor && rows().ContentHeight() > area.bottom - area.top) {
+        --heights.fillUnits;
+        AddRows(heights);
+        ArrangeRows();
+    }
+    for (HWND list : {kind_, builtin_}) FitClosedHeight(list, rows().Y(kRowHeight));
+    applets_.FitColumn();
+}
+
+// The parameters' frame: an etched edge from the middle of its caption
+// down round the rows inside it, broken where the caption is.
+void ActionDialog::OnPaint(HDC dc) {
+    if (captionRow_ < 0 || groupEndRow_ < 0) return;
+    const RECT caption = rows().CellRect(captionRow_, 1);
+    const RECT end = rows().CellRect(groupEndRow_, 0);
+    RECT frame = {end.left, (caption.top + caption.bottom) / 2, end.right, end.bottom};
+    const int saved = SaveDC(dc);
+    ExcludeClipRect(dc, caption.left, caption.top, caption.right, caption.bottom);
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    RestoreDC(dc, saved);
+}
+
+// The kind and built-in action the lists show, and the rows for them.
+void ActionDialog::TakeChoices() {
+    const int kind = DropDownList::Selected(kind_);
+    if (kind >= 0) kindIndex_ = kind;
+    builtinIndex_ = DropDownList::Selected(builtin_);
+    ShowKind();
+    Relayout();
+}
+
+bool ActionDialog::OnCommand(int id, int code, HWND control) {
+    // While a list is open its arrow keys move the choice; the rows follow
+    // once the list has closed, since moving and hiding the dialog's
+    // controls under the open list would close it at once and hand the
+    // next key to the dialog.
+    if ((id == kActionComboKind || id == kActionComboBuiltin) && (code == CBN_SELCHANGE || code == CBN_CLOSEUP)) {
+        if (code == CBN_SELCHANGE && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0)) {
+            choiceWhileOpen_ = true;
+        } else if (code == CBN_SELCHANGE || choiceWhileOpen_) {
+            choiceWhileOpen_ = false;
+            TakeChoices();
+        }
+        return true;
+    }
+    if (id == kActionCheckWait && code == BN_CLICKED) {
+        EnableDelay();
+        return true;
+    }
+    if (id == kActionButtonBrowse && code == BN_CLICKED) {
+        Browse();
+        return true;
+    }
+    return false;
+}
+
+bool ActionDialog::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
+    // The tree's entries go with its window.
+    if (message == WM_DESTROY) tree_.reset();
+    return false;
+}
+
+// "...": a program or shortcut from the Run folder, which then follows the
+// choice.
+void ActionDialog::Browse() {
+    const std::wstring filters = L"EXE; LNK|*.exe;*.lnk\t" + LocaleText(55) + L"|*.*";
+    const std::wstring chosen = PickFile(hwnd(), FileDialogMode::Open, status_->Run, filters, WindowText(file_));
+    if (!chosen.empty()) {
+        status_->Run = FolderPart(chosen);
+        SetWindowTextW(file_, chosen.c_str());
+    }
+    SetFocus(file_);
+}
+
+bool ActionDialog::OnOk() {
+    ActionChoice choice;
+    choice.kind = kindIndex_;
+    choice.builtin = builtinIndex_;
+    choice.parametersShown = ParametersShown();
+    choice.parameters = WindowText(parameters_);
+    choice.wait = WaitShown() && SendMessageW(wait_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    choice.delay = WindowText(delay_.edit());
+    if (kindIndex_ == kActionExecFile) choice.file = WindowText(file_);
+    if (kindIndex_ == kActionStartMenu) choice.file = tree_->SelectedPath();
+    if (const AppletEntry* applet = applets_.Selected()) {
+        choice.appletSelected = true;
+        choice.appletName = applet->name;
+        choice.appletFile = applet->file;
+        choice.appletNumber = applet->number;
+    }
+    composed_ = ComposeAction(choice);
+    return true;
+}
 
 }  // namespace
 

@@ -17,7 +17,8 @@ struct TStatus;
 // programs that drive it.
 constexpr const wchar_t* kActionDialogClass = L"qopActionForm";
 
-// Control IDs; the delay box's up-down takes the next ID.
+// Control IDs of the windows, and the IDs that name the painted cells of
+// the labels and of the parameters' frame's caption.
 enum ActionDialogControl : int {
     kActionTextKindLabel = 300,
     kActionComboKind = 301,

@@ -353,8 +353,10 @@ void ModalDialog::ArrangeRows() {
 
 std::vector<DialogPaintedText> PaintedTextsOf(HWND dialog) {
     std::vector<DialogPaintedText> texts;
-    if (!dialog || GetWindowLongPtrW(dialog, GWLP_WNDPROC) !=
-                       reinterpret_cast<LONG_PTR>(&BoundWindowProc<ModalDialog>))
+    // The class's procedure, not the window's: a control may have
+    // subclassed its dialog (a tree that hears its own notifications).
+    if (!dialog || GetClassLongPtrW(dialog, GCLP_WNDPROC) !=
+                       reinterpret_cast<ULONG_PTR>(&BoundWindowProc<ModalDialog>))
         return texts;
     const auto* frame = reinterpret_cast<const ModalDialog*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
     if (!frame) return texts;

@@ -290,6 +290,7 @@ void RowLayout::Paint(HDC dc, int scroll) const {
             const LayoutCell& cell = placed.cell;
             if (cell.kind == LayoutCell::Kind::Painted && cell.paint) cell.paint(dc, rect);
             if (cell.kind != LayoutCell::Kind::Text) continue;
+            SetTextColor(dc, GetSysColor(cell.greyed ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
             const std::wstring text = ShownText(placed);
             const UINT align = cell.centred ? DT_CENTER : DT_LEFT;
             if (placed.wrapped) {

@@ -44,6 +44,7 @@ struct LayoutCell {
     bool centred = false;         // Text: centred in its cell
     bool blanksGiven = true;      // Text: may give up its leading and trailing blanks
     bool twoLines = false;        // Text: may take two lines
+    bool greyed = false;          // Text: in the colour of a disabled control's text
     std::function<void(HDC, const RECT&)> paint;  // Painted: draws the cell
 
     static LayoutCell Label(std::wstring text, int id = 0);
@@ -58,6 +59,7 @@ struct LayoutCell {
     LayoutCell& Centred() { centred = true; return *this; }
     LayoutCell& OnTwoLines() { twoLines = true; return *this; }
     LayoutCell& KeepBlanks() { blanksGiven = false; return *this; }
+    LayoutCell& Greyed(bool on) { greyed = on; return *this; }
 };
 
 class RowLayout {

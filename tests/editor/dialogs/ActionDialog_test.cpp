@@ -11,6 +11,7 @@
 #include "AppletCache.h"
 #include "Density.h"
 #include "Localisation.h"
+#include "ModalDialog.h"
 #include "ProgramFolder.h"
 #include "RunAgain.h"
 #include "Settings.h"
@@ -27,6 +28,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -222,6 +224,72 @@ TEST(BuiltinActionName, TheEightNamesAndNoneOutside) {
 
 // ------------------------------------------------------------------ the dialog
 
+std::wstring Trim(const std::wstring& text) {
+    const size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos) return std::wstring();
+    return text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
+// The texts the dialog paints, their blanks left out.
+std::vector<std::wstring> PaintedWords(HWND dialog) {
+    std::vector<std::wstring> words;
+    for (const DialogPaintedText& painted : PaintedTextsOf(dialog)) words.push_back(Trim(painted.text));
+    return words;
+}
+
+// A text as wide and as high as GDI makes it in `font`.
+SIZE TextSize(HFONT font, const std::wstring& text) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    size.cy = metrics.tmHeight;
+    return size;
+}
+
+// The cell of a painted text, its blanks left out; empty when not painted.
+RECT PaintedCell(HWND dialog, const std::wstring& text) {
+    for (const DialogPaintedText& painted : PaintedTextsOf(dialog))
+        if (Trim(painted.text) == Trim(text)) return painted.cell;
+    return RECT{};
+}
+
+// The colours of a part of the dialog as the screen shows it, once the
+// dialog has painted what was waiting.
+std::vector<COLORREF> ScreenColours(HWND dialog, const RECT& area) {
+    std::vector<COLORREF> colours;
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return colours;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Settle(dialog);
+    HDC screen = GetDC(dialog);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) colours.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(dialog, screen);
+    return colours;
+}
+
+bool Holds(const std::vector<COLORREF>& colours, COLORREF colour) {
+    return std::find(colours.begin(), colours.end(), colour) != colours.end();
+}
+
+bool Paints(HWND dialog, const std::wstring& text) {
+    const std::vector<std::wstring> words = PaintedWords(dialog);
+    return std::find(words.begin(), words.end(), Trim(text)) != words.end();
+}
+
+
 std::wstring SelectedChoice(HWND dialog, int id) {
     HWND list = GetDlgItem(dialog, id);
     const LRESULT index = SendMessageW(list, CB_GETCURSEL, 0, 0);
@@ -365,7 +433,7 @@ TEST_F(ActionDialogTest, OnlyResetAndMessageBoxShowTheParameterRow) {
             before = SelectedChoice(dialog, kActionComboBuiltin);
             Choose(dialog, kActionComboBuiltin, builtin);
             rowShown = Shown(dialog, kActionEditParameters);
-            labelShown = Shown(dialog, kActionTextParametersLabel);
+            labelShown = Paints(dialog, LocaleText(58) + L":");
             waitShown = Shown(dialog, kActionCheckWait);
             delayEnabled = Enabled(dialog, kActionEditDelay);
         });
@@ -391,12 +459,16 @@ TEST_F(ActionDialogTest, ScreenOffWritesNoParameterEvenWhenTheBoxHeldText) {
 }
 
 TEST_F(ActionDialogTest, CheckingWaitDisablesTheDelayRowAndItsValueIsStillWritten) {
-    bool enabledBefore = false, editAfter = true, labelAfter = true, arrowsAfter = true, enabledAgain = false;
+    bool enabledBefore = false, editAfter = true, arrowsAfter = true, enabledAgain = false;
+    // The label's colours: the text's before, greyed after, the text's again.
+    std::vector<COLORREF> labelBefore, labelAfter, labelAgain;
+    const std::wstring label = LocaleText(60) + L":";
     const Opened opened = Open(A(L"<1>a.exe<1>p<1>0<1>7"), [&](HWND dialog) {
         enabledBefore = Enabled(dialog, kActionEditDelay);
+        labelBefore = ScreenColours(dialog, PaintedCell(dialog, label));
         ClickWait(dialog, true);
         editAfter = Enabled(dialog, kActionEditDelay);
-        labelAfter = Enabled(dialog, kActionTextDelayLabel);
+        labelAfter = ScreenColours(dialog, PaintedCell(dialog, label));
         {
             // A tap on the box's up arrow, which a disabled box ignores.
             HWND box = GetDlgItem(dialog, kActionEditDelay);
@@ -410,14 +482,73 @@ TEST_F(ActionDialogTest, CheckingWaitDisablesTheDelayRowAndItsValueIsStillWritte
         }
         ClickWait(dialog, false);
         enabledAgain = Enabled(dialog, kActionEditDelay);
+        labelAgain = ScreenColours(dialog, PaintedCell(dialog, label));
         ClickWait(dialog, true);
     });
     EXPECT_TRUE(enabledBefore);
     EXPECT_FALSE(editAfter);
-    EXPECT_FALSE(labelAfter);
+    const COLORREF text = GetSysColor(COLOR_BTNTEXT), grey = GetSysColor(COLOR_GRAYTEXT);
+    ASSERT_NE(text, grey);
+    EXPECT_TRUE(Holds(labelBefore, text));
+    EXPECT_FALSE(Holds(labelBefore, grey));
+    EXPECT_FALSE(Holds(labelAfter, text));
+    EXPECT_TRUE(Holds(labelAfter, grey));
+    EXPECT_TRUE(Holds(labelAgain, text));
+    // An action that waits opens with the label greyed, and it stays so
+    // when the rows are laid out again for another kind that waits.
+    std::vector<COLORREF> labelOpened, labelOtherKind;
+    Open(A(L"<1>a.exe<1>p<1>1<1>7"), [&](HWND dialog) {
+        labelOpened = ScreenColours(dialog, PaintedCell(dialog, label));
+        Choose(dialog, kActionComboKind, kActionStartMenu);
+        labelOtherKind = ScreenColours(dialog, PaintedCell(dialog, label));
+    }, IDCANCEL);
+    EXPECT_FALSE(Holds(labelOpened, text));
+    EXPECT_TRUE(Holds(labelOpened, grey));
+    EXPECT_FALSE(Holds(labelOtherKind, text));
+    EXPECT_TRUE(Holds(labelOtherKind, grey));
     EXPECT_FALSE(arrowsAfter);
     EXPECT_TRUE(enabledAgain);
     EXPECT_EQ(opened.action, A(L"<1>a.exe<1>p<1>1<1>7"));
+}
+
+// The parameters' frame is painted round the rows of the kind, its edge in
+// the shadow's colour left, right and below them and along the top on both
+// sides of its caption, but not through the caption's blanks.
+TEST_F(ActionDialogTest, TheParametersFrameIsPaintedRoundItsRowsButNotThroughItsCaption) {
+    struct Strip {
+        const char* where;
+        bool edge;  // the frame's edge runs through it
+        std::vector<COLORREF> colours;
+    };
+    std::vector<Strip> strips;
+    Open(A(L"<1>a.exe<1>p<1>0<1>0"), [&](HWND dialog) {
+        const RECT caption = PaintedCell(dialog, LocaleText(58));
+        const RECT label = PaintedCell(dialog, LocaleText(2) + L":");
+        const RECT parameters = ControlRect(dialog, kActionEditParameters);
+        const RECT wait = ControlRect(dialog, kActionCheckWait);
+        RECT client = {};
+        GetClientRect(dialog, &client);
+        HFONT font = PaintedTextsOf(dialog).empty() ? nullptr : PaintedTextsOf(dialog)[0].font;
+        const int blank = TextSize(font, L" ").cx;
+        auto strip = [&](const char* where, bool edge, RECT area) {
+            strips.push_back({where, edge, ScreenColours(dialog, area)});
+        };
+        strip("left of the rows", true, RECT{0, caption.bottom, label.left, parameters.bottom});
+        strip("right of the rows", true, RECT{parameters.right, caption.bottom, client.right, parameters.bottom});
+        strip("below the rows", true, RECT{label.left, parameters.bottom, parameters.right, wait.top});
+        strip("left of the caption", true, RECT{0, caption.top, caption.left, caption.bottom});
+        strip("right of the caption", true, RECT{caption.right, caption.top, parameters.right, caption.bottom});
+        strip("the caption's first blank", false, RECT{caption.left, caption.top, caption.left + blank, caption.bottom});
+        strip("below the wait box", false, RECT{0, wait.bottom, client.right, ControlRect(dialog, kActionEditDelay).top});
+    }, IDCANCEL);
+    ASSERT_EQ(strips.size(), 7u);
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    ASSERT_NE(shadow, GetSysColor(COLOR_BTNFACE));
+    for (const Strip& strip : strips) {
+        SCOPED_TRACE(strip.where);
+        EXPECT_FALSE(strip.colours.empty());
+        EXPECT_EQ(Holds(strip.colours, shadow), strip.edge);
+    }
 }
 
 TEST_F(ActionDialogTest, AHiddenWaitBoxNeitherDisablesTheDelayNorWaits) {
@@ -722,15 +853,13 @@ TEST_F(ActionDialogTest, DamagedAndLongTextsOpenAndCompose) {
 
 TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
     struct Look {
-        std::wstring kindLabel, group, delayLabel, wait, browse, left, right;
-        std::vector<std::wstring> kinds, builtins;
+        std::wstring wait, browse, left, right;
+        std::vector<std::wstring> painted, kinds, builtins;
     };
     auto look = [this] {
         Look seen;
         Open(A(L"<3>1<1><1>0"), [&](HWND dialog) {
-            seen.kindLabel = ControlText(dialog, kActionTextKindLabel);
-            seen.group = ControlText(dialog, kActionGroupParameters);
-            seen.delayLabel = ControlText(dialog, kActionTextDelayLabel);
+            seen.painted = PaintedWords(dialog);
             seen.wait = ControlText(dialog, kActionCheckWait);
             seen.browse = ControlText(dialog, kActionButtonBrowse);
             seen.kinds = Choices(dialog, kActionComboKind);
@@ -744,9 +873,10 @@ TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
         return seen;
     };
     const Look english = look();
-    EXPECT_EQ(english.kindLabel, L"Action type: ");
-    EXPECT_EQ(english.group, L" Parameters ");
-    EXPECT_EQ(english.delayLabel, L"Time delay after start (sec.): ");
+    // From the top: the kind's label, the frame's caption, the built-in
+    // action's label (its first has no parameter row), the delay's label.
+    EXPECT_EQ(english.painted,
+              (std::vector<std::wstring>{L"Action type:", L"Parameters", L"Action:", L"Time delay after start (sec.):"}));
     EXPECT_EQ(english.wait, L"Wait the ending of execution");
     EXPECT_EQ(english.browse, L"...");
     EXPECT_EQ(english.left, L"Ok");
@@ -764,9 +894,8 @@ TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
     LocaleTables tables;
     LoadLanguage(tables, langPath, L"Deutsch.1031");
     ASSERT_NE(tables.texts.text[56], L"Action type") << "the language file gives its own texts";
-    EXPECT_EQ(german.kindLabel, tables.texts.text[56] + L": ");
-    EXPECT_EQ(german.group, L" " + tables.texts.text[58] + L" ");
-    EXPECT_EQ(german.delayLabel, tables.texts.text[60] + L": ");
+    EXPECT_EQ(german.painted, (std::vector<std::wstring>{tables.texts.text[56] + L":", tables.texts.text[58],
+                                                         tables.texts.text[61] + L":", tables.texts.text[60] + L":"}));
     EXPECT_EQ(german.wait, tables.texts.text[59]);
     EXPECT_EQ(german.left, tables.texts.text[0]);
     EXPECT_EQ(german.right, tables.texts.text[1]);
@@ -778,31 +907,30 @@ TEST_F(ActionDialogTest, TheTextsAreTheLanguagesAtEachOpening) {
 
 // ------------------------------------------------------------------ layout
 
-struct Placed {
-    int id;
-    RECT rect;
-    std::wstring text;
-    int textWidth;  // the text in the control's own font, pixels
-};
-
 // On a desktop of its own that is not the one on the screen Wine takes no
 // window for visible: the style says what the dialog showed.
 bool Styled(HWND window, LONG style) { return (GetWindowLongW(window, GWL_STYLE) & style) == style; }
 
-std::vector<Placed> VisibleControls(HWND dialog) {
+// A text for a test's message, its letters beyond ASCII as '?'.
+std::string Text(const wchar_t* text) {
+    std::string out;
+    for (const wchar_t* c = text; *c; ++c) out += static_cast<char>(*c < 128 ? *c : '?');
+    return out;
+}
+
+// A window of the dialog, or a text it paints, where the user sees it.
+struct Placed {
+    std::wstring what;  // a control's ID or a painted text, for the messages
+    int id;             // 0 for a painted text
+    RECT rect;          // in the dialog's client coordinates
+};
+
+std::vector<Placed> ShownWindows(HWND dialog) {
     std::vector<Placed> placed;
     for (int id = kActionTextKindLabel; id <= kActionEditDelay; ++id) {
         HWND control = GetDlgItem(dialog, id);
-        if (!control || !Styled(control, WS_VISIBLE)) continue;
-        Placed p{id, ControlRect(dialog, id), ControlText(dialog, id), 0};
-        HDC dc = GetDC(control);
-        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-        SIZE size = {};
-        GetTextExtentPoint32W(dc, p.text.c_str(), static_cast<int>(p.text.size()), &size);
-        SelectObject(dc, old);
-        ReleaseDC(control, dc);
-        p.textWidth = size.cx;
-        placed.push_back(p);
+        if (control && Styled(control, WS_VISIBLE))
+            placed.push_back({L"control " + std::to_wstring(id), id, ControlRect(dialog, id)});
     }
     return placed;
 }
@@ -817,12 +945,62 @@ bool Overlap(const RECT& a, const RECT& b) {
     return IntersectRect(&common, &a, &b) != 0;
 }
 
+// How far down the content reaches: the room above the soft keys, or the
+// frame's scroll range when it scrolls.
+int ContentReach(HWND dialog, const RECT& keys) {
+    int reach = keys.top;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        if (lstrcmpiW(name, L"ScrollBar") != 0 || !Styled(child, WS_VISIBLE)) continue;
+        SCROLLINFO info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE;
+        if (GetScrollInfo(child, SB_CTL, &info)) reach = std::max(reach, info.nMax + 1);
+    }
+    return reach;
+}
+
+// What one opening showed.
+struct Seen {
+    std::vector<Placed> windows;
+    std::vector<DialogPaintedText> texts;
+    RECT client = {}, keys = {};
+    int reach = 0;
+};
+
+Seen LookAt(HWND dialog) {
+    Seen seen;
+    seen.windows = ShownWindows(dialog);
+    seen.texts = PaintedTextsOf(dialog);
+    GetClientRect(dialog, &seen.client);
+    if (HWND keys = SHFindMenuBar(dialog)) {
+        GetWindowRect(keys, &seen.keys);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&seen.keys), 2);
+    }
+    seen.reach = ContentReach(dialog, seen.keys);
+    return seen;
+}
+
+// Each painted text holds its words: one line as wide and as high as GDI
+// makes it, or two lines of half of it each.
+void CheckPaintedTexts(const Seen& seen) {
+    for (const DialogPaintedText& painted : seen.texts) {
+        SCOPED_TRACE(testing::Message() << "painted \"" << Text(painted.text.c_str()) << "\"");
+        const SIZE size = TextSize(painted.font, Trim(painted.text));
+        const int width = painted.cell.right - painted.cell.left, height = painted.cell.bottom - painted.cell.top;
+        EXPECT_GE(painted.twoLines ? 2 * width : width, size.cx);
+        EXPECT_GE(height, painted.twoLines ? 2 * size.cy : size.cy);
+    }
+}
+
 void CheckLayoutOfKinds();
 
 // Every kind's controls on the screen this run has, in each language the
-// program ships: inside the dialog above the soft keys, apart from one
-// another, the group's rows inside the group, labels as wide as their
-// texts, the tree and the list reaching down to the wait box.
+// program ships: the windows and painted texts on the screen or reached by
+// scrolling, apart from one another, every painted text whole, the rows of
+// the parameters' frame below its caption, and the tree and the list
+// reaching down to the wait box.
 void CheckLayout() {
     for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
         SCOPED_TRACE(testing::Message() << "language \"" << language << "\"");
@@ -832,93 +1010,112 @@ void CheckLayout() {
     LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", L"");
 }
 
-void CheckLayoutOfKinds() {
+// One opening of `action` looked at from a driving thread.
+Seen OpenAndLook(const std::wstring& opened) {
     TStatus status;
     status.Run = ProgramFolder();
+    Seen seen;
+    std::atomic<bool> found{false};
+    std::thread driver([&] {
+        for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10)) {
+            HWND dialog = FindWindowW(kActionDialogClass, nullptr);
+            if (!dialog || !Styled(dialog, WS_VISIBLE) || !GetDlgItem(dialog, kActionComboKind)) continue;
+            Settle(dialog);
+            found = true;
+            seen = LookAt(dialog);
+            PressKey(dialog, IDCANCEL);
+            return;
+        }
+    });
+    std::wstring action = opened;
+    EditAction(nullptr, status, action);
+    driver.join();
+    EXPECT_TRUE(found) << "the dialog never showed";
+    return seen;
+}
+
+RECT WindowOf(const Seen& seen, int id) {
+    for (const Placed& p : seen.windows)
+        if (p.id == id) return p.rect;
+    return RECT{};
+}
+
+void CheckLayoutOfKinds() {
     const wchar_t* actions[] = {L"\x01x\x01y\x01" L"0\x01" L"0", L"\x03" L"8\x01m\x01" L"0",
                                 L"\x04\x01\x01" L"0\x01" L"0", L"\x05n\x01" L"f\x01" L"0\x01" L"0\x01" L"0"};
     for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(kind);
-        std::vector<Placed> placed;
-        RECT client = {}, bar = {};
-        std::atomic<bool> found{false};
-        std::thread driver([&] {
-            for (DWORD start = GetTickCount(); GetTickCount() - start < 20000; Sleep(10)) {
-                HWND dialog = FindWindowW(kActionDialogClass, nullptr);
-                if (!dialog || !Styled(dialog, WS_VISIBLE) || !GetDlgItem(dialog, kActionComboKind)) continue;
-                Settle(dialog);
-                found = true;
-                placed = VisibleControls(dialog);
-                GetClientRect(dialog, &client);
-                if (HWND keys = SHFindMenuBar(dialog)) {
-                    GetWindowRect(keys, &bar);
-                    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bar), 2);
-                }
-                PressKey(dialog, IDCANCEL);
-                return;
-            }
-        });
-        std::wstring action = actions[kind];
-        EditAction(nullptr, status, action);
-        driver.join();
-        ASSERT_TRUE(found);
-        ASSERT_GT(bar.bottom, bar.top) << "the soft-key bar";
-        const RECT content = {0, 0, client.right, bar.top};
-        RECT group = {};
-        RECT wait = {};
+        const Seen seen = OpenAndLook(actions[kind]);
+        ASSERT_GT(seen.keys.bottom, seen.keys.top) << "the soft-key bar";
+        const RECT content = {0, 0, seen.client.right, seen.reach};
+        std::vector<Placed> placed = seen.windows;
+        for (const DialogPaintedText& painted : seen.texts) placed.push_back({painted.text, 0, painted.cell});
+        ASSERT_GE(seen.texts.size(), 3u) << "the kind's label, the frame's caption and the delay's label";
         for (const Placed& p : placed) {
-            if (p.id == kActionGroupParameters) group = p.rect;
-            if (p.id == kActionCheckWait) wait = p.rect;
-        }
-        ASSERT_GT(group.bottom, group.top);
-        for (const Placed& p : placed) {
-            SCOPED_TRACE(p.id);
+            SCOPED_TRACE(testing::Message() << Text(p.what.c_str()));
             EXPECT_TRUE(Inside(p.rect, content));
-            const bool inGroup = p.id >= kActionTextBuiltinLabel && p.id <= kActionTreeStartMenu;
-            if (inGroup) {
-                EXPECT_TRUE(Inside(p.rect, group));
-            }
-            const bool label = p.id == kActionTextKindLabel || p.id == kActionTextBuiltinLabel ||
-                               p.id == kActionTextFileLabel || p.id == kActionTextParametersLabel;
-            if (label) {
-                EXPECT_GE(p.rect.right - p.rect.left, p.textWidth) << "\"" << p.text.c_str() << "\"";
-            }
-            // The delay's label either fits its line or takes two.
-            if (p.id == kActionTextDelayLabel && p.rect.right - p.rect.left < p.textWidth) {
-                EXPECT_GE(2 * (p.rect.right - p.rect.left), p.textWidth);
-                EXPECT_GE(p.rect.bottom - p.rect.top, AtDensity(30, 60));
-            }
             for (const Placed& q : placed) {
-                if (q.id <= p.id || q.id == kActionGroupParameters || p.id == kActionGroupParameters) continue;
-                EXPECT_FALSE(Overlap(p.rect, q.rect)) << "with " << q.id;
+                if (&q == &p) continue;
+                EXPECT_FALSE(Overlap(p.rect, q.rect)) << "with " << Text(q.what.c_str());
             }
+        }
+        CheckPaintedTexts(seen);
+        // The frame's rows lie below its caption and above the wait box
+        // and the delay.
+        RECT caption = {};
+        for (const DialogPaintedText& painted : seen.texts)
+            if (Trim(painted.text) == LocaleText(58)) caption = painted.cell;
+        ASSERT_GT(caption.bottom, caption.top) << "the frame's caption";
+        const RECT below = WindowOf(seen, kind == kActionBuiltin ? kActionEditDelay : kActionCheckWait);
+        for (const Placed& p : seen.windows) {
+            if (p.id < kActionTextBuiltinLabel || p.id > kActionTreeStartMenu) continue;
+            SCOPED_TRACE(p.id);
+            EXPECT_GE(p.rect.top, caption.bottom);
+            EXPECT_LE(p.rect.bottom, below.top);
         }
         if (kind == kActionStartMenu || kind == kActionControlPanel) {
-            // The group takes the room down to the wait box, but for a gap
-            // of 8 units at most.
-            EXPECT_LE(wait.top - group.bottom, AtDensity(8, 16));
-            EXPECT_GE(wait.top, group.bottom);
+            // The tree or the list takes the room down to the wait box but
+            // for the gaps round the frame's bottom edge: 3 + 1 + 3 units.
+            const RECT fill = WindowOf(seen, kind == kActionStartMenu ? kActionTreeStartMenu : kActionListApplets);
+            const RECT wait = WindowOf(seen, kActionCheckWait);
+            EXPECT_EQ(wait.top - fill.bottom, AtDensity(7, 14));
         }
     }
 }
 
 TEST(ActionDialogLayout, TheControlsFitThisScreen) { CheckLayout(); }
 
-const wchar_t kSmallScreen[] = L"action-small";
-const wchar_t kDenseScreen[] = L"action-dense";
+// The device screens a run stands for: upright and turned, at each density.
+struct DeviceScreen {
+    const wchar_t* name;
+    const wchar_t* size;
+    int width, height, dpi;
+};
+const DeviceScreen kDeviceScreens[] = {
+    {L"action-small", L"240x320", 240, 320, 96},
+    {L"action-small-turned", L"320x240", 320, 240, 96},
+    {L"action-dense", L"480x640", 480, 640, 192},
+    {L"action-dense-turned", L"640x480", 640, 480, 192},
+};
 const wchar_t kFirstRun[] = L"action-first";
 
+const DeviceScreen* ScreenOfThisRun() {
+    for (const DeviceScreen& screen : kDeviceScreens)
+        if (RunningAgainAs(screen.name)) return &screen;
+    return nullptr;
+}
+
 const bool kRegistered = [] {
-    if (RunningAgainAs(kSmallScreen) || RunningAgainAs(kDenseScreen))
+    if (ScreenOfThisRun())
         testing::RegisterTest("ActionDialogOnDevice", "TheControlsFit", nullptr, nullptr, __FILE__, __LINE__,
                               []() -> ::testing::Test* {
                                   struct Fit : ::testing::Test {
                                       void TestBody() override {
                                           // The device this run stands for.
-                                          const bool dense = RunningAgainAs(kDenseScreen);
-                                          ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), dense ? 480 : 240);
-                                          ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), dense ? 640 : 320);
-                                          ASSERT_EQ(ScreenDpi(), dense ? 192 : 96);
+                                          const DeviceScreen& screen = *ScreenOfThisRun();
+                                          ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width);
+                                          ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.height);
+                                          ASSERT_EQ(ScreenDpi(), screen.dpi);
                                           CheckLayout();
                                       }
                                   };
@@ -964,25 +1161,19 @@ TEST(ActionDialogRuns, TheFirstOpeningOfARunShowsExecFile) {
     EXPECT_TRUE(run.Passed(1)) << run.output;
 }
 
-TEST(ActionDialogRuns, TheControlsFitTheSmallScreenAt96Dpi) {
-    ChildRun run;
-    {
-        ScopedUserDword density(L"Control Panel\\Desktop", L"LogPixels", 96);
-        ASSERT_TRUE(density.set());
-        run = RunInDesktop(L"ActionDialogOnDevice.*", L"240x320", kSmallScreen);
+// Each device screen in a desktop of its size at its density.
+TEST(ActionDialogRuns, TheControlsFitEveryDeviceScreen) {
+    for (const DeviceScreen& screen : kDeviceScreens) {
+        SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " at " << screen.dpi << " dpi");
+        ChildRun run;
+        {
+            ScopedUserDword density(L"Control Panel\\Desktop", L"LogPixels", screen.dpi);
+            ASSERT_TRUE(density.set());
+            run = RunInDesktop(L"ActionDialogOnDevice.*", screen.size, screen.name);
+        }
+        EXPECT_TRUE(run.Passed(1)) << run.output;
+        EXPECT_NE(run.output.find("TheControlsFit"), std::string::npos);
     }
-    EXPECT_TRUE(run.Passed(1)) << run.output;
-    EXPECT_NE(run.output.find("TheControlsFit"), std::string::npos);
-}
-
-TEST(ActionDialogRuns, TheControlsFitTheDenseScreenAt192Dpi) {
-    ChildRun run;
-    {
-        ScopedUserDword density(L"Control Panel\\Desktop", L"LogPixels", 192);
-        ASSERT_TRUE(density.set());
-        run = RunInDesktop(L"ActionDialogOnDevice.*", L"480x640", kDenseScreen);
-    }
-    EXPECT_TRUE(run.Passed(1)) << run.output;
 }
 
 }  // namespace
