@@ -244,7 +244,11 @@ void ParamsDialogBase::RepaintCell(int id) {
 }
 
 void ParamsDialogBase::SetText(HWND control, const std::wstring& text) {
-    if (control && WindowText(control) != text) SetWindowTextW(control, text.c_str());
+    if (!control) return;
+    const auto shown = shownTexts_.find(control);
+    if (shown != shownTexts_.end() && shown->second == text) return;
+    SetWindowTextW(control, text.c_str());
+    shownTexts_[control] = text;
 }
 
 void ParamsDialogBase::SetCheck(HWND control, bool checked) {
@@ -255,23 +259,46 @@ bool ParamsDialogBase::Checked(HWND control) {
     return control && SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+bool ParamsDialogBase::Shows(HWND edit, const std::wstring& text) {
+    // One message instead of a length and a text: the numbers are short,
+    // and a longer text typed there is another text anyway.
+    wchar_t shown[24] = {};
+    const int length = GetWindowTextW(edit, shown, 24);
+    return text == std::wstring(shown, static_cast<size_t>(std::max(0, length)));
+}
+
 void ParamsDialogBase::SetNumber(NumberBox& box, int value) {
     const std::wstring text = std::to_wstring(value);
     // A box that shows the value already is left alone: each new text costs
     // the box, its arrows and the dialog a round of notifications.
-    if (WindowText(box.edit()) == text) return;
+    if (Shows(box.edit(), text)) return;
     box.SetValue(value);
     // The arrows write their own position, kept to their range, into the
     // box; a stored value beyond it is shown as it is, so that Ok without a
     // change gives it back.
-    SetText(box.edit(), text);
+    if (!Shows(box.edit(), text)) SetWindowTextW(box.edit(), text.c_str());
 }
 
 // The rows' cells.
-LayoutCell ParamsDialogBase::Number(const NumberBox& box) { return LayoutCell::ControlPixels(box.edit(), box.FitWidth()); }
+LayoutCell ParamsDialogBase::Number(const NumberBox& box) const {
+    // The edit's room inside its border, which the width takes in, follows
+    // the box's own width (seen under Wine): a box measured once at the width
+    // it has keeps its measure until it is given another width.
+    RECT now = {};
+    GetWindowRect(box.edit(), &now);
+    const int width = now.right - now.left;
+    Fit& fit = fitWidths_[box.edit()];
+    if (fit.measuredAt != width || fit.pixels <= 0) fit = Fit{box.FitWidth(), width};
+    return LayoutCell::ControlPixels(box.edit(), fit.pixels);
+}
 
-LayoutCell ParamsDialogBase::Check(HWND control) {
-    return LayoutCell::Sized(control, WindowText(control), kCheckMarkUnits);
+LayoutCell ParamsDialogBase::Check(HWND control) const {
+    return LayoutCell::Sized(control, ShownText(control), kCheckMarkUnits);
+}
+
+std::wstring ParamsDialogBase::ShownText(HWND control) const {
+    const auto shown = shownTexts_.find(control);
+    return shown != shownTexts_.end() ? shown->second : WindowText(control);
 }
 
 std::vector<LayoutCell> ParamsDialogBase::FrameRow() {
@@ -293,7 +320,7 @@ std::vector<LayoutCell> ParamsDialogBase::FillRowCells(bool active) {
 }
 
 std::vector<LayoutCell> ParamsDialogBase::CaptionRow() {
-    return {Check(captions_), LayoutCell::Sized(font_.hwnd(), WindowText(font_.button()), kButtonPaddingUnits, kButtonFloorUnits),
+    return {Check(captions_), LayoutCell::Sized(font_.hwnd(), ShownText(font_.button()), kButtonPaddingUnits, kButtonFloorUnits),
             LayoutCell::Picture(kGapUnits, nullptr), LayoutCell::Control(ownFont_, kOwnFontUnits)};
 }
 

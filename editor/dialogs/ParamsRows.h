@@ -23,6 +23,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -114,14 +115,20 @@ class ParamsDialogBase : public ModalDialog {
     std::vector<LayoutCell> FrameRow();
     std::vector<LayoutCell> FillRowCells(bool active);
     std::vector<LayoutCell> CaptionRow();
-    static LayoutCell Number(const NumberBox& box);
-    static LayoutCell Check(HWND control);
+    LayoutCell Number(const NumberBox& box) const;
+    LayoutCell Check(HWND control) const;
     // LayoutRows fills the frame's rows() and calls ArrangeRows.
 
     // Shows `value` in a number box, also beyond its arrows' range.
     static void SetNumber(NumberBox& box, int value);
-    // A control's text set only when it differs from what it shows.
-    static void SetText(HWND control, const std::wstring& text);
+    // Whether the edit box shows `text`.
+    static bool Shows(HWND edit, const std::wstring& text);
+    // A control's text set only when it differs from what the dialog set
+    // there last; the controls given a text this way do not change it
+    // themselves.
+    void SetText(HWND control, const std::wstring& text);
+    // What SetText set there last, or the window's text.
+    std::wstring ShownText(HWND control) const;
     static void SetCheck(HWND control, bool checked);
     static bool Checked(HWND control);
 
@@ -152,6 +159,16 @@ class ParamsDialogBase : public ModalDialog {
     // height gives back the size it was made from.
     int openedPixelHeight_ = 0;
     float openedPointSize_ = 0.0f;
+
+    // The texts the dialog set on its controls, and each number box's width
+    // for its longest number with the box's width it was measured at, so
+    // that a reopening need not read them again.
+    struct Fit {
+        int pixels = 0;
+        int measuredAt = -1;
+    };
+    std::map<HWND, std::wstring> shownTexts_;
+    mutable std::map<HWND, Fit> fitWidths_;
 
     NumberBox stroke_, angle_;
     ColourList frameColour_;

@@ -367,8 +367,6 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
         {kItemParamsCheckCaptions, kItemParamsFontButton, kItemParamsCheckOwnFont},
         {kItemParamsCheckLoadAll},
     };
-    const std::vector<int> tops =
-        AtDensity(std::vector<int>{4, 25, 46, 67, 89}, std::vector<int>{8, 50, 92, 134, 178});
     const std::vector<int> heights =
         AtDensity(std::vector<int>{18, 18, 18, 19, 19}, std::vector<int>{36, 36, 36, 38, 38});
     const int margin = AtDensity(4, 8);
@@ -384,7 +382,9 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
             HWND box = GetDlgItem(d, kItemParamsEditStroke);
             gaps.push_back({LocaleText(14) + L":", GapOf(d, stroke, margin, stroke.left, box, LocaleText(14) + L":")});
             gaps.push_back({LocaleText(16), GapOf(d, stroke, stroke.right, angle.left, box, LocaleText(16))});
-            gaps.push_back({LocaleText(15), GapOf(d, stroke, angle.right, colour.left, box, LocaleText(15))});
+            // On a frame row of two lines the colour's label starts the second.
+            const int colourLabelLeft = colour.top == stroke.top ? angle.right : margin;
+            gaps.push_back({LocaleText(15), GapOf(d, colour, colourLabelLeft, colour.left, box, LocaleText(15))});
             const std::pair<int, int> fills[2] = {{12, kItemParamsFillNormal}, {13, kItemParamsFillPressed}};
             for (const auto& [text, row] : fills) {
                 const RECT list = dialog_drive::ControlRect(d, colourOf(row));
@@ -398,18 +398,32 @@ TEST_F(ItemParamsTest, RowsSitAtTheirScaledPlaces) {
         IDCANCEL);
     ASSERT_TRUE(run.shown);
     ASSERT_EQ(seen.size(), rows.size());
+    // The frame row goes on two lines where its labels and boxes pass the
+    // width (as the 192-dpi screen's wider boxes do): its colour list, after
+    // its label, then starts the second line, a row lower, and the rows
+    // below stand a row lower too. Each row starts 3 units below the last
+    // line of the one above.
+    const int gap = AtDensity(3, 6);
+    const bool broken = seen[0].back().top != seen[0][0].top;
+    if (broken) {
+        EXPECT_GT(seen[0].back().left, margin) << "the colour's label starts the second line";
+    }
+    int top = margin;
     for (size_t r = 0; r < rows.size(); ++r) {
-        SCOPED_TRACE(testing::Message() << "row " << r + 1);
+        SCOPED_TRACE(testing::Message() << "row " << r + 1 << (broken && r == 0 ? ", on two lines" : ""));
         if (r <= 2) {
             EXPECT_GT(seen[r][0].left, margin);
         } else {
             EXPECT_EQ(seen[r][0].left, margin);
         }
+        const bool twoLines = broken && r == 0;
         for (size_t i = 0; i < rows[r].size(); ++i) {
             SCOPED_TRACE(testing::Message() << "control " << rows[r][i]);
-            EXPECT_EQ(seen[r][i].top, tops[r]);
+            const bool second = twoLines && i + 1 == rows[r].size();
+            EXPECT_EQ(seen[r][i].top, top + (second ? heights[r] + gap : 0));
             EXPECT_EQ(seen[r][i].bottom - seen[r][i].top, heights[r]);
         }
+        top += (twoLines ? 2 : 1) * (heights[r] + gap);
     }
     EXPECT_EQ(seen[0].back().right, client.right - margin) << "the frame colour list";
     for (int r : {1, 2}) {

@@ -575,8 +575,6 @@ TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
         {kParamsEditIconWidth, kParamsEditIconHeight},
         {kParamsCheckCaptions, kParamsFontButton, kParamsCheckOwnFont},
     };
-    const std::vector<int> tops = AtDensity(std::vector<int>{4, 25, 46, 67, 88, 109, 130, 151, 172},
-                                            std::vector<int>{8, 50, 92, 134, 176, 218, 260, 302, 344});
     const int height = AtDensity(18, 36), margin = AtDensity(4, 8);
     std::vector<std::vector<RECT>> seen;
     RECT client = {};
@@ -593,19 +591,34 @@ TEST_F(LauncherParamsTest, RowsSitAtTheirScaledPlaces) {
         IDCANCEL);
     ASSERT_TRUE(run.shown);
     ASSERT_EQ(seen.size(), rows.size());
+    // The frame row and the indents row go on two lines where their labels
+    // and boxes pass the width (as the 192-dpi screen's wider boxes do): the
+    // frame row's colour list and the indents' t and b boxes, each after its
+    // label, then start the second line, a row lower, and the rows below
+    // stand a row lower too. Each row starts 21 units (18 and 3 between)
+    // below the last line of the one above.
+    const std::vector<size_t> secondLineFrom = {0, 2, 0, 0, 2, 0, 0, 0, 0};
+    const int step = AtDensity(21, 42);
+    int top = margin;
     for (size_t r = 0; r < rows.size(); ++r) {
-        SCOPED_TRACE(testing::Message() << "row " << r + 1);
+        const size_t from = secondLineFrom[r];
+        const bool broken = from > 0 && seen[r][from].top != seen[r][0].top;
+        SCOPED_TRACE(testing::Message() << "row " << r + 1 << (broken ? ", on two lines" : ""));
         const bool labelFirst = r == 1 || r == 2 || r == 3 || r == 4 || r == 6 || r == 7;
         if (labelFirst) {
             EXPECT_GT(seen[r][0].left, margin);
         } else {
             EXPECT_EQ(seen[r][0].left, margin);
         }
+        if (broken) {
+            EXPECT_GT(seen[r][from].left, margin) << "a label starts the second line";
+        }
         for (size_t i = 0; i < rows[r].size(); ++i) {
             SCOPED_TRACE(testing::Message() << "control " << rows[r][i]);
-            EXPECT_EQ(seen[r][i].top, tops[r]);
+            EXPECT_EQ(seen[r][i].top, top + (broken && i >= from ? step : 0));
             EXPECT_EQ(seen[r][i].bottom - seen[r][i].top, height);
         }
+        top += broken ? 2 * step : step;
     }
     // The two size rows' labels are one column: their boxes start together.
     EXPECT_EQ(seen[6][0].left, seen[7][0].left);
