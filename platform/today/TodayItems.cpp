@@ -78,6 +78,13 @@ int TodayItems::FindByHost(HWND host) const {
     return -1;
 }
 
+int TodayItems::FindByName(const std::wstring& name) const {
+    for (size_t i = 0; i < items_.size(); i++) {
+        if (items_[i]->registration.name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 int TodayItems::NextSelectable(int from, int step) const {
     if (step != 1 && step != -1) return -1;
     const int count = static_cast<int>(items_.size());

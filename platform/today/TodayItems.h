@@ -43,6 +43,8 @@ class TodayItems {
     // Index of the item whose own window, or whose host window, is given; -1 if none.
     int FindByItemWindow(HWND window) const;
     int FindByHost(HWND host) const;
+    // Index of the item of this registration name; -1 if none.
+    int FindByName(const std::wstring& name) const;
 
     int Selected() const { return selected_; }
     void SetSelected(int index) { selected_ = index >= 0 && static_cast<size_t>(index) < items_.size() ? index : -1; }

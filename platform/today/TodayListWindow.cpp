@@ -2,6 +2,7 @@
 
 #include "Handles.h"
 #include "ItemHostWindow.h"
+#include "aygshell.h"
 #include "WorkerWindow.h"
 
 #include <algorithm>
@@ -112,10 +113,18 @@ bool TodayListWindow::RunPendingRebuild() {
 }
 
 void TodayListWindow::Rebuild() {
+    // The selection stays with its item, which comes back with a new window:
+    // the soft key's menu keeps offering that item's options.
+    const std::wstring selected = SelectedItemName();
     items_.Clear();
+    // What the items asked of the shell goes with them: the input-panel
+    // button shows again, and an item that still wants it hidden hides it
+    // anew at its first refresh query.
+    if (screen_.desktop) SHFullScreen(screen_.desktop, SHFS_SHOWSIPBUTTON);
     const auto registrations = ReadItemRegistrations(HKEY_LOCAL_MACHINE, screen_.itemsKey);
     items_.Load(registrations, [this](TodayItem& item) { return MakeHost(item); });
     Refresh(true);
+    if (!selected.empty()) Select(items_.FindByName(selected));
 }
 
 HWND TodayListWindow::MakeHost(TodayItem&) { return ItemHostWindow::Create(*this, screen_, Width()); }

@@ -29,7 +29,9 @@ class TodayListWindow {
     // carried out by RunPendingRebuild from the top of the message loop.
     void RequestRebuild();
     bool RunPendingRebuild();
-    // Reads the registrations, starts the items and lays them out.
+    // Reads the registrations, starts the items and lays them out; the
+    // input-panel button shows again, and the item that was selected is
+    // selected again.
     void Rebuild();
     // The refresh query to every item; lays out again when one asks for it
     // or when `force` is set.

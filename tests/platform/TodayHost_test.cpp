@@ -738,6 +738,81 @@ TEST_F(TodayHostTest, SettingChange0xF2RebuildsTheItemsFromTheRegistrations) {
     EXPECT_TRUE(item.WaitFor(TEST_ITEM_QUERIES, queries + 2)) << "the new window is asked for its height";
 }
 
+// What the items asked of the shell goes with them: a rebuild (as after the
+// launcher's Apply) gives the input-panel button back, and an item that
+// still wants it hidden hides it again at its first refresh query.
+TEST_F(TodayHostTest, ARebuildGivesTheInputPanelButtonBackUnlessAnItemHidesItAgain) {
+    ItemRecords item(L"item");
+    item.Set(TEST_ITEM_HIDE_INPUT_PANEL, 1);
+    items_.Add(item.Registered(1));
+    const HWND desktop = StartHost();
+    ASSERT_TRUE(IsWindow(item.WaitForWindow()));
+    const HWND button = reinterpret_cast<HWND>(GetPropW(desktop, AYGSHELL_INPUT_PANEL_BUTTON_PROPERTY));
+    ASSERT_TRUE(IsWindow(button));
+    ASSERT_TRUE(IsChild(SoftKeyBarOf(desktop), button));
+    ASSERT_TRUE(item.WaitFor(TEST_ITEM_QUERIES, 1));
+    EXPECT_FALSE(IsWindowVisible(button)) << "the item hid it";
+
+    const struct {
+        const char* what;
+        DWORD hides;
+        bool shown;
+    } rebuilds[] = {
+        {"the item still hides it", 1, false},
+        {"the item no longer hides it", 0, true},
+        {"the item hides it once more", 1, false},
+    };
+    DWORD entries = 1;
+    for (const auto& rebuild : rebuilds) {
+        SCOPED_TRACE(rebuild.what);
+        item.Set(TEST_ITEM_HIDE_INPUT_PANEL, rebuild.hides);
+        const DWORD queries = item.Number(TEST_ITEM_QUERIES);
+        SendAndWait(desktop, WM_SETTINGCHANGE, TODAY_SETTINGCHANGE_REBUILD, 0);
+        ASSERT_TRUE(item.WaitFor(TEST_ITEM_ENTRY_CALLS, ++entries));
+        // The new item's first query comes right after its start, in the
+        // same turn of the host's loop as the rebuild.
+        ASSERT_TRUE(item.WaitFor(TEST_ITEM_QUERIES, queries + 1));
+        EXPECT_EQ(IsWindowVisible(button) != FALSE, rebuild.shown);
+    }
+}
+
+// The Today selection stays with its item when the items are rebuilt (as
+// after the launcher's Apply): the new window of that item is told it holds
+// it, and the right soft key's menu offers that item's options at once.
+TEST_F(TodayHostTest, ARebuildKeepsTheSelectionWithItsItemAndItsOptionsAreOffered) {
+    ItemRecords upper(L"upper"), lower(L"lower");
+    items_.Add(upper.Registered(1));
+    items_.Add(lower.Registered(2));
+    const HWND desktop = StartHost();
+    ASSERT_TRUE(IsWindow(upper.WaitForWindow()));
+    const HWND lowerBefore = lower.WaitForWindow();
+    ASSERT_TRUE(IsWindow(lowerBefore));
+    PostMessageW(GetParent(lowerBefore), TODAYM_TOOKSELECTION, reinterpret_cast<WPARAM>(lowerBefore), 0);
+    ASSERT_TRUE(lower.WaitFor(TEST_ITEM_RECEIVED, 1));
+
+    SendAndWait(desktop, WM_SETTINGCHANGE, TODAY_SETTINGCHANGE_REBUILD, 0);
+    ASSERT_TRUE(upper.WaitFor(TEST_ITEM_ENTRY_CALLS, 2));
+    ASSERT_TRUE(lower.WaitFor(TEST_ITEM_ENTRY_CALLS, 2));
+    EXPECT_TRUE(lower.WaitFor(TEST_ITEM_RECEIVED, 2)) << "the item's new window holds the selection";
+    EXPECT_TRUE(WaitUntil([&] { return lower.Window(TEST_ITEM_WINDOW) != lowerBefore; }));
+
+    // F2 opens the right soft key's menu; its first entry is the options of
+    // the selected item, which a greyed entry would not give.
+    DWORD host = 0;
+    GetWindowThreadProcessId(desktop, &host);
+    PostMessageW(desktop, WM_KEYDOWN, VK_F2, 0);
+    HWND menu = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (menu = VisibleMenuOf(host)) != nullptr; }));
+    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(lower.WaitFor(TEST_ITEM_OPTIONS_CALLS, 1));
+    EXPECT_EQ(lower.Number(TEST_ITEM_OPTIONS_RECORD), 1u) << "the dialog gets the new item's record";
+    EXPECT_EQ(upper.Number(TEST_ITEM_RECEIVED), 0u);
+    EXPECT_EQ(upper.Number(TEST_ITEM_OPTIONS_CALLS), 0u);
+    if ((menu = VisibleMenuOf(host)) != nullptr) PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return VisibleMenuOf(host) == nullptr; }));
+}
+
 TEST_F(TodayHostTest, TheOptionsCommandRunsTheSelectedItemsOptionsDialog) {
     ItemRecords with(L"with"), without(L"without");
     items_.Add(with.Registered(1));

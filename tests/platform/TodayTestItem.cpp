@@ -114,6 +114,18 @@ void SampleWatermark(HWND window, const ItemState& state, WPARAM where, LPARAM s
     WriteNumber(state.name, TEST_ITEM_WATERMARK_ANSWER, answer);
 }
 
+// The shell library's full-screen call (ordinal 65) with SHFS_HIDESIPBUTTON
+// (8) on the desktop window, the item's top-level window.
+void HideInputPanelButton(HWND window) {
+    const HWND desktop = GetAncestor(window, GA_ROOT);
+    const HMODULE shell = LoadLibraryW(L"aygshell.dll");
+    if (!desktop || !shell) return;
+    using FullScreen = BOOL(WINAPI*)(HWND, DWORD);
+    auto fullScreen = reinterpret_cast<FullScreen>(reinterpret_cast<void*>(GetProcAddress(shell, MAKEINTRESOURCEA(65))));
+    if (fullScreen) fullScreen(desktop, 8);
+    FreeLibrary(shell);
+}
+
 LRESULT CALLBACK ItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* state = reinterpret_cast<ItemState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
@@ -125,6 +137,7 @@ LRESULT CALLBACK ItemProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_TODAYCUSTOM_QUERYREFRESHCACHE: {
         auto* item = reinterpret_cast<TODAYLISTITEM*>(wParam);
         if (!item) return FALSE;
+        if (ReadNumber(state->name, TEST_ITEM_HIDE_INPUT_PANEL, 0) == 1) HideInputPanelButton(window);
         Count(state->name, TEST_ITEM_QUERIES);
         const DWORD height = ReadNumber(state->name, TEST_ITEM_HEIGHT, 40);
         if (item->cyp == height) return FALSE;

@@ -11,6 +11,9 @@
 // Set by the test before the host starts (or while it runs):
 #define TEST_ITEM_HEIGHT L"Height"                     // what the item reports through cyp (default 40)
 #define TEST_ITEM_NAVIGATION_ANSWER L"NavigationAnswer"  // its answer to up and down (default 1)
+// 1: at each refresh query the item hides the desktop's input-panel button
+// through the shell library, as the launcher does when it hides the soft keys.
+#define TEST_ITEM_HIDE_INPUT_PANEL L"HideInputPanel"
 
 // Written by the item:
 #define TEST_ITEM_ENTRY_CALLS L"EntryCalls"   // calls of ordinal 240
