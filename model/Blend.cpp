@@ -6,7 +6,13 @@
 #include <string.h>
 
 #if defined(__x86_64__) || defined(__i386__)
+// In a 32-bit build GCC takes the headers' deliberately undefined AVX-512
+// values (a variable set from itself) for uninitialised ones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
 #endif
 #if defined(__x86_64__) || defined(__SSE2__)
 // SSE2 is part of every x86-64 processor.

@@ -89,7 +89,10 @@ void MeasureStorage(int32_t* percent, int64_t* value, int32_t remainder, const w
     // A file system may report more free bytes than it holds; such figures
     // are taken as full rather than as a share above 100 %.
     const uint64_t freeBytes = totalFree.QuadPart < total.QuadPart ? totalFree.QuadPart : total.QuadPart;
-    const int32_t freeShare = (int32_t)((unsigned __int128)freeBytes * 100 / total.QuadPart);
+    // In 64 bits: beyond 184 PB the bytes are first taken in hundredths of the total.
+    const uint64_t share = freeBytes <= UINT64_MAX / 100 ? freeBytes * 100 / total.QuadPart
+                                                         : freeBytes / (total.QuadPart / 100);
+    const int32_t freeShare = (int32_t)share;
     if (remainder) {
         *percent = freeShare;
         *value = (int64_t)freeBytes;

@@ -73,7 +73,7 @@ class MenuWatch {
         const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
         if (code == HC_ACTION && call->message == WM_ENTERMENULOOP && Current()) {
             ++Current()->opened_;
-            SetTimer(nullptr, kEndMenuTimer, 10, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            SetTimer(nullptr, kEndMenuTimer, 10, [](HWND, UINT, UINT_PTR timer, DWORD) WINAPI {
                 KillTimer(nullptr, timer);
                 EndMenu();
             });
@@ -136,7 +136,7 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
         bool* tapped;
     } tapper = {&ok, &tapped};
     Tapper::Current() = &tapper;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) WINAPI {
         Tapper* t = Tapper::Current();
         HWND dialog = FindWindowW(kOptionsDialogClass, nullptr);
         if (!t || *t->tapped || !dialog || !IsWindowVisible(dialog)) return;

@@ -31,7 +31,7 @@ inline HWND FindDialog(const wchar_t* className, int controlId = 0) {
         HWND found;
     } search{className, controlId, nullptr};
     EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
             DWORD process = 0;
             GetWindowThreadProcessId(window, &process);

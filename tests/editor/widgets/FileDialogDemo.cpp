@@ -82,7 +82,7 @@ std::wstring Report(HWND dialog) {
 bool MenuOnScreen() {
     bool shown = false;
     EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             wchar_t name[16] = {};
             DWORD process = 0;
             GetWindowThreadProcessId(window, &process);

@@ -64,7 +64,7 @@ void PickColour(HWND dialog, int id, const wchar_t* entry) {
     // The open list belongs to the list's window; find it by its row texts.
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);
             if (IsWindowVisible(window) && lstrcmpW(name, L"qopColourDropDown") == 0) {
@@ -258,7 +258,7 @@ std::map<std::wstring, FontKind> FamilyKindsOfTheSystem() {
     HDC screen = GetDC(nullptr);
     EnumFontFamiliesExW(
         screen, &query,
-        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM parameter) -> int {
+        [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM parameter) WINAPI -> int {
             std::wstring face = font->lfFaceName;
             if (face.empty() || face[0] == L'@') return 1;
             for (wchar_t& c : face) c = static_cast<wchar_t>(towlower(c));

@@ -83,7 +83,7 @@ inline HWND ThreadWindow(const wchar_t* className, const wchar_t* title = nullpt
     } search = {className, title, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
             wchar_t name[64] = {}, title[64] = {};
             GetClassNameW(window, name, 64);
