@@ -392,14 +392,31 @@ ChildRun RunOn(const Screen& screen) {
     return run;
 }
 
+// What the child run said besides GoogleTest's own progress lines: its
+// failures, each with its dialog, language, screen and control.
+std::string Said(const ChildRun& run) {
+    std::string said;
+    size_t start = 0;
+    while (start < run.output.size()) {
+        const size_t end = std::min(run.output.find('\n', start), run.output.size());
+        std::string line = run.output.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const bool progress = line.empty() || line[0] == '[' || line.rfind("Running main()", 0) == 0 ||
+                              line.rfind("Note: Google Test filter", 0) == 0 || line == "Failed";
+        if (!progress) said += line + "\n";
+        start = end + 1;
+    }
+    return said.empty() ? run.output : said;
+}
+
 TEST(DialogsOnScreen, EveryDialogFitsTheUprightScreen) {
     const ChildRun run = RunOn(kUpright);
-    EXPECT_TRUE(run.Passed(kDialogTests + 1)) << run.output;
+    EXPECT_TRUE(run.Passed(kDialogTests + 1)) << Said(run);
 }
 
 TEST(DialogsOnScreen, EveryDialogFitsTheTurnedScreen) {
     const ChildRun run = RunOn(kTurned);
-    EXPECT_TRUE(run.Passed(kDialogTests + 1)) << run.output;
+    EXPECT_TRUE(run.Passed(kDialogTests + 1)) << Said(run);
 }
 
 }  // namespace
