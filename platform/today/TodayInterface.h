@@ -5,11 +5,16 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
+// The longest name of an item's registration, its end included.
+#define MAX_ITEMNAME 32
+
 // An item of the Today list, as the Today screen hands it to the item's
 // entry point. The item reads fEnabled and szDLLPath and reports its height
 // through cyp.
 typedef struct TODAYLISTITEM {
-    wchar_t szName[MAX_PATH];    // the registry key's name
+    wchar_t szName[MAX_ITEMNAME];  // the registry key's name
     DWORD tlit;                  // item type ("Type" of the registration)
     DWORD dwOrder;               // position in the list ("Order")
     DWORD cyp;                   // height in pixels, written by the item
@@ -23,6 +28,21 @@ typedef struct TODAYLISTITEM {
     BYTE* prgbCachedData;
     DWORD cbCachedData;
 } TODAYLISTITEM;
+
+// The record is the device's: the shell and the item are built apart, so
+// every field must lie where the device's header puts it (32-bit: the
+// device's own build; 64-bit: the same order with its pointers).
+static_assert(offsetof(TODAYLISTITEM, tlit) == 64, "TODAYLISTITEM: the type follows a name of 32 characters");
+static_assert(offsetof(TODAYLISTITEM, cyp) == 72, "TODAYLISTITEM: the height lies at 72");
+static_assert(offsetof(TODAYLISTITEM, fEnabled) == 76, "TODAYLISTITEM: whether enabled lies at 76");
+static_assert(offsetof(TODAYLISTITEM, szDLLPath) == 88, "TODAYLISTITEM: the library's path lies at 88");
+static_assert(offsetof(TODAYLISTITEM, hinstDLL) == 608, "TODAYLISTITEM: the library follows its path");
+static_assert(sizeof(void*) == 8 || (offsetof(TODAYLISTITEM, hwndCustom) == 612 &&
+                                     offsetof(TODAYLISTITEM, cbCachedData) == 624 && sizeof(TODAYLISTITEM) == 628),
+              "TODAYLISTITEM: the device's 32-bit record is 628 bytes");
+static_assert(sizeof(void*) == 4 || (offsetof(TODAYLISTITEM, hwndCustom) == 616 &&
+                                     offsetof(TODAYLISTITEM, cbCachedData) == 640 && sizeof(TODAYLISTITEM) == 648),
+              "TODAYLISTITEM: the 64-bit record keeps the device's order");
 
 // Item entry (ordinal 240 of an item library): returns the item's window,
 // a child of `parent`, or null.
