@@ -168,7 +168,8 @@ click_rect "$item_rect" "the new shortcut"
 wine_env_wait_window "Untitled - Notepad" 60 || fail "the shortcut did not start Notepad"
 step "Notepad closed: the message comes"
 probe close "Untitled - Notepad" || fail "Notepad did not end when closed"
-ok="$(probe question qopLauncher "$message" OK)" || fail "the message box did not come after Notepad ended"
+# The device's box of one answer has it on the left soft key.
+ok="$(probe question qopLauncher "$message" left)" || fail "the message box did not come after Notepad ended"
 click_rect "$ok" "the message box's OK"
 wine_env_wait_window "$applet_name" 60 || fail "the applet \"$applet_name\" did not open after the message"
 # The applet's window is the last of the three; once the log holds it, it

@@ -20,7 +20,10 @@
 //       prints how many pixels of the rectangle differ between two pictures;
 //   qop_journey_probe question TOP_TITLE TEXT BUTTON
 //       waits for a visible top-level window titled TOP_TITLE that shows the
-//       static text TEXT and prints the rectangle of its button BUTTON;
+//       static text TEXT and prints the rectangle of its button BUTTON, or
+//       with BUTTON "left" or "right" of that half of its soft-key bar (the
+//       device's boxes of one or two answers have them on the soft keys,
+//       the first on the left);
 //   qop_journey_probe registered KEY VALUE TEXT
 //       waits until the string VALUE of the registry key KEY ("HKLM\..." or
 //       "HKCU\...") holds TEXT;
@@ -194,14 +197,28 @@ std::vector<HWND> TopWindows(const wchar_t* title) {
     return search.found;
 }
 
+// The left or right half of the soft-key bar of `top`, where its key lies;
+// none when it has no bar.
+std::vector<RECT> SoftKeyRects(HWND top, const wchar_t* side) {
+    std::vector<RECT> keys = ChildRects(top, L"qopMenuBar", nullptr);
+    if (keys.empty()) return keys;
+    RECT& key = keys.front();
+    const LONG middle = (key.left + key.right) / 2;
+    if (lstrcmpW(side, L"left") == 0) key.right = middle;
+    else key.left = middle;
+    return keys;
+}
+
 // The button must belong to the window that asks the question, not to
 // another one of the same title.
 int Question(const wchar_t* topTitle, const wchar_t* text, const wchar_t* button) {
+    const bool softKey = lstrcmpW(button, L"left") == 0 || lstrcmpW(button, L"right") == 0;
     const DWORD start = GetTickCount();
     for (;;) {
         for (HWND top : TopWindows(topTitle)) {
             if (ChildRects(top, L"Static", text).empty()) continue;
-            const std::vector<RECT> buttons = ChildRects(top, L"Button", button);
+            const std::vector<RECT> buttons =
+                softKey ? SoftKeyRects(top, button) : ChildRects(top, L"Button", button);
             if (buttons.empty()) continue;
             PrintRect(buttons.front());
             return 0;

@@ -58,10 +58,11 @@ read -r left top right bottom <<<"$(sort -n -k2 <<<"$bars" | tail -n 1)"
 step "deleting the first tab with the \"Tabs\" row's Delete button"
 click $((left + (right - left) * 3 / 8)) $(((top + bottom) / 2))
 
+# The editor asks in the device's box, Yes on its left soft key.
 answer_yes() {
   local yes
   step "answering Yes to \"$1\""
-  yes="$(probe question qopLauncher "$1" '&Yes')" || fail "the question \"$1\" was not asked"
+  yes="$(probe question qopLauncher "$1" left)" || fail "the question \"$1\" was not asked"
   read -r x y <<<"$(centre <<<"$yes")"
   click "$x" "$y"
 }
