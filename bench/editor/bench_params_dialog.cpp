@@ -12,7 +12,9 @@
 // the children's children), and what the kinds of controls they hold cost
 // when they are shown: the bare window kept with as many track bars, colour
 // lists, number boxes or check boxes as the launcher parameters hold, shown,
-// activated, painted and hidden, against the same window with none.
+// activated, painted and hidden, against the same window with none, and
+// the first showing of each (its controls' first paint); and what any new
+// window's first showing costs over its next one.
 #include "BenchClock.h"
 #include "DialogBench.h"
 
@@ -99,6 +101,25 @@ HWND MakeBareWindow() {
 // The bare window: the dialogs' style and size, nothing inside.
 double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 
+// What Wine adds to any window's first showing: a new bare window made
+// hidden, then shown, activated, painted and hidden the first time, and the
+// same again.
+struct Showings {
+    double first = 1e30, again = 1e30;
+};
+Showings BareShowings() {
+    Showings showings;
+    HWND window = MakeBareWindow();
+    if (!window) {
+        FloorNotMeasured("the floor window could not be made");
+        return showings;
+    }
+    showings.first = ShownPaintedHidden(window);
+    showings.again = ShownPaintedHidden(window);
+    DestroyAndDrain(window);
+    return showings;
+}
+
 // The bare window kept with controls of one kind inside, for the stages.
 struct KindStage {
     const char* what;
@@ -106,6 +127,7 @@ struct KindStage {
     std::function<bool(HWND parent, int index)> make;
     HWND window = nullptr;
     double fastest = 1e30;
+    double first = 0;  // its first showing, the controls' first paint
 };
 
 const DialogLayout& StageLayout() {
@@ -158,6 +180,7 @@ struct Figures {
     double aheadLauncher = 0, aheadItem = 0, firstLauncher = 1e30, firstItem = 1e30;
     double launcher = 1e30, item = 1e30, bare = 1e30, keptLauncher = 1e30, keptItem = 1e30;
     int windowsLauncher = 0, windowsItem = 0;
+    Showings bareShowings;
 };
 
 void PrintFigures(const Figures& f, const std::vector<KindStage>& stages) {
@@ -171,8 +194,9 @@ void PrintFigures(const Figures& f, const std::vector<KindStage>& stages) {
     printf("item parameters opened again, shown, painted, closed: %.2f ms\n", f.item * 1000);
     printf("floor: bare window of the dialogs' size created, activated, painted, destroyed: %.2f ms\n", f.bare * 1000);
     for (const KindStage& stage : stages)
-        printf("stage: that window kept with %d %s, shown, activated, painted, hidden: %.2f ms (%.2fx bare window)\n",
-               stage.count, stage.what, stage.fastest * 1000, Ratio(stage.fastest, f.bare));
+        printf("stage: that window kept with %d %s, shown, activated, painted, hidden: %.2f ms (%.2fx bare window; "
+               "its first showing: %.2f ms)\n",
+               stage.count, stage.what, stage.fastest * 1000, Ratio(stage.fastest, f.bare), stage.first * 1000);
     printf("floor: the launcher parameters' own kept window, controls left as they are, shown, activated, painted, "
            "hidden: %.2f ms (%.2fx bare window)\n",
            f.keptLauncher * 1000, Ratio(f.keptLauncher, f.bare));
@@ -181,14 +205,20 @@ void PrintFigures(const Figures& f, const std::vector<KindStage>& stages) {
            f.keptItem * 1000, Ratio(f.keptItem, f.bare));
     printf("launcher parameters opened again / their own kept window: %.2fx\n", Ratio(f.launcher, f.keptLauncher));
     printf("item parameters opened again / their own kept window: %.2fx\n", Ratio(f.item, f.keptItem));
+    printf("stage: a new bare window's first showing (shown, activated, painted, hidden): %.2f ms; its next: %.2f ms "
+           "(%.2fx)\n",
+           f.bareShowings.first * 1000, f.bareShowings.again * 1000, Ratio(f.bareShowings.first, f.bareShowings.again));
+    const double firstFloor = Ratio(f.bareShowings.first, f.bareShowings.again);
     const double firstItem = Ratio(f.firstItem, f.item);
     GoalLine(firstItem <= 1.5,
-             "item parameters' first opening (made ahead at idle) / their opening again: %.2fx (goal within 1.5x)",
-             firstItem);
+             "item parameters' first opening (made ahead at idle) / their opening again: %.2fx (goal within 1.5x; a "
+             "bare window's first showing / its next beside: %.2fx)",
+             firstItem, firstFloor);
     const double firstLauncher = Ratio(f.firstLauncher, f.launcher);
     GoalLine(firstLauncher <= 1.5,
-             "launcher parameters' first opening (made ahead at idle) / their opening again: %.2fx (goal within 1.5x)",
-             firstLauncher);
+             "launcher parameters' first opening (made ahead at idle) / their opening again: %.2fx (goal within "
+             "1.5x; a bare window's first showing / its next beside: %.2fx)",
+             firstLauncher, firstFloor);
     const double itemRatio = Ratio(f.item, f.bare);
     GoalLine(itemRatio <= 2.0,
              "item parameters opened again, shown, painted, closed / floor of a bare window made, painted, "
@@ -213,6 +243,9 @@ int wmain() {
     }
     Params* params = MakeParams();
     Figures f;
+    // The editor's own window is on the screen before it makes its dialogs
+    // ahead: what a program pays for its first window is paid here.
+    BareShowings();
     // As the editor does at idle after its first paint.
     double start = Now();
     MakeLauncherParamsAhead(nullptr, *params);
@@ -229,10 +262,17 @@ int wmain() {
     // machine slows all of them alike; each keeps its fastest round.
     const int rounds = 21;
     for (int r = 0; r < rounds; ++r) {
+        const Showings showings = BareShowings();
+        f.bareShowings.first = std::min(f.bareShowings.first, showings.first);
+        f.bareShowings.again = std::min(f.bareShowings.again, showings.again);
         f.launcher = std::min(f.launcher, OpenPaintClose(true, *params));
         f.item = std::min(f.item, OpenPaintClose(false, *params));
         f.bare = std::min(f.bare, WindowFloor());
-        for (KindStage& stage : stages) stage.fastest = std::min(stage.fastest, ShownPaintedHidden(stage.window));
+        for (KindStage& stage : stages) {
+            const double shown = ShownPaintedHidden(stage.window);
+            if (r == 0) stage.first = shown;
+            stage.fastest = std::min(stage.fastest, shown);
+        }
         f.keptLauncher = std::min(f.keptLauncher, KeptDialogFloor(kLauncherParamsDialogClass));
         f.keptItem = std::min(f.keptItem, KeptDialogFloor(kItemParamsDialogClass));
     }

@@ -7,7 +7,8 @@
 // its controls as they are (nothing filled anew). Goal: within 2 times the
 // bare window. And its first opening of the run as the editor gives it: its
 // window made ahead at idle, then opened. Goal: within 1.5 times its
-// reopen. Beside them: how many windows the dialog holds.
+// reopen. Beside them: how many windows the dialog holds, and what any new
+// window's first showing costs over its next one.
 #include "BenchClock.h"
 #include "DialogBench.h"
 
@@ -71,6 +72,25 @@ HWND MakeBareWindow() { return MakeDialogFloorWindow(kFloorClass); }
 // The bare window: the dialog's style and size, nothing inside.
 double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 
+// What Wine adds to any window's first showing: a new bare window made
+// hidden, then shown, activated, painted and hidden the first time, and the
+// same again.
+struct Showings {
+    double first = 1e30, again = 1e30;
+};
+Showings BareShowings() {
+    Showings showings;
+    HWND window = MakeBareWindow();
+    if (!window) {
+        FloorNotMeasured("the floor window could not be made");
+        return showings;
+    }
+    showings.first = ShownPaintedHidden(window);
+    showings.again = ShownPaintedHidden(window);
+    DestroyAndDrain(window);
+    return showings;
+}
+
 }  // namespace
 
 int wmain() {
@@ -89,6 +109,9 @@ int wmain() {
         printf("the tab could not be made\n");
         return 1;
     }
+    // The editor's own window is on the screen before it makes its dialogs
+    // ahead: what a program pays for its first window is paid here.
+    BareShowings();
     // As the editor does at idle after its first paint.
     const double aheadStart = Now();
     MakeTabEditorAhead(nullptr, status);
@@ -100,7 +123,11 @@ int wmain() {
     // machine slows all of them alike; each keeps its fastest round.
     const int rounds = 21;
     double again = 1e30, bare = 1e30, keptDialog = 1e30;
+    Showings bareShowings;
     for (int r = 0; r < rounds; ++r) {
+        const Showings showings = BareShowings();
+        bareShowings.first = std::min(bareShowings.first, showings.first);
+        bareShowings.again = std::min(bareShowings.again, showings.again);
         again = std::min(again, OpenPaintClose(status, tab));
         bare = std::min(bare, WindowFloor());
         keptDialog = std::min(keptDialog, KeptDialogFloor(kTabEditorDialogClass));
@@ -116,10 +143,14 @@ int wmain() {
            "%.2f ms (%.2fx bare window)\n",
            keptDialog * 1000, Ratio(keptDialog, bare));
     printf("opening again / the dialog's own kept window: %.2fx\n", Ratio(again, keptDialog));
+    printf("stage: a new bare window's first showing (shown, activated, painted, hidden): %.2f ms; its next: %.2f ms "
+           "(%.2fx)\n",
+           bareShowings.first * 1000, bareShowings.again * 1000, Ratio(bareShowings.first, bareShowings.again));
     const double firstRatio = Ratio(first, again);
     GoalLine(firstRatio <= 1.5,
-             "tab editor's first opening (made ahead at idle) / its opening again: %.2fx (goal within 1.5x)",
-             firstRatio);
+             "tab editor's first opening (made ahead at idle) / its opening again: %.2fx (goal within 1.5x; a bare "
+             "window's first showing / its next beside: %.2fx)",
+             firstRatio, Ratio(bareShowings.first, bareShowings.again));
     const double ratio = Ratio(again, bare);
     GoalLine(ratio <= 2.0,
              "tab editor opened again, shown, painted, closed / floor of a bare window made, painted, destroyed: "
