@@ -165,6 +165,7 @@ bool MeterEditorDialog::OnInit() {
     if (!MakeMenu() || !MakeSoftKeys(PartOf(11, 0), PartOf(11, 1), menu_.get()) || !MakeControls()) return false;
     strip_.SetFrameWidth(std::max(1, RoundHalfEven(scale().x)));
     StartAnew();
+    LayoutRows();
     return true;
 }
 
@@ -172,6 +173,10 @@ bool MeterEditorDialog::OnReopen() {
     SetMenuTexts();
     font_.SetTexts();
     StartAnew();
+    // Through the frame, which lays the rows out once more when the scroll
+    // bar comes or goes with the new size and so takes or gives back its
+    // column.
+    Relayout();
     return true;
 }
 
@@ -206,7 +211,6 @@ void MeterEditorDialog::StartAnew() {
     SizeChanged();
     quiet_ = false;
     SettingsChanged();
-    LayoutRows();
 }
 
 bool MeterEditorDialog::MakeNumber(NumberBox& box, int id, int minimum, int maximum) {

@@ -488,25 +488,36 @@ void SetSize(HWND dialog, const MeterSize& size) {
 }
 
 // At every size the boxes allow and in every shipped language (their labels
-// are of other lengths), every control can be brought above the soft keys
-// by the frame's scrolling and lies within the screen's width, nothing
-// overlaps, and every label the dialog paints fits its cell.
+// are of other lengths), opened at that size and changed to another while
+// open, every control can be brought above the soft keys by the frame's
+// scrolling and lies within the screen's width, nothing overlaps, and every
+// label the dialog paints fits its cell.
 TEST_F(MeterEditorTest, EveryControlIsReachableAtEverySizeInEveryLanguage) {
+    const size_t count = std::size(kMeterSizes);
     for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
         SCOPED_TRACE(language[0] ? language : L"English");
         LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", language);
-        Run([&](HWND d) {
-            for (const MeterSize& size : kMeterSizes) {
-                SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-                SetSize(d, size);
-                LayoutFaults faults;
-                CheckReachable(d, faults);
-                EXPECT_TRUE(faults.lines.empty()) << faults.Text();
-                // Size, "X", kind, the title, display, the margins' label
-                // and their four letters.
-                EXPECT_EQ(PaintedLabelCount(d), 10u);
-            }
-        });
+        for (size_t i = 0; i < count; ++i) {
+            const MeterSize& opened = kMeterSizes[i];
+            const MeterSize& typed = kMeterSizes[(i + 3) % count];
+            status_.MeterW = opened.width;
+            status_.MeterH = opened.height;
+            Run([&](HWND d) {
+                for (const MeterSize& size : {opened, typed}) {
+                    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                 (&size == &opened ? " as opened" : " as typed"));
+                    if (&size != &opened) SetSize(d, size);
+                    ASSERT_EQ(ControlText(d, kMeterEditWidth), std::to_wstring(size.width));
+                    ASSERT_EQ(ControlText(d, kMeterEditHeight), std::to_wstring(size.height));
+                    LayoutFaults faults;
+                    CheckReachable(d, faults);
+                    EXPECT_TRUE(faults.lines.empty()) << faults.Text();
+                    // Size, "X", kind, the title, display, the margins' label
+                    // and their four letters.
+                    EXPECT_EQ(PaintedLabelCount(d), 10u);
+                }
+            });
+        }
     }
     LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", L"");
 }
