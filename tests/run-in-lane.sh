@@ -11,9 +11,10 @@
 # a path from the root (\windows\notepad.exe) is the device's file, for it
 # and for every program it starts (scripts/wine-env.sh says why): its folder
 # stays the one it was given (CTest gives the build's bin), seen through the
-# link qop-build in the prefix's drive_c to the build folder, where Wine
-# names it C:\qop-build\... A folder outside the build folder gives way to
-# the root of C:.
+# link qop-bin in the prefix's drive_c to the build's bin folder, where Wine
+# names it C:\qop-bin. (The link leads to bin alone: the build folder holds
+# the prefixes, and a link to it would make a loop of drive_c.) Any other
+# folder gives way to the root of C:.
 # Usage: run-in-lane.sh BUILD_DIR COMMAND...
 build="$1"
 shift
@@ -30,15 +31,15 @@ if [ -n "$lane" ]; then
 fi
 drive_c="${WINEPREFIX:-$HOME/.wine}/drive_c"
 if [ -d "$drive_c" ]; then
-  build_folder="$(cd "$build" && pwd -P)"
+  bin_folder="$(cd "$build/bin" 2>/dev/null && pwd -P)"
   here="$(pwd -P)"
   case "$here/" in
     "$(cd "$drive_c" && pwd -P)"/*) ;;
-    "$build_folder"/*)
-      link="$drive_c/qop-build"
-      [ "$(readlink "$link" 2>/dev/null)" = "$build_folder" ] || ln -sfn "$build_folder" "$link"
+    "${bin_folder:-/nowhere}"/*)
+      link="$drive_c/qop-bin"
+      [ "$(readlink "$link" 2>/dev/null)" = "$bin_folder" ] || ln -sfn "$bin_folder" "$link"
       # A logical cd: Wine sees the folder by the link's name.
-      cd "$link${here#"$build_folder"}" || exit 1 ;;
+      cd "$link${here#"$bin_folder"}" || exit 1 ;;
     *) cd "$drive_c" || exit 1 ;;
   esac
 fi
