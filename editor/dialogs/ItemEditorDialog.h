@@ -16,7 +16,8 @@ struct TStatus;
 // The dialog's window class, named after its form "ItemEditorForm".
 constexpr const wchar_t* kItemEditorDialogClass = L"qopItemEditorForm";
 
-// Control IDs; each number box's up-down takes the next ID.
+// Control IDs. The labels, the " X " between two sizes and the picture's
+// preview are painted by the dialog, not windows: their IDs name their cells.
 enum ItemEditorControl : int {
     kItemPreview = 500,
     kItemTextSizeLabel = 501,
@@ -50,7 +51,7 @@ void MakeItemEditorAhead(HWND owner, TStatus& status, const Params& params);
 // What the item editor holds of the item while it is open, as far as an
 // added or changed action can fill it in.
 struct ItemDraft {
-    DIB* picture = nullptr;     // the dialog's picture, owned by the dialog; none yet
+    const DIB* picture = nullptr;  // the dialog's picture, owned by the dialog; none yet
     std::wstring caption;       // the caption box
     bool fillCaption = false;   // item captions are shown
     int pictureWidth = 32;      // the picture size fields as stored

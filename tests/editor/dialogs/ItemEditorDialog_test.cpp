@@ -6,6 +6,8 @@
 #include "DibPtr.h"
 #include "DialogDriver.h"
 #include "MainWindowFixture.h"
+#include "RunAgain.h"
+#include "ScreenCheck.h"
 #include "PreviewFixture.h"
 
 #include "ActionText.h"
@@ -15,6 +17,7 @@
 #include "WicFiles.h"
 
 #include "AppletCache.h"
+#include "Localisation.h"
 #include "MainCommands.h"
 #include "Settings.h"
 #include "dialogs/ActionDialog.h"
@@ -27,6 +30,7 @@
 #include "Meter.h"
 #include "Records.h"
 #include "Strings.h"
+#include "aygshell.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -253,6 +257,132 @@ bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id
 
 RECT Rect(HWND dialog, int id) { return ControlRect(dialog, id); }
 
+// --- what the dialog shows on the screen
+
+bool WaitingToBePainted(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && WaitingToBePainted(child)) return true;
+    return false;
+}
+
+// The dialog's client as it is on the screen once its thread has painted
+// what waited: read from the screen, not painted anew (the labels and the
+// preview are painted by the dialog itself, which a print of the window
+// would not show).
+WindowPicture ShownPicture(HWND dialog) {
+    const DWORD start = GetTickCount();
+    while (WaitingToBePainted(dialog) && GetTickCount() - start < 5000) Sleep(1);
+    Settle(dialog);
+    WindowPicture shown;
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    if (client.right <= 0 || client.bottom <= 0) return shown;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;  // top row first, for reading only
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = GetDC(dialog);
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (section && bits) {
+        HGDIOBJ old = SelectObject(memory, section);
+        BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        GdiFlush();
+        shown.width = client.right;
+        shown.height = client.bottom;
+        const auto* raw = static_cast<const uint32_t*>(bits);
+        shown.pixels.assign(raw, raw + static_cast<size_t>(shown.width) * shown.height);
+        for (uint32_t& pixel : shown.pixels) pixel &= 0xFFFFFF;
+        SelectObject(memory, old);
+    }
+    if (section) DeleteObject(section);
+    DeleteDC(memory);
+    ReleaseDC(dialog, dc);
+    return shown;
+}
+
+// The same dialog painted whole anew, its controls and background included.
+WindowPicture FreshPicture(HWND dialog) {
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return ShownPicture(dialog);
+}
+
+int Differing(const WindowPicture& a, const WindowPicture& b) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+    return count;
+}
+
+// The content's margin, where the preview's top-left corner is: 4 units.
+int Margin() { return AtDensity(4, 8); }
+
+// The preview's box as the dialog paints it: its black frame, from its
+// top-left corner at the margin to the last black pixel along its top and
+// along its left edge. Empty when that corner is not black.
+RECT PreviewBox(const WindowPicture& shown) {
+    const int m = Margin();
+    if (shown.At(m, m) != 0x000000u) return RECT{};
+    int right = m, bottom = m;
+    while (shown.At(right + 1, m) == 0x000000u) ++right;
+    while (shown.At(m, bottom + 1) == 0x000000u) ++bottom;
+    return RECT{m, m, right + 1, bottom + 1};
+}
+
+WindowPicture Crop(const WindowPicture& shown, const RECT& box) {
+    WindowPicture part;
+    if (box.right <= box.left || box.bottom <= box.top) return part;
+    part.width = box.right - box.left;
+    part.height = box.bottom - box.top;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) part.pixels.push_back(shown.At(x, y));
+    return part;
+}
+
+// The frame's scroll bar, while the content scrolls.
+HWND FrameScrollBar(HWND dialog) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[32] = {};
+        GetClassNameW(child, name, 32);
+        if (lstrcmpiW(name, L"ScrollBar") == 0 && IsWindowVisible(child)) return child;
+    }
+    return nullptr;
+}
+
+// The content's height in pixels as the scroll bar takes it; 0 when the
+// content fits and there is no bar.
+int ScrolledHeight(HWND dialog) {
+    HWND bar = FrameScrollBar(dialog);
+    if (!bar) return 0;
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_RANGE;
+    GetScrollInfo(bar, SB_CTL, &info);
+    return info.nMax + 1;
+}
+
+// The bar's end of the content in sight, as the bar's own "bottom" does.
+void ScrollToEnd(HWND dialog) {
+    if (HWND bar = FrameScrollBar(dialog)) SendMessageW(dialog, WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(bar));
+    Settle(dialog);
+}
+
+// The room above the soft-key bar, in the dialog's client pixels.
+int RoomBottom(HWND dialog) {
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    HWND keys = SHFindMenuBar(dialog);
+    if (!keys) return client.bottom;
+    RECT bar = {};
+    GetWindowRect(keys, &bar);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bar), 2);
+    return bar.top;
+}
+
 class ItemEditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -413,19 +543,20 @@ TEST_F(ItemEditorTest, AShortcutSizeBelowFourBecomesFour) {
 }
 
 TEST_F(ItemEditorTest, APictureSizeBelowFourBecomesFourWithoutResizingThePanel) {
-    // A wide, flat picture: its width alone sets the panel's height.
+    // A wide, flat picture: its width alone sets the preview's height.
     item_->icon = SolidPicture(100, 20, 0xFFFF0000);
     RECT before = {}, after = {};
     std::wstring shown;
     ASSERT_TRUE(Run([&](HWND d) {
-        before = Rect(d, kItemPreview);
+        before = PreviewBox(ShownPicture(d));
         Type(d, kItemEditIconW, L"2");
         shown = ControlText(d, kItemEditIconW);
-        after = Rect(d, kItemPreview);
+        after = PreviewBox(ShownPicture(d));
     }));
     EXPECT_EQ(shown, L"4");
-    // The panel is the picture's 100 plus 8 units (16 pixels at 192 dpi),
-    // the box that less a frame pixel (two) above and below.
+    // The preview is the picture's 100 plus 6 units: 106 pixels at 96 dpi;
+    // at 192 dpi the 100 pixels are 50 units, the preview's floor, which
+    // gives 56 units.
     EXPECT_EQ(before.bottom - before.top, AtDensity(106, 112));
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
@@ -434,56 +565,146 @@ TEST_F(ItemEditorTest, APictureSizeBelowFourBecomesFourWithoutResizingThePanel) 
     EXPECT_EQ(item_->icon->width, 4);
 }
 
-TEST_F(ItemEditorTest, AValidPictureSizeResizesTheUpperPanel) {
-    // The panel is the larger of 50 units and the picture's larger side,
-    // plus 8 units; the box is as tall as the panel less one frame pixel
-    // above and below (two at 192 dpi), and as wide as the panel less two
-    // units; the caption row starts 3 units below the panel.
-    struct Sizes {
-        int panel, boxHeight, boxWidth, captionTop;
+// The sizes the layout tests walk, from the smallest to the largest.
+constexpr int kPictureSides[] = {4, 32, 100, 200, 255};
+
+// The preview is as tall and wide as the larger of 50 units and the
+// picture's larger side (in whole units), plus 6; the caption row starts 3
+// units below it, the shortcut row 23 units further, the list 23 below
+// that; the list is at least three rows of 40 units and its border high,
+// and the bar of 25 units comes 3 below it, then the margin of 4. Typed in
+// the width field of a picture 32 high, on every screen of the run.
+TEST_F(ItemEditorTest, TheRowsFollowThePictureSize) {
+    struct Units {
+        int preview, captionTop, listTop, leastContent;
     };
     struct Case {
-        const wchar_t* typed;
-        int side;  // the larger of the typed width and the height of 32
-        Sizes at96, at192;
+        int side;
+        Units at96, at192;  // in 96-dpi units; at 192 dpi each is two pixels
     };
-    // Pictures of up to 64 leave room for the size row beside the box on
-    // the smallest screen.
+    // Preview P: 4 + P + 3 is the caption's top, + 46 the list's, + 122 +
+    // 3 + 25 + 4 the content's end with the list at its floor.
     const Case cases[] = {
-        {L"64", 64, {72, 70, 70, 75}, {116, 112, 112, 122}},
-        {L"20", 32, {58, 56, 56, 61}, {116, 112, 112, 122}},
-        {L"80", 80, {88, 86, 86, 91}, {116, 112, 112, 122}},
-        {L"150", 150, {158, 156, 156, 161}, {166, 162, 162, 172}},
-        {L"255", 255, {263, 261, 261, 266}, {271, 267, 267, 277}},
+        {4, {56, 63, 109, 263}, {56, 63, 109, 263}},
+        {32, {56, 63, 109, 263}, {56, 63, 109, 263}},
+        {100, {106, 113, 159, 313}, {56, 63, 109, 263}},
+        {200, {206, 213, 259, 413}, {106, 113, 159, 313}},
+        {255, {261, 268, 314, 468}, {134, 141, 187, 341}},  // 127.5 units: 128
     };
+    static_assert(sizeof(cases) / sizeof(cases[0]) == sizeof(kPictureSides) / sizeof(kPictureSides[0]),
+                  "a case for every side the layout tests walk");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        const Sizes want = AtDensity(c.at96, c.at192);
-        RECT box = {}, caption = {}, arrows = {};
-        int clientWidth = 0;
+        SCOPED_TRACE(c.side);
+        const Units want = AtDensity(c.at96, c.at192);
+        const int px = AtDensity(1, 2);
+        RECT box = {}, caption = {}, list = {}, bar = {}, sizes = {};
+        int content = 0, room = 0, contentRight = 0;
         ASSERT_TRUE(Run([&](HWND d) {
-            Type(d, kItemEditIconW, c.typed, false);
-            box = Rect(d, kItemPreview);
+            Type(d, kItemEditIconW, std::to_wstring(c.side), false);
+            box = PreviewBox(ShownPicture(d));
             caption = Rect(d, kItemEditCaption);
-            // The height's box, its arrows at its right end.
-            arrows = Rect(d, kItemEditIconH);
+            list = Rect(d, kItemListActions);
+            bar = Rect(d, kItemToolBar);
+            sizes = Rect(d, kItemEditIconH);
+            content = ScrolledHeight(d);
+            room = RoomBottom(d);
             RECT client = {};
             GetClientRect(d, &client);
-            clientWidth = client.right;
-        }));
-        EXPECT_EQ(box.bottom - box.top, want.boxHeight);
-        if (c.side <= 80) {
-            EXPECT_EQ(box.right - box.left, want.boxWidth);
+            contentRight = client.right;
+            if (HWND scrollBar = FrameScrollBar(d)) {
+                RECT r = {};
+                GetWindowRect(scrollBar, &r);
+                MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+                contentRight = r.left;
+            }
+        }, IDCANCEL) == false);
+        EXPECT_EQ(box.top, Margin());
+        // A preview taller than the room goes on under the soft keys.
+        EXPECT_EQ(box.bottom - box.top, std::min(want.preview * px, room - Margin()));
+        // As wide as tall, unless the size row beside it would not fit.
+        EXPECT_LE(box.right - box.left, want.preview * px);
+        EXPECT_GT(sizes.left, box.right);
+        EXPECT_LE(sizes.right + Margin(), contentRight);
+        EXPECT_EQ(caption.top, want.captionTop * px);
+        EXPECT_EQ(list.top, want.listTop * px);
+        EXPECT_GE(list.bottom - list.top, 122 * px);
+        EXPECT_EQ(bar.top, list.bottom + 3 * px);
+        EXPECT_EQ(bar.bottom - bar.top, 25 * px);
+        if (content > 0) {
+            // Taller than the room: the list at its floor, the content to
+            // the bar's margin.
+            EXPECT_EQ(content, want.leastContent * px);
+            EXPECT_EQ(list.bottom - list.top, 122 * px);
+        } else {
+            // The list takes the room left, to within a unit: the bar ends
+            // at the margin above the soft keys.
+            EXPECT_GE(room, want.leastContent * px);
+            EXPECT_LE(bar.bottom + Margin(), room);
+            EXPECT_GT(bar.bottom + Margin() + px, room);
         }
-        // A larger picture's box leaves the size row on the screen.
-        EXPECT_LE(box.right - box.left, want.boxWidth);
-        EXPECT_LE(arrows.right, clientWidth);
-        EXPECT_GT(arrows.left, box.right);
-        // The rows below move with the panel.
-        EXPECT_EQ(caption.top, want.captionTop);
         status_.IcoW = 32;
         status_.IcoH = 32;
     }
+}
+
+// A tap on a number box's upper arrow, as the stylus gives it.
+void TapUpArrow(HWND dialog, int id) {
+    HWND box = GetDlgItem(dialog, id);
+    RECT r = {};
+    GetWindowRect(box, &r);
+    const LPARAM up = MAKELPARAM(r.right - 2, r.top + 2);
+    SendMessageW(box, WM_NCLBUTTONDOWN, SendMessageW(box, WM_NCHITTEST, 0, up), up);
+    SendMessageW(box, WM_LBUTTONUP, 0, 0);
+}
+
+// Every size change, typed or by the arrows, leaves on the screen what a
+// whole new paint of the dialog shows: from 200 back to 32 the preview
+// shrinks and every row below it moves up, leaving nothing behind. The
+// focus goes to the list after each change, so that no caret blinks in
+// what is compared.
+TEST_F(ItemEditorTest, ASizeChangeRepaintsTheWholeDialog) {
+    item_->icon = SolidPicture(200, 200, 0xFF2040C0);
+    SetActions(A(L"<1>\\Windows\\calc.exe<1>-x<1>0<1>5<2><3>8<1>Hello<1>0<2>"));
+    struct Step {
+        const char* name;
+        int id;
+        const wchar_t* typed;  // null: a tap on the box's upper arrow
+    };
+    const Step steps[] = {{"width 32", kItemEditIconW, L"32"},
+                          {"height 32", kItemEditIconH, L"32"},
+                          {"width 50", kItemEditIconW, L"50"},
+                          {"the width's arrow", kItemEditIconW, nullptr},
+                          {"the height's arrow", kItemEditIconH, nullptr},
+                          {"height 200", kItemEditIconH, L"200"}};
+    std::vector<std::pair<std::string, int>> differing;
+    std::vector<int> heights;
+    int room = 0;
+    ASSERT_TRUE(Run([&](HWND d) {
+        room = RoomBottom(d) - Margin();
+        for (const Step& step : steps) {
+            if (step.typed) Type(d, step.id, step.typed, false);
+            else TapUpArrow(d, step.id);
+            // The list scrolls into sight when the content is taller than
+            // the room; then the content is dragged back to its top.
+            TapRow(d, 0);
+            differing.push_back({step.name, Differing(ShownPicture(d), FreshPicture(d))});
+            screen_check::DragToTop(d);
+            const WindowPicture shown = ShownPicture(d);
+            differing.push_back({std::string(step.name) + ", at the top", Differing(shown, FreshPicture(d))});
+            // As far as the room shows it.
+            heights.push_back(std::min<int>(PreviewBox(shown).bottom, RoomBottom(d)) - Margin());
+        }
+    }));
+    for (const auto& step : differing) EXPECT_EQ(step.second, 0) << "pixels left behind after " << step.first;
+    // The preview followed: 200 is 206 units (106 at 192 dpi, where it is
+    // 100 units), 32 the floor of 56, 51 beside 33 is 57 (the floor again at
+    // 192 dpi).
+    std::vector<int> want = AtDensity(std::vector<int>{206, 56, 56, 57, 57, 206},
+                                      std::vector<int>{212, 112, 112, 112, 112, 212});
+    for (int& height : want) height = std::min(height, room);
+    EXPECT_EQ(heights, want);
+    EXPECT_EQ(item_->icon->width, 51);
+    EXPECT_EQ(item_->icon->height, 200);
 }
 
 TEST_F(ItemEditorTest, SizesTypedAbove255AreStoredAs255) {
@@ -840,11 +1061,12 @@ TEST(ApplyActionToItem, AProgramGivesAnItemWithoutAPictureOneOfTheFieldsSize) {
     FreeDIB(effect.picture);
 
     // An item that has a picture keeps it.
-    draft.picture = SolidPicture(4, 4, 0xFF00FF00);
+    DIB* own = SolidPicture(4, 4, 0xFF00FF00);
+    draft.picture = own;
     effect = ApplyActionToItem(A(L"<1>") + file + A(L"<1><1>0<1>0"), draft);
     EXPECT_TRUE(effect.accepted);
     EXPECT_EQ(effect.picture, nullptr);
-    FreeDIB(draft.picture);
+    FreeDIB(own);
 }
 
 // The applet cache read from a folder holding the test applet file with
@@ -1204,7 +1426,8 @@ TEST_F(ItemEditorTest, APictureChosenIsLoadedAtTheSizeFieldsAndPreviewed) {
             Type(d, kItemEditIconH, std::to_wstring(c.pixels.height));
             Click(d, kItemButtonBrowse);
             seen = PickInFileDialog(d, c.file);
-            shown = PictureOf(GetDlgItem(d, kItemPreview));
+            const WindowPicture all = ShownPicture(d);
+            shown = Crop(all, PreviewBox(all));
             caption = ControlText(d, kItemEditCaption);
         }));
         EXPECT_TRUE(seen.opened);
@@ -1382,22 +1605,128 @@ TEST_F(ItemEditorTest, EveryNumberBoxShowsThreeDigitsWhole) {
 
 TEST_F(ItemEditorTest, ThePreviewShowsThePictureCentredOnWhiteInsideABlackFrame) {
     item_->icon = SolidPicture(20, 20, 0xFFFF0000);
-    WindowPicture picture;
-    RECT box = {};
-    Run([&](HWND d) {
-        box = Rect(d, kItemPreview);
-        picture = PictureOf(GetDlgItem(d, kItemPreview));
-    }, IDCANCEL);
+    WindowPicture shown;
+    Run([&](HWND d) { shown = ShownPicture(d); }, IDCANCEL);
+    const RECT box = PreviewBox(shown);
+    const WindowPicture picture = Crop(shown, box);
     ASSERT_GT(picture.width, 0);
-    const int w = box.right - box.left, h = box.bottom - box.top;
-    EXPECT_EQ(picture.At(0, 0), 0x000000u);
+    // The preview's floor: 56 units square.
+    EXPECT_EQ(picture.width, AtDensity(56, 112));
+    EXPECT_EQ(picture.height, AtDensity(56, 112));
+    const int w = picture.width, h = picture.height;
+    EXPECT_EQ(picture.At(w - 1, 0), 0x000000u);
     EXPECT_EQ(picture.At(w - 1, h - 1), 0x000000u);
+    EXPECT_EQ(picture.At(0, h - 1), 0x000000u);
     EXPECT_EQ(picture.At(2, 2), 0xFFFFFFu);
     const int x = (w - 20) / 2, y = (h - 20) / 2;
     EXPECT_EQ(picture.At(x, y), 0xFF0000u);
     EXPECT_EQ(picture.At(x + 19, y + 19), 0xFF0000u);
     EXPECT_EQ(picture.At(x - 1, y + 10), 0xFFFFFFu);
     EXPECT_EQ(picture.At(x + 20, y + 10), 0xFFFFFFu);
+}
+
+// ---------------------------------------------------------------- device screens
+
+// The shipped languages: English is built in, the others are the files the
+// build puts in the program's Lang folder.
+struct Language {
+    const char* name;
+    const wchar_t* file;  // empty for English
+};
+const Language kLanguages[] = {{"English", L""}, {"Deutsch", L"Deutsch.1031"}, {"Russkiy", L"Russkiy.1049"}};
+
+// Everything the dialog shows is on the screen or comes there when the
+// content is dragged, every label shows its whole text, no input control
+// lies over another; the list keeps its three rows, and at the content's end
+// the tool bar and its arrows lie whole above the soft keys: at each picture
+// size the layout tests walk, with the smallest and the largest shortcut, in
+// every shipped language.
+TEST_F(ItemEditorTest, EveryControlIsReachableAtEverySizeAndLanguage) {
+    SetActions(A(L"<1>\\Windows\\A program with a long name.exe<1>-a -b<1>1<1>0<2><3>8<1>Hello<1>0<2>"));
+    SetStr(&item_->caption, L"A caption far longer than the screen is wide, to see that its box keeps its place");
+    for (const Language& language : kLanguages) {
+        LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", language.file);
+        for (int side : kPictureSides) {
+            for (int shortcut : {4, 255}) {
+                const std::string where = std::string(language.name) + ", picture " + std::to_string(side) +
+                                          ", shortcut " + std::to_string(shortcut);
+                SCOPED_TRACE(where);
+                if (item_->icon) FreeDIB(item_->icon);
+                item_->icon = SolidPicture(side, side, 0xFFC04020);
+                item_->width = item_->height = static_cast<uint8_t>(shortcut);
+                std::vector<std::string> problems;
+                RECT list = {}, bar = {}, arrows = {}, keys = {};
+                int room = 0;
+                EXPECT_FALSE(Run([&](HWND d) {
+                    problems = screen_check::CheckDialog(d);
+                    list = Rect(d, kItemListActions);
+                    ScrollToEnd(d);
+                    bar = Rect(d, kItemToolBar);
+                    arrows = Rect(d, kItemUpDownRows);
+                    room = RoomBottom(d);
+                    keys = screen_check::RectIn(d, SHFindMenuBar(d));
+                }, IDCANCEL));
+                for (const std::string& problem : problems) ADD_FAILURE() << problem;
+                EXPECT_GE(list.bottom - list.top, AtDensity(122, 244));
+                for (const RECT& r : {bar, arrows}) {
+                    EXPECT_GE(r.top, 0);
+                    EXPECT_LE(r.bottom, room);
+                    EXPECT_FALSE(screen_check::Overlap(r, keys));
+                }
+            }
+        }
+    }
+    LoadLanguage(Locale(), ProgramFolder() + L"Lang\\", L"");
+}
+
+// The device's screen of the run's density, upright and turned: this
+// program runs its layout tests again inside a Wine desktop of that size.
+struct DeviceScreen {
+    const wchar_t* name;  // of the run and of its desktop
+    int width96, height96, width192, height192;
+};
+const DeviceScreen kDeviceScreens[] = {{L"item-upright", 240, 320, 480, 640}, {L"item-turned", 320, 240, 640, 480}};
+
+const wchar_t kOnDeviceFilter[] =
+    L"ItemEditorOnDevice.*:ItemEditorTest.TheRowsFollowThePictureSize:ItemEditorTest.ASizeChangeRepaints*:"
+    L"ItemEditorTest.EveryControlIsReachable*";
+constexpr int kOnDeviceTests = 4;
+
+const bool kOnDeviceRegistered = [] {
+    for (const DeviceScreen& screen : kDeviceScreens) {
+        if (!RunningAgainAs(screen.name)) continue;
+        testing::RegisterTest("ItemEditorOnDevice", "TheScreenIsTheDevicesScreen", nullptr, nullptr, __FILE__,
+                              __LINE__, [screen]() -> ::testing::Test* {
+                                  struct Screen : ::testing::Test {
+                                      explicit Screen(const DeviceScreen& s) : screen(s) {}
+                                      void TestBody() override {
+                                          EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN),
+                                                    AtDensity(screen.width96, screen.width192));
+                                          EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN),
+                                                    AtDensity(screen.height96, screen.height192));
+                                      }
+                                      DeviceScreen screen;
+                                  };
+                                  return new Screen(screen);
+                              });
+    }
+    return true;
+}();
+
+// On the device's screen of the run's density, upright and turned, from the
+// first opening of a run on: the rows at every size, no stale drawing after
+// a size change, every control reachable at every size and in every language.
+TEST(ItemEditorOnDevices, TheLayoutHoldsOnTheDevicesScreens) {
+    for (const DeviceScreen& screen : kDeviceScreens) {
+        SCOPED_TRACE(std::string(screen.name, screen.name + wcslen(screen.name)));
+        const std::wstring size = std::to_wstring(AtDensity(screen.width96, screen.width192)) + L"x" +
+                                  std::to_wstring(AtDensity(screen.height96, screen.height192));
+        const ChildRun run = RunChild(std::wstring(L"explorer.exe /desktop=") + screen.name + L"," + size + L" \"" +
+                                          ThisProgram() + L"\" --gtest_filter=" + kOnDeviceFilter,
+                                      nullptr, screen.name);
+        ChangeDisplaySettingsW(nullptr, 0);
+        EXPECT_TRUE(run.Passed(kOnDeviceTests)) << run.output;
+    }
 }
 
 // ---------------------------------------------------------------- the main window
