@@ -102,19 +102,20 @@ std::wstring Sentences(int count) {
 }
 
 TEST(QuestionBoxes, ALongTextWrapsOnManyLinesWithinTheScreen) {
-    const std::wstring text = Sentences(4);
+    const std::wstring text = Sentences(6);
     Owner owner;
     BoxSeen seen;
     EXPECT_EQ(AskAndAnswer(owner.window(), text, MB_OK | MB_ICONEXCLAMATION, IDOK, seen), IDOK);
     ExpectFits(seen, "long text");
     EXPECT_EQ(seen.text, text);
-    // Four sentences take more than three lines of a 12-pixel font on the
-    // widest screen here.
+    // Six sentences take more than three lines of a 12-pixel font (24 at
+    // 192 dpi) on the widest screen here.
     EXPECT_GT(seen.wrapped.cy, 3 * AtDensity(12, 24));
 }
 
 TEST(QuestionBoxes, ATextTallerThanTheScreenScrollsToItsEnd) {
-    // A hundred and twenty sentences: about 70 lines on the widest screen.
+    // A hundred and twenty sentences: far more lines than any screen here
+    // holds.
     const std::wstring text = Sentences(120);
     Owner owner;
     BoxSeen seen;
