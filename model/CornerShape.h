@@ -9,6 +9,12 @@ typedef struct CornerShape {
     int32_t penWidth;
 } CornerShape;
 
+// The record as the device's 32-bit build and this 64-bit build lay it out.
+QOP_RECORD_SIZE(CornerShape, 12, 16);
+QOP_FIELD_AT(CornerShape, table, 0, 0);
+QOP_FIELD_AT(CornerShape, radius, 4, 8);
+QOP_FIELD_AT(CornerShape, penWidth, 8, 12);
+
 // Strokes the rounded outline of `rect` with the selected pen, clipped to
 // `clip`. Rectangles are inclusive.
 QOP_API void DrawCorner(HDC hdc, const CornerShape* shape, const RECT* rect, const RECT* clip);

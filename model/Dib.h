@@ -15,6 +15,16 @@ typedef struct DIB {
     HDC dc;              // memory device context with `bitmap` selected
 } DIB;
 
+// The record as the device's 32-bit build and this 64-bit build lay it out.
+QOP_RECORD_SIZE(DIB, 28, 48);
+QOP_FIELD_AT(DIB, width, 0, 0);
+QOP_FIELD_AT(DIB, height, 4, 4);
+QOP_FIELD_AT(DIB, bits, 8, 8);
+QOP_FIELD_AT(DIB, info, 12, 16);
+QOP_FIELD_AT(DIB, bitmap, 16, 24);
+QOP_FIELD_AT(DIB, oldBitmap, 20, 32);
+QOP_FIELD_AT(DIB, dc, 24, 40);
+
 QOP_API DIB* NewDIB(int32_t width, int32_t height, int32_t bitCount);
 QOP_API void FreeDIB(DIB* dib);
 QOP_API void DupDIB(const DIB* source, DIB** target);

@@ -36,6 +36,24 @@ typedef struct Meter {
     uint8_t lastPercent;
 } Meter;
 
+// The record as the device's 32-bit build and this 64-bit build lay it out.
+QOP_RECORD_SIZE(Meter, 48, 64);
+QOP_FIELD_AT(Meter, textMargins, 0, 0);
+QOP_FIELD_AT(Meter, path, 8, 8);
+QOP_FIELD_AT(Meter, imageOffsets, 12, 16);
+QOP_FIELD_AT(Meter, lastValue, 16, 24);
+QOP_FIELD_AT(Meter, fontSize, 24, 32);
+QOP_FIELD_AT(Meter, textColor, 28, 36);
+QOP_FIELD_AT(Meter, strokeColor, 32, 40);
+QOP_FIELD_AT(Meter, fontName, 36, 48);
+QOP_FIELD_AT(Meter, flags, 40, 56);
+QOP_FIELD_AT(Meter, kind, 41, 57);
+QOP_FIELD_AT(Meter, width, 42, 58);
+QOP_FIELD_AT(Meter, height, 43, 59);
+QOP_FIELD_AT(Meter, imageCount, 44, 60);
+QOP_FIELD_AT(Meter, fontStyle, 45, 61);
+QOP_FIELD_AT(Meter, lastPercent, 46, 62);
+
 QOP_API Meter* NewMeter(void);
 QOP_API void FreeMeter(Meter* meter);
 

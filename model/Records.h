@@ -60,6 +60,22 @@ typedef struct Item {
     int16_t fileX[2];         // x positions as read from the launcher file
 } Item;
 
+// The record as the device's 32-bit build and this 64-bit build lay it out.
+QOP_RECORD_SIZE(Item, 40, 56);
+QOP_FIELD_AT(Item, x, 0, 0);
+QOP_FIELD_AT(Item, y, 4, 4);
+QOP_FIELD_AT(Item, caption, 8, 8);
+QOP_FIELD_AT(Item, action, 12, 16);
+QOP_FIELD_AT(Item, icon, 16, 24);
+QOP_FIELD_AT(Item, meter, 20, 32);
+QOP_FIELD_AT(Item, iconOffset, 24, 40);
+QOP_FIELD_AT(Item, flags, 28, 44);
+QOP_FIELD_AT(Item, width, 29, 45);
+QOP_FIELD_AT(Item, height, 30, 46);
+QOP_FIELD_AT(Item, cellHeight, 31, 47);
+QOP_FIELD_AT(Item, captionHeight, 32, 48);
+QOP_FIELD_AT(Item, fileX, 34, 50);
+
 typedef struct Tab {
     DIB* image;
     wchar_t* caption;
@@ -67,6 +83,14 @@ typedef struct Tab {
     uint8_t itemCount;
     uint8_t flags;            // bit 0: shown on the Today screen
 } Tab;
+
+// The record as the device's 32-bit build and this 64-bit build lay it out.
+QOP_RECORD_SIZE(Tab, 16, 32);
+QOP_FIELD_AT(Tab, image, 0, 0);
+QOP_FIELD_AT(Tab, caption, 4, 8);
+QOP_FIELD_AT(Tab, items, 8, 16);
+QOP_FIELD_AT(Tab, itemCount, 12, 24);
+QOP_FIELD_AT(Tab, flags, 13, 25);
 
 typedef struct Params {
     int16_t indentLeft;
@@ -105,6 +129,44 @@ typedef struct Params {
     uint8_t itemCornerRadius;
     uint8_t itemFontStyle;
 } Params;
+
+// The record as the device's 32-bit build and this 64-bit build lay it out.
+QOP_RECORD_SIZE(Params, 92, 120);
+QOP_FIELD_AT(Params, indentLeft, 0, 0);
+QOP_FIELD_AT(Params, indentTop, 2, 2);
+QOP_FIELD_AT(Params, indentRight, 4, 4);
+QOP_FIELD_AT(Params, indentBottom, 6, 6);
+QOP_FIELD_AT(Params, tabFontSize, 8, 8);
+QOP_FIELD_AT(Params, tabFontName, 12, 16);
+QOP_FIELD_AT(Params, tabFillActive, 16, 24);
+QOP_FIELD_AT(Params, tabFillInactive, 20, 28);
+QOP_FIELD_AT(Params, tabFrameColor, 24, 32);
+QOP_FIELD_AT(Params, tabTextColor, 28, 36);
+QOP_FIELD_AT(Params, tabTextColorActive, 32, 40);
+QOP_FIELD_AT(Params, tabs, 36, 48);
+QOP_FIELD_AT(Params, iconFile, 40, 56);
+QOP_FIELD_AT(Params, tabFlags, 44, 64);
+QOP_FIELD_AT(Params, tabThemeColors, 45, 65);
+QOP_FIELD_AT(Params, tabWidth, 46, 66);
+QOP_FIELD_AT(Params, tabHeight, 47, 67);
+QOP_FIELD_AT(Params, tabIconWidth, 48, 68);
+QOP_FIELD_AT(Params, tabIconHeight, 49, 69);
+QOP_FIELD_AT(Params, tabCornerRadius, 50, 70);
+QOP_FIELD_AT(Params, tabFrameWidth, 51, 71);
+QOP_FIELD_AT(Params, tabFontStyle, 52, 72);
+QOP_FIELD_AT(Params, tabCount, 53, 73);
+QOP_FIELD_AT(Params, itemFontSize, 56, 76);
+QOP_FIELD_AT(Params, itemFontName, 60, 80);
+QOP_FIELD_AT(Params, itemFill, 64, 88);
+QOP_FIELD_AT(Params, itemFillPressed, 68, 92);
+QOP_FIELD_AT(Params, itemFrameColor, 72, 96);
+QOP_FIELD_AT(Params, itemTextColor, 76, 100);
+QOP_FIELD_AT(Params, itemTextColorPressed, 80, 104);
+QOP_FIELD_AT(Params, itemFlags, 84, 108);
+QOP_FIELD_AT(Params, itemThemeColors, 85, 109);
+QOP_FIELD_AT(Params, itemFrameWidth, 86, 110);
+QOP_FIELD_AT(Params, itemCornerRadius, 87, 111);
+QOP_FIELD_AT(Params, itemFontStyle, 88, 112);
 
 QOP_API Item* NewItem(void);
 QOP_API void AddItem(Params* params, int32_t tabIndex, Item* item);

@@ -13,6 +13,11 @@ typedef struct LauncherMessage {
     LPARAM lParam;
 } LauncherMessage;
 
+QOP_RECORD_SIZE(LauncherMessage, 16, 32);
+QOP_FIELD_AT(LauncherMessage, message, 4, 8);
+QOP_FIELD_AT(LauncherMessage, wParam, 8, 16);
+QOP_FIELD_AT(LauncherMessage, lParam, 12, 24);
+
 // The reload message the editor posts to the plug-in's window after saving.
 #define WM_LAUNCHER_RELOAD 2233
 

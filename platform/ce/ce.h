@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <stddef.h>
 #include <stdint.h>
 
 // The device's power status: 24 bytes.
@@ -86,6 +87,7 @@ typedef struct CE_DEVMODEW {
 
 #ifdef __cplusplus
 static_assert(sizeof(CE_DEVMODEW) == 192, "the device's DEVMODEW is 192 bytes");
+static_assert(offsetof(CE_DEVMODEW, dmDisplayOrientation) == 188, "the device's DEVMODEW ends in its orientation");
 #endif
 
 // The device calls whose desktop namesakes mean something else are named

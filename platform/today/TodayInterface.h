@@ -70,6 +70,9 @@ typedef struct TODAYDRAWWATERMARKINFO {
     HWND hwnd; // the item window asking
 } TODAYDRAWWATERMARKINFO;
 
+static_assert(sizeof(TODAYDRAWWATERMARKINFO) == (sizeof(void*) == 4 ? 24 : 32),
+              "TODAYDRAWWATERMARKINFO: the device's record is 24 bytes");
+
 // Item types of a registration.
 #define TODAY_ITEM_TYPE_CUSTOM 4
 
