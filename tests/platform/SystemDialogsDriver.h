@@ -20,7 +20,8 @@ namespace sysdialogs_test {
 
 inline constexpr wchar_t kTitle[] = L"qopLauncher";
 
-// A message box or colour dialog of this process with `title`, once shown.
+// A message box or colour dialog of this process with `title` (any title
+// for none), once shown.
 struct Search {
     const wchar_t* title;
     HWND found = nullptr;
@@ -35,7 +36,7 @@ inline BOOL CALLBACK FindDialog(HWND window, LPARAM parameter) {
     // Not GetWindowTextW, which would wait for the dialog's thread.
     InternalGetWindowText(window, title, 64);
     if (process == GetCurrentProcessId() && IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0 &&
-        lstrcmpW(title, search->title) == 0) {
+        (!search->title || lstrcmpW(title, search->title) == 0)) {
         search->found = window;
         return FALSE;
     }
@@ -43,9 +44,10 @@ inline BOOL CALLBACK FindDialog(HWND window, LPARAM parameter) {
 }
 
 // Runs `show` on this thread while a second thread waits for the dialog
-// titled `title` and hands it to `act`, which must end it. A dialog that
-// does not come within 20 s is a failure; one that `act` leaves open is
-// closed after 20 s more so that the test ends.
+// titled `title` and hands it to `act`, which must end it. When none comes
+// within 20 s (`shown` false), a dialog of another title is answered so
+// that the test ends; one that `act` leaves open is answered after 20 s
+// more.
 template <typename Result>
 Result WithDialog(const wchar_t* title, std::function<Result()> show, std::function<void(HWND)> act,
                   bool* shown = nullptr) {
@@ -59,7 +61,13 @@ Result WithDialog(const wchar_t* title, std::function<Result()> show, std::funct
             dialog = search.found;
             if (!dialog) Sleep(10);
         }
-        if (!dialog) return;
+        if (!dialog) {
+            Search other{nullptr};
+            EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&other));
+            if (other.found && !done)
+                for (int answer : {IDCANCEL, IDNO, IDOK}) PostMessageW(other.found, WM_COMMAND, answer, 0);
+            return;
+        }
         acted = true;
         act(dialog);
         for (int i = 0; i < 2000 && !done && IsWindow(dialog); ++i) Sleep(10);
@@ -267,10 +275,9 @@ inline BoxSeen LookAt(HWND box, HWND owner) {
     return seen;
 }
 
-// Everything a box shows lies on the screen, the text is all there, and
-// the answers are where the device puts them.
-// A text that fits the screen is shown whole, wrapped; one that does not
-// (`scrolls`) is in a box that scrolls to its end.
+// Everything a box shows lies on the screen and the answers are where the
+// device puts them. A text that fits the screen is shown whole, wrapped; one
+// that does not (`scrolls`) is in a box that scrolls to its end.
 inline void ExpectFits(const BoxSeen& seen, const std::string& what, bool scrolls = false) {
     SCOPED_TRACE(what);
     ASSERT_TRUE(seen.shown);

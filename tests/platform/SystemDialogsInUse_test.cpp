@@ -23,8 +23,8 @@ namespace {
 
 using namespace sysdialogs_test;
 
-// Looks at each box of the editor's this process shows while it lives and
-// answers it with the next answer.
+// While it lives, looks at each message box this process shows and answers
+// it with the next of its answers.
 class BoxWatch {
   public:
     explicit BoxWatch(std::vector<int> answers) : answers_(std::move(answers)) {
