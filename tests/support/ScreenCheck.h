@@ -16,6 +16,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -421,5 +422,107 @@ class DialogCheck {
 };
 
 inline std::vector<std::string> CheckDialog(HWND dialog) { return DialogCheck(dialog).Run(); }
+
+// What the dialog's client shows now, its controls included, 0x00RRGGBB per
+// pixel, top row first: read from the window's own surface once every
+// painting it waits for is done.
+inline dialog_drive::WindowPicture ShownPicture(HWND dialog) {
+    dialog_drive::WindowPicture picture;
+    RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    dialog_drive::Settle(dialog);
+    RECT client = {};
+    if (!GetClientRect(dialog, &client) || client.right <= 0 || client.bottom <= 0) return picture;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;  // top row first, for reading only
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!section || !bits) {
+        if (section) DeleteObject(section);
+        return picture;
+    }
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, section);
+    HDC window = GetDC(dialog);
+    const BOOL copied = BitBlt(memory, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
+    ReleaseDC(dialog, window);
+    GdiFlush();
+    if (copied) {
+        picture.width = client.right;
+        picture.height = client.bottom;
+        const uint32_t* p = static_cast<const uint32_t*>(bits);
+        picture.pixels.assign(p, p + static_cast<size_t>(client.right) * client.bottom);
+        for (uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(section);
+    return picture;
+}
+
+// Where pixels of `colour` lie in `area` of a picture; empty for none.
+inline RECT ColourBounds(const dialog_drive::WindowPicture& picture, uint32_t colour, const RECT& area) {
+    RECT bounds = {};
+    bool any = false;
+    for (int y = std::max<int>(0, area.top); y < std::min<int>(picture.height, area.bottom); ++y)
+        for (int x = std::max<int>(0, area.left); x < std::min<int>(picture.width, area.right); ++x) {
+            if (picture.At(x, y) != colour) continue;
+            if (!any) bounds = {x, y, x + 1, y + 1};
+            bounds.left = std::min<LONG>(bounds.left, x);
+            bounds.top = std::min<LONG>(bounds.top, y);
+            bounds.right = std::max<LONG>(bounds.right, x + 1);
+            bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+            any = true;
+        }
+    return bounds;
+}
+
+// Pixels of `colour` touch no edge of the room: what shows of them there is
+// all there is.
+inline bool WholeIn(const RECT& bounds, const RECT& room) {
+    return !IsRectEmpty(&bounds) && bounds.left > room.left && bounds.top > room.top && bounds.right < room.right &&
+           bounds.bottom < room.bottom;
+}
+
+// A picture of one colour `colour` (0x00RRGGBB) that the dialog shows, a
+// preview it paints or a window's, can be seen whole in the room above the
+// soft keys: at the top, or with the content dragged up until it shows and
+// then until its top meets the room's. Problems as CheckDialog's.
+inline std::vector<std::string> CheckPictureWhole(HWND dialog, uint32_t colour) {
+    char hex[16];
+    snprintf(hex, sizeof(hex), "%06X", colour);
+    const std::string name = std::string("the picture of colour ") + hex;
+    DragToTop(dialog);
+    Room room = RoomOf(dialog);
+    RECT bounds = ColourBounds(ShownPicture(dialog), colour, room.content);
+    // Below the room: dragged up by a room less a pixel at a time, so that
+    // when it comes into sight its top is inside.
+    for (int step = 0; IsRectEmpty(&bounds) && room.scrollBar && step < 64; ++step) {
+        const int before = GetScrollPos(room.scrollBar, SB_CTL);
+        DragContent(dialog, room.content.bottom - room.content.top - 1);
+        if (GetScrollPos(room.scrollBar, SB_CTL) == before) break;
+        room = RoomOf(dialog);
+        bounds = ColourBounds(ShownPicture(dialog), colour, room.content);
+    }
+    std::vector<std::string> problems;
+    const RECT& r = room.content;
+    if (IsRectEmpty(&bounds)) {
+        problems.push_back(name + " is nowhere in the room " + Describe(r));
+    } else if (bounds.left <= r.left || bounds.right >= r.right) {
+        problems.push_back(name + " at " + Describe(bounds) + " passes the sides of the room " + Describe(r));
+    } else if (!WholeIn(bounds, r)) {
+        const RECT before = bounds;
+        if (bounds.top > r.top) DragContent(dialog, bounds.top - r.top - 1);
+        bounds = ColourBounds(ShownPicture(dialog), colour, RoomOf(dialog).content);
+        if (!WholeIn(bounds, RoomOf(dialog).content))
+            problems.push_back(name + " at " + Describe(before) + " is cut by the room " + Describe(r) +
+                               " and still at " + Describe(bounds) + " with its top dragged to the room's");
+    }
+    DragToTop(dialog);
+    return problems;
+}
 
 }  // namespace screen_check

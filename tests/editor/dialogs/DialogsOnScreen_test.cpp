@@ -55,6 +55,11 @@ struct Language {
 };
 const Language kLanguages[] = {{"English", L""}, {"Deutsch", L"Deutsch.1031"}, {"Russkiy", L"Russkiy.1049"}};
 
+// The pictures the tab and item editors show, in colours nothing else of
+// theirs has, so that where they are drawn can be read off the screen.
+constexpr uint32_t kTabColour = 0x2040C0;
+constexpr uint32_t kItemColour = 0xC04020;
+
 // A caption longer than any row can show whole.
 const wchar_t kLongCaption[] = L"A caption far longer than the screen is wide, to see that its box keeps its place";
 
@@ -66,6 +71,7 @@ struct Opening {
     const wchar_t* className;
     std::function<void()> open;
     int key = IDCANCEL;
+    uint32_t pictureColour = 0;  // 0x00RRGGBB of a picture the dialog shows, 0 for none
 };
 
 // A dialog's openings, made again for each language.
@@ -84,7 +90,15 @@ std::string ScreenName() {
 void CheckOpening(const Opening& opening, const Language& language) {
     std::vector<std::string> problems;
     dialog_drive::DialogDriver driver(
-        opening.className, [&problems](HWND dialog) { problems = screen_check::CheckDialog(dialog); }, opening.key);
+        opening.className,
+        [&problems, &opening](HWND dialog) {
+            problems = screen_check::CheckDialog(dialog);
+            if (opening.pictureColour) {
+                for (const std::string& problem : screen_check::CheckPictureWhole(dialog, opening.pictureColour))
+                    problems.push_back(problem);
+            }
+        },
+        opening.key);
     opening.open();
     driver.Join();
     const std::string where = opening.name + ", " + language.name + ", " + ScreenName();
@@ -145,10 +159,11 @@ std::vector<Opening> TabEditorOpenings() {
                             kTabEditorDialogClass, [side] {
                                 Tab* tab = NewTab();
                                 SetStr(&tab->caption, kLongCaption);
-                                tab->image = SolidPicture(side, side, 0xFF2040C0);
+                                tab->image = SolidPicture(side, side, 0xFF000000 | kTabColour);
                                 EditTab(nullptr, Status(), tab, side, side);
                                 FreeTab(tab);
-                            }});
+                            },
+                            IDCANCEL, kTabColour});
     }
     return openings;
 }
@@ -164,7 +179,7 @@ std::vector<Opening> ItemEditorOpenings() {
             openings.push_back({name, kItemEditorDialogClass, [picture, shortcut] {
                                     Item* item = NewItem();
                                     SetStr(&item->caption, kLongCaption);
-                                    item->icon = SolidPicture(picture, picture, 0xFFC04020);
+                                    item->icon = SolidPicture(picture, picture, 0xFF000000 | kItemColour);
                                     item->width = static_cast<uint8_t>(shortcut);
                                     item->height = static_cast<uint8_t>(shortcut);
                                     const std::wstring actions =
@@ -175,7 +190,8 @@ std::vector<Opening> ItemEditorOpenings() {
                                     params.itemFlags = ITEM_FLAGS_CAPTIONS;
                                     EditItem(nullptr, Status(), item, params);
                                     FreeItem(item);
-                                }});
+                                },
+                                IDCANCEL, kItemColour});
         }
     }
     return openings;
