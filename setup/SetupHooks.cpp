@@ -5,18 +5,20 @@
 
 extern "C" {
 
-codeINSTALL_INIT WINAPI Install_Init(HWND, LPCWSTR) {
+codeINSTALL_INIT __cdecl Install_Init(HWND, BOOL, BOOL, LPCWSTR) {
+    // Also Uninstall_Exit, which is given the parent window alone: nothing
+    // here may read the other arguments.
     return codeINSTALL_INIT_CONTINUE;
 }
 
-codeINSTALL_EXIT WINAPI Install_Exit(HWND, LPCWSTR pszInstallDir) {
+codeINSTALL_EXIT __cdecl Install_Exit(HWND, LPCWSTR pszInstallDir, WORD, WORD, WORD, WORD, WORD) {
     // The editor arranges the data folders and registers the plug-in on its
     // own; the installer need not wait for that.
     StartEditor(pszInstallDir, L"/i", 0);
     return codeINSTALL_EXIT_DONE;
 }
 
-codeUNINSTALL_INIT WINAPI Uninstall_Init(HWND, LPCWSTR pszInstallDir) {
+codeUNINSTALL_INIT __cdecl Uninstall_Init(HWND, LPCWSTR pszInstallDir) {
     // The plug-in must be unregistered before its files go, so the removal
     // waits for the editor, but never longer than the cap.
     StartEditor(pszInstallDir, L"/u", kUninstallWaitMs);

@@ -35,12 +35,12 @@ void MakeFolders(const std::wstring& folder) {
 // be deleted, so the copy is what gets loaded; it goes when this ends.
 class SetupLibrary {
   public:
-    explicit SetupLibrary(const std::wstring& installed) {
-        if (!IsFile(installed)) return;
+    explicit SetupLibrary(const std::wstring& file) {
+        if (!IsFile(file)) return;
         wchar_t folder[MAX_PATH], name[MAX_PATH];
         if (!GetTempPathW(MAX_PATH, folder) || !GetTempFileNameW(folder, L"qsl", 0, name)) return;
         copy_ = name;
-        if (!CopyFileW(installed.c_str(), copy_.c_str(), FALSE)) return;
+        if (!CopyFileW(file.c_str(), copy_.c_str(), FALSE)) return;
         module_ = LoadLibraryW(copy_.c_str());
     }
     ~SetupLibrary() {
@@ -50,11 +50,10 @@ class SetupLibrary {
     SetupLibrary(const SetupLibrary&) = delete;
     SetupLibrary& operator=(const SetupLibrary&) = delete;
 
-    // Calls the entry when the library has it; its code, or 0 without it.
-    int Call(const char* entry, const std::wstring& programFolder) const {
-        if (!module_) return 0;
-        const auto hook = reinterpret_cast<SetupHookProc>(reinterpret_cast<void*>(GetProcAddress(module_, entry)));
-        return hook ? hook(nullptr, programFolder.c_str()) : 0;
+    // The entry `name` of the library, null when it has none (or there is
+    // no library).
+    template <typename Proc> Proc Entry(const char* name) const {
+        return module_ ? reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
     }
 
   private:
@@ -64,6 +63,15 @@ class SetupLibrary {
 
 std::wstring SetupLibraryPath(const InstallPlaces& places) {
     return places.program + L"\\qopSetup.dll";
+}
+
+// The package's own setup library, which the installer calls before it
+// copies anything; empty when the package brings none.
+std::wstring PackagedSetupLibrary(const std::vector<PackageFile>& files, const InstallPlaces& places) {
+    const std::wstring installed = SetupLibraryPath(places);
+    for (const PackageFile& file : files)
+        if (CompareStringOrdinal(file.target.c_str(), -1, installed.c_str(), -1, TRUE) == CSTR_EQUAL) return file.source;
+    return std::wstring();
 }
 
 }  // namespace
@@ -92,6 +100,9 @@ std::vector<PackageFile> ExpandPackage(const PackageDescription& package, const 
     return files;
 }
 
+// As the device's installer does: Install_Init before the files are copied,
+// told whether a copy is installed already, then the files, then
+// Install_Exit with the counts of what failed.
 bool InstallPackage(const PackageDescription& package, const InstallPlaces& places,
                     std::vector<std::wstring>* problems) {
     const std::vector<PackageFile> files = ExpandPackage(package, places);
@@ -104,28 +115,31 @@ bool InstallPackage(const PackageDescription& package, const InstallPlaces& plac
     }
     if (!complete) return false;
 
+    const SetupLibrary setup(PackagedSetupLibrary(files, places));
+    const BOOL previouslyInstalled = IsFile(SetupLibraryPath(places));
+    if (const auto init = setup.Entry<InstallInitProc>("Install_Init")) {
+        if (init(nullptr, TRUE, previouslyInstalled, places.program.c_str()) != codeINSTALL_INIT_CONTINUE) {
+            problems->push_back(L"Install_Init refused");
+            return false;
+        }
+    }
+    WORD failedFiles = 0;
     for (const PackageFile& file : files) {
         MakeFolders(FolderOf(file.target));
         if (!CopyFileW(file.source.c_str(), file.target.c_str(), FALSE)) {
             problems->push_back(L"cannot copy to " + file.target);
-            complete = false;
+            if (failedFiles < 0xFFFF) ++failedFiles;
         }
     }
-    if (!complete) return false;
-
-    SetupLibrary setup(SetupLibraryPath(places));
-    if (setup.Call("Install_Init", places.program) != codeINSTALL_INIT_CONTINUE) {
-        problems->push_back(L"Install_Init refused");
-        return false;
-    }
-    setup.Call("Install_Exit", places.program);
-    return true;
+    if (const auto exit = setup.Entry<InstallExitProc>("Install_Exit"))
+        exit(nullptr, places.program.c_str(), 0, failedFiles, 0, 0, 0);
+    return failedFiles == 0;
 }
 
 bool RemovePackage(const PackageDescription& package, const InstallPlaces& places,
                    std::vector<std::wstring>* problems) {
-    SetupLibrary setup(SetupLibraryPath(places));
-    setup.Call("Uninstall_Init", places.program);
+    const SetupLibrary setup(SetupLibraryPath(places));
+    if (const auto init = setup.Entry<UninstallInitProc>("Uninstall_Init")) init(nullptr, places.program.c_str());
 
     bool complete = true;
     std::vector<std::pair<std::wstring, std::wstring>> folders;  // (folder, its place)
@@ -155,6 +169,6 @@ bool RemovePackage(const PackageDescription& package, const InstallPlaces& place
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     for (const std::wstring& folder : candidates) RemoveDirectoryW(folder.c_str());
 
-    setup.Call("Uninstall_Exit", places.program);
+    if (const auto exit = setup.Entry<UninstallExitProc>("Uninstall_Exit")) exit(nullptr);
     return complete;
 }

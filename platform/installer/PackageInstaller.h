@@ -28,10 +28,11 @@ constexpr size_t kMaxMatchesPerEntry = 4096;
 // entry gives its one file whether or not the source exists.
 std::vector<PackageFile> ExpandPackage(const PackageDescription& package, const InstallPlaces& places);
 
-// Copies every file (making the folders it needs) and then calls
-// Install_Init and Install_Exit of program\qopSetup.dll when the package
-// brought one. False, with the reasons in `problems`, when a source is
-// missing (then nothing is copied) or a copy failed.
+// Calls Install_Init of the package's program\qopSetup.dll when it brings
+// one, copies every file (making the folders it needs), then calls its
+// Install_Exit with the count of files that failed. False, with the reasons
+// in `problems`, when a source is missing (then nothing is copied or
+// called), Install_Init refused, or a copy failed.
 bool InstallPackage(const PackageDescription& package, const InstallPlaces& places,
                     std::vector<std::wstring>* problems);
 

@@ -300,4 +300,29 @@ TEST_F(InstallerTest, APackageWithoutSetupLibraryIsInstalledWithoutHooks) {
     EXPECT_EQ(ReadLog(log_), L"");
 }
 
+// The setup library is called as the device's installer calls it:
+// Install_Init before any file is copied, told whether a copy is installed
+// already, Install_Exit after the files with the counts of what failed
+// (none), and on removal Uninstall_Init while the files are there, then
+// Uninstall_Exit with the parent window alone.
+TEST_F(InstallerTest, CallsTheSetupEntriesWithTheDevicesArgumentsInTheDevicesOrder) {
+    ASSERT_TRUE(CopyFileW((BinFolder() + L"\\qop_setup_probe.dll").c_str(), source_.File(L"qopSetup.dll").c_str(),
+                          FALSE));
+    const std::wstring calls = target_.File(L"setup.log");
+    SetEnvironmentVariableW(L"QOP_SETUP_LOG", calls.c_str());
+    const int first = Run(L""), again = Run(L""), removal = Run(L"/uninstall");
+    SetEnvironmentVariableW(L"QOP_SETUP_LOG", nullptr);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(again, 0);
+    EXPECT_EQ(removal, 0);
+    const std::wstring without = program_ + L" without the editor", with = program_ + L" with the editor";
+    EXPECT_EQ(ReadLog(calls), L"Install_Init 0 1 0 " + without + L"\n" +
+                                  L"Install_Exit 0 " + with + L" 0 0 0 0 0\n" +
+                                  L"Install_Init 0 1 1 " + with + L"\n" +
+                                  L"Install_Exit 0 " + with + L" 0 0 0 0 0\n" +
+                                  L"Uninstall_Init 0 " + with + L"\n" +
+                                  L"Uninstall_Exit 0\n");
+}
+
 }  // namespace
+

@@ -47,9 +47,15 @@ class SetupLibraryTest : public ::testing::Test {
     void TearDown() override {
         if (module_) FreeLibrary(module_);
     }
-    SetupHookProc Hook(const char* name) const {
-        return reinterpret_cast<SetupHookProc>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    // The entry `name` in the shape the installer calls it in.
+    template <typename Proc> Proc Entry(const char* name) const {
+        return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
     }
+    void* Hook(const char* name) const { return Entry<void*>(name); }
+    InstallInitProc InstallInit() const { return Entry<InstallInitProc>("Install_Init"); }
+    InstallExitProc InstallExit() const { return Entry<InstallExitProc>("Install_Exit"); }
+    UninstallInitProc UninstallInit() const { return Entry<UninstallInitProc>("Uninstall_Init"); }
+    UninstallExitProc UninstallExit() const { return Entry<UninstallExitProc>("Uninstall_Exit"); }
     HMODULE module_ = nullptr;
 };
 
@@ -73,8 +79,10 @@ TEST_F(SetupLibraryTest, InstallInitAndUninstallExitReturnZeroWhateverTheyAreGiv
     };
     const StartedProcesses started;
     for (const auto& c : cases) {
-        EXPECT_EQ(Hook("Install_Init")(c.parent, c.folder), 0);
-        EXPECT_EQ(Hook("Uninstall_Exit")(c.parent, c.folder), 0);
+        for (const BOOL first : {FALSE, TRUE})
+            for (const BOOL previously : {FALSE, TRUE})
+                EXPECT_EQ(InstallInit()(c.parent, first, previously, c.folder), 0);
+        EXPECT_EQ(UninstallExit()(c.parent), 0);
     }
     // Neither starts the editor, nor anything else.
     EXPECT_EQ(started.Count(), 0u);
@@ -86,7 +94,7 @@ TEST_F(SetupLibraryTest, InstallExitStartsTheEditorWithSlashIAndDoesNotWait) {
     editor.Hold();
     // Had it waited without a limit, it would not return before the probe
     // is released; a wait with one shows in the test after the next.
-    EXPECT_EQ(Hook("Install_Exit")(nullptr, editor.folder().c_str()), 0);
+    EXPECT_EQ(InstallExit()(nullptr, editor.folder().c_str(), 0, 0, 0, 0, 0), 0);
     ASSERT_TRUE(WaitForLog(editor.log(), L"begin /i\n"));
     EXPECT_EQ(editor.Log(), L"begin /i\n");
     editor.Release();
@@ -96,7 +104,7 @@ TEST_F(SetupLibraryTest, InstallExitStartsTheEditorWithSlashIAndDoesNotWait) {
 TEST_F(SetupLibraryTest, UninstallInitStartsTheEditorWithSlashUAndWaitsForItsEnd) {
     ProbeEditor editor;
     editor.StayFor(400);
-    EXPECT_EQ(Hook("Uninstall_Init")(nullptr, editor.folder().c_str()), 0);
+    EXPECT_EQ(UninstallInit()(nullptr, editor.folder().c_str()), 0);
     EXPECT_EQ(editor.Log(), L"begin /u\nend\n");
 }
 
@@ -108,7 +116,7 @@ TEST_F(SetupLibraryTest, OnlyTheUninstallWaitsForTheEditorAndAtMostAMinute) {
     {
         ProbeEditor editor;
         editor.Hold();
-        EXPECT_EQ(Hook("Install_Exit")(nullptr, editor.folder().c_str()), 0);
+        EXPECT_EQ(InstallExit()(nullptr, editor.folder().c_str(), 0, 0, 0, 0, 0), 0);
         ASSERT_TRUE(WaitForLog(editor.log(), L"begin /i\n"));
         EXPECT_EQ(LimitsOfWaitsOn(editor.folder() + L"\\qopLauncher.exe"), std::vector<DWORD>{});
     }
@@ -117,7 +125,7 @@ TEST_F(SetupLibraryTest, OnlyTheUninstallWaitsForTheEditorAndAtMostAMinute) {
         // and goes on when the wait ends there, leaving the editor running.
         ProbeEditor editor;
         editor.Hold();
-        EXPECT_EQ(Hook("Uninstall_Init")(nullptr, editor.folder().c_str()), 0);
+        EXPECT_EQ(UninstallInit()(nullptr, editor.folder().c_str()), 0);
         EXPECT_EQ(LimitsOfWaitsOn(editor.folder() + L"\\qopLauncher.exe"), std::vector<DWORD>{60000});
         ASSERT_TRUE(WaitForLog(editor.log(), L"begin /u\n"));
         EXPECT_EQ(editor.Log().find(L"end"), std::wstring::npos);
@@ -132,11 +140,11 @@ TEST_F(SetupLibraryTest, AFolderWithoutTheEditorStartsNothingAndGoesOn) {
     CreateDirectoryW(withFolder.File(L"qopLauncher.exe").c_str(), nullptr);
     const StartedProcesses started;
     for (const std::wstring& folder : {empty.path(), withFolder.path(), empty.File(L"missing")}) {
-        EXPECT_EQ(Hook("Install_Exit")(nullptr, folder.c_str()), 0);
-        EXPECT_EQ(Hook("Uninstall_Init")(nullptr, folder.c_str()), 0);
+        EXPECT_EQ(InstallExit()(nullptr, folder.c_str(), 0, 1, 0, 0, 0), 0);
+        EXPECT_EQ(UninstallInit()(nullptr, folder.c_str()), 0);
     }
-    EXPECT_EQ(Hook("Install_Exit")(nullptr, nullptr), 0);
-    EXPECT_EQ(Hook("Uninstall_Init")(nullptr, nullptr), 0);
+    EXPECT_EQ(InstallExit()(nullptr, nullptr, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(UninstallInit()(nullptr, nullptr), 0);
     EXPECT_EQ(started.Count(), 0u);
     EXPECT_EQ(editor.Log(), L"");
 }
