@@ -17,7 +17,7 @@
 #define TWO_APPLETS 1      // two applets with names and icons through the new inquiry
 #define INIT_FAILS 2       // CPL_INIT returns 0
 #define NO_APPLETS 3       // CPL_GETCOUNT returns 0
-#define WRONG_SIZE 4       // the new inquiry's record reports the 32-bit device's size
+#define WRONG_SIZE 4       // the new inquiry's record reports the other build's size
 #define FULL_NAME 5        // a name that fills its field with no terminating zero
 #define CRASH_IN_INIT 6    // an access violation in CPL_INIT
 #define HANG_IN_INQUIRY 7  // never returns from the new inquiry
@@ -25,6 +25,7 @@
 #define NO_ENTRY 9         // has no CPlApplet at all
 #define WRITES_OUTPUT 10   // writes to the standard output in CPL_INIT, then answers well
 #define ASKS_OWNER 11      // sends its owner window a message in CPL_INIT and names itself by the answer
+#define DEVICE_SIZE 12     // the new inquiry's record reports the 32-bit device's size, 468 bytes
 
 static HINSTANCE g_module;
 [[maybe_unused]] static LRESULT g_ownerAnswer;
@@ -101,7 +102,12 @@ extern "C" __declspec(dllexport) LONG WINAPI CPlApplet(HWND owner, UINT message,
         }
         return 0;
 #elif QOP_TEST_APPLET == WRONG_SIZE
+        // The 64-bit record is 476 bytes, the 32-bit one 468: the other one's.
         FillNew(info, L"Wrong Size", IDI_TEST_RED, 0);
+        info->dwSize = sizeof(NEWCPLINFOW) == 468 ? 476 : 468;
+        return 0;
+#elif QOP_TEST_APPLET == DEVICE_SIZE
+        FillNew(info, L"Device Size", IDI_TEST_BLUE, 0);
         info->dwSize = 468;
         return 0;
 #elif QOP_TEST_APPLET == FULL_NAME

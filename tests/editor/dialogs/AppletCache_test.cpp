@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <cpl.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +116,19 @@ TEST_F(AppletCacheTest, ANameFillingItsWholeFieldKeepsItsThirtyTwoCharacters) {
     ASSERT_EQ(Listed(), (std::vector<std::wstring>{L"qfullname.cpl:0:ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"}));
 }
 
+// The record of the new inquiry is the build's own: the device's 468 bytes
+// in the 32-bit build, which then takes an applet that reports them, and
+// 476 in the 64-bit one, which then refuses it.
+TEST_F(AppletCacheTest, ARecordOfTheDevicesSizeIsTakenWhereItIsTheBuildsSize) {
+    AppletFolder folder;
+    folder.Add(L"qdevicesize.cpl");
+    FillFrom({&folder});
+    if (sizeof(NEWCPLINFOW) == 468)
+        EXPECT_EQ(Listed(), (std::vector<std::wstring>{L"qdevicesize.cpl:0:Device Size"}));
+    else
+        EXPECT_EQ(Listed(), std::vector<std::wstring>{});
+}
+
 TEST_F(AppletCacheTest, EachFailingFileContributesNothing) {
     struct Case {
         const wchar_t* what;
@@ -122,7 +138,7 @@ TEST_F(AppletCacheTest, EachFailingFileContributesNothing) {
         {L"no CPlApplet entry", [](AppletFolder& f) { f.Add(L"qnoentry.cpl"); }},
         {L"CPL_INIT fails", [](AppletFolder& f) { f.Add(L"qinitfails.cpl"); }},
         {L"no applets", [](AppletFolder& f) { f.Add(L"qnoapplets.cpl"); }},
-        {L"a record of the device's size", [](AppletFolder& f) { f.Add(L"qwrongsize.cpl"); }},
+        {L"a record of the other build's size", [](AppletFolder& f) { f.Add(L"qwrongsize.cpl"); }},
         {L"not a library", [](AppletFolder& f) { f.AddBytes(L"qjunk.cpl", std::vector<uint8_t>(3000, 0x4D)); }},
         {L"an empty file", [](AppletFolder& f) { f.AddBytes(L"qempty.cpl", {}); }},
         {L"a folder", [](AppletFolder& f) { CreateDirectoryW(f.File(L"qfolder.cpl").c_str(), nullptr); }},
