@@ -38,30 +38,40 @@ struct Hook {
 
 Hook g_hooks[kHookCount];
 
-// A stand-in with the real function's signature: counts, then calls it.
-// (On x86-64 there is one calling convention, so one template serves the C
-// runtime's functions and the system's alike.)
-template <int Id, typename F> struct Counted;
-template <int Id, typename R, typename... A> struct Counted<Id, R(A...)> {
-    static R Call(A... arguments) {
+// A stand-in with the real function's signature and calling convention:
+// counts, then calls it. The C runtime's functions leave the stack to the
+// caller, the system's clean it themselves (on x86-64 the two are one).
+template <int Id, typename F> struct CountedC;
+template <int Id, typename R, typename... A> struct CountedC<Id, R(A...)> {
+    static R __cdecl Call(A... arguments) {
         g_hooks[Id].calls++;
-        return reinterpret_cast<R (*)(A...)>(g_hooks[Id].original)(arguments...);
+        return reinterpret_cast<R(__cdecl*)(A...)>(g_hooks[Id].original)(arguments...);
+    }
+};
+template <int Id, typename F> struct CountedSystem;
+template <int Id, typename R, typename... A> struct CountedSystem<Id, R(A...)> {
+    static R WINAPI Call(A... arguments) {
+        g_hooks[Id].calls++;
+        return reinterpret_cast<R(WINAPI*)(A...)>(g_hooks[Id].original)(arguments...);
     }
 };
 
+template <int Id, typename F> void DefineC(const char* name) {
+    g_hooks[Id] = Hook{name, reinterpret_cast<void*>(&CountedC<Id, F>::Call), nullptr, 0};
+}
 template <int Id, typename F> void Define(const char* name) {
-    g_hooks[Id] = Hook{name, reinterpret_cast<void*>(&Counted<Id, F>::Call), nullptr, 0};
+    g_hooks[Id] = Hook{name, reinterpret_cast<void*>(&CountedSystem<Id, F>::Call), nullptr, 0};
 }
 
 void DefineHooks() {
     static bool defined = false;
     if (defined) return;
     defined = true;
-    Define<kMalloc, void*(size_t)>("malloc");
-    Define<kCalloc, void*(size_t, size_t)>("calloc");
-    Define<kRealloc, void*(void*, size_t)>("realloc");
-    Define<kWcsdup, wchar_t*(const wchar_t*)>("_wcsdup");
-    Define<kStrdup, char*(const char*)>("_strdup");
+    DefineC<kMalloc, void*(size_t)>("malloc");
+    DefineC<kCalloc, void*(size_t, size_t)>("calloc");
+    DefineC<kRealloc, void*(void*, size_t)>("realloc");
+    DefineC<kWcsdup, wchar_t*(const wchar_t*)>("_wcsdup");
+    DefineC<kStrdup, char*(const char*)>("_strdup");
     Define<kHeapAlloc, LPVOID(HANDLE, DWORD, SIZE_T)>("HeapAlloc");
     Define<kHeapReAlloc, LPVOID(HANDLE, DWORD, LPVOID, SIZE_T)>("HeapReAlloc");
     Define<kLocalAlloc, HLOCAL(UINT, SIZE_T)>("LocalAlloc");
