@@ -2,10 +2,11 @@
 // each screen of the run's density, upright and turned, in every shipped
 // language, with its size fields at their limits and long texts, every
 // control lies above the soft-key bar or comes there when the content is
-// dragged, every label shows its whole text, and no input control lies over
-// another. The program runs this program again once per screen, inside a
-// Wine desktop of the device's size; each of those runs opens every dialog
-// in every language.
+// dragged, every label shows its whole text, the tab and item editors'
+// pictures can be seen whole, and no input control lies over another. The
+// program runs this program again once per screen, inside a Wine desktop of
+// the device's size; each of those runs opens every dialog in every
+// language.
 #include "DialogDriver.h"
 #include "ScreenCheck.h"
 
