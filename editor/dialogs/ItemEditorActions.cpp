@@ -109,10 +109,12 @@ std::vector<LayoutCell> ItemActionList::BarCells() const {
 }
 
 void ItemActionList::Fill(const wchar_t* actionList) {
-    SelectRow(-1);
+    // Each message the list or the bar is sent costs a kept dialog's
+    // opening: only what this opening changes.
+    if (SelectedRow() >= 0) SelectRow(-1);
     actions_ = SplitActionList(actionList);
     Recount();
-    SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
+    if (SendMessageW(list_, LVM_GETTOPINDEX, 0, 0) != 0) SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
     UpdateBarButtons();
 }
 
@@ -240,9 +242,10 @@ void ItemActionList::SelectRow(int row) {
 }
 
 void ItemActionList::UpdateBarButtons() {
-    const BOOL selected = SelectedRow() >= 0;
-    SendMessageW(toolBar_, TB_ENABLEBUTTON, kItemCmdDelete, MAKELPARAM(selected, 0));
-    SendMessageW(toolBar_, TB_ENABLEBUTTON, kItemCmdEdit, MAKELPARAM(selected, 0));
+    const bool selected = SelectedRow() >= 0;
+    for (int command : {kItemCmdDelete, kItemCmdEdit})
+        if ((SendMessageW(toolBar_, TB_ISBUTTONENABLED, command, 0) != 0) != selected)
+            SendMessageW(toolBar_, TB_ENABLEBUTTON, command, MAKELPARAM(selected ? TRUE : FALSE, 0));
 }
 
 void ItemActionList::AddAction() {

@@ -86,7 +86,7 @@ class ItemEditorDialog : public ModalDialog {
     void Layout();
     int PreviewUnits() const;
     RECT PreviewBox();
-    void PaintPreview(HDC dc);
+    void PaintPreview(HDC dc, int part);
     static LayoutCell Number(const NumberBox& box) { return LayoutCell::ControlPixels(box.edit(), box.FitWidth()); }
 
     // The size fields.
@@ -220,19 +220,20 @@ int ItemEditorDialog::PreviewUnits() const {
 void ItemEditorDialog::BuildRows(int previewPixels, int listUnits) {
     RowLayout& layout = rows();
     layout.Clear();
-    auto preview = [this, previewPixels](int id) {
-        LayoutCell cell = LayoutCell::Picture(0, [this](HDC dc, const RECT&) { PaintPreview(dc); }, id);
+    auto preview = [this, previewPixels](int part) {
+        LayoutCell cell = LayoutCell::Picture(0, [this, part](HDC dc, const RECT&) { PaintPreview(dc, part); },
+                                              part == 0 ? kItemPreview : 0);
         cell.pixels = previewPixels;
         return cell;
     };
     const LayoutCell gap = LayoutCell::Picture(kGapUnits, nullptr);
     const std::wstring times = L" X ";
-    layout.AddRow(kRowUnits, {preview(kItemPreview), gap, LayoutCell::Label(LocaleText(19) + L": ", kItemTextSizeLabel),
+    layout.AddRow(kRowUnits, {preview(0), gap, LayoutCell::Label(LocaleText(19) + L": ", kItemTextSizeLabel),
                               Number(iconW_), LayoutCell::Label(times, kItemTextIconTimes).Centred(), Number(iconH_)});
-    layout.AddRow(kRowUnits, {preview(0), gap, LayoutCell::Control(browse_, kButtonUnits), gap,
+    layout.AddRow(kRowUnits, {preview(1), gap, LayoutCell::Control(browse_, kButtonUnits), gap,
                               LayoutCell::Control(remove_, kButtonUnits)});
     // The preview's rows with their gaps are as tall as the preview.
-    layout.AddRow(PreviewUnits() - 2 * (kRowUnits + kRowGapUnits), {preview(0)});
+    layout.AddRow(PreviewUnits() - 2 * (kRowUnits + kRowGapUnits), {preview(2)});
     layout.AddRow(kRowUnits, {LayoutCell::Label(LocaleText(29) + L": ", kItemTextCaptionLabel).InColumn(1),
                               LayoutCell::Filling(caption_, kCaptionFloorUnits)});
     // On a narrow screen a long label puts the sizes on a line of their own.
@@ -288,7 +289,17 @@ RECT ItemEditorDialog::PreviewBox() {
     return RECT{top.left, top.top, bottom.right, bottom.bottom};
 }
 
-void ItemEditorDialog::PaintPreview(HDC dc) { picture_.Paint(dc, PreviewBox(), pictureWidth_, pictureHeight_); }
+// Each of the preview's three cells paints the whole box, the gaps between
+// them included, but only the first of them that meets what is painted.
+void ItemEditorDialog::PaintPreview(HDC dc, int part) {
+    RECT clip = {}, meet = {};
+    if (GetClipBox(dc, &clip) == NULLREGION) return;
+    for (int earlier = kRowPictureSize; earlier < kRowPictureSize + part; ++earlier) {
+        const RECT cell = rows().CellRect(earlier, 0);
+        if (IntersectRect(&meet, &cell, &clip)) return;
+    }
+    picture_.Paint(dc, PreviewBox(), pictureWidth_, pictureHeight_);
+}
 
 bool ItemEditorDialog::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
     // The form goes with its owner; the next opening makes it again.

@@ -14,6 +14,8 @@
 #include "Dib.h"
 #include "Meter.h"
 
+#include <utility>
+
 namespace {
 
 const wchar_t kMeterExtension[] = L".mlm";
@@ -36,7 +38,9 @@ void ItemPicture::CopyOf(const DIB* icon) {
 }
 
 void ItemPicture::Take(DIB* picture) {
-    if (picture) picture_.Reset(picture);
+    if (!picture) return;
+    picture_.Reset(picture);
+    onWhite_.Reset();
 }
 
 void ItemPicture::LoadFile(const std::wstring& path, int width, int height) {
@@ -61,6 +65,7 @@ bool ItemPicture::LoadMeter(const std::wstring& path, MeterChoice* choice) {
 
 void ItemPicture::Clear() {
     picture_.Reset();
+    onWhite_.Reset();
     meterMode_ = false;
     meterPath_.clear();
 }
@@ -69,23 +74,30 @@ DIB* ItemPicture::ForItem(int width, int height) const {
     return picture_ ? StretchPicture(picture_.get(), width, height) : nullptr;
 }
 
+const DIB* ItemPicture::OnWhite() const {
+    const DIB* picture = picture_.get();
+    if (!picture || onWhite_) return onWhite_.get();
+    DibHandle canvas(NewDIB(picture->width, picture->height, 24));
+    if (!canvas || !canvas.get()->dc) return nullptr;
+    PatBlt(canvas.get()->dc, 0, 0, picture->width, picture->height, WHITENESS);
+    DrawMasked(canvas.get(), picture, 0, 0);
+    onWhite_ = std::move(canvas);
+    return onWhite_.get();
+}
+
 void ItemPicture::Paint(HDC dc, const RECT& box, int width, int height) const {
     SelectedObject brush(dc, GetStockObject(WHITE_BRUSH));
     SelectedObject pen(dc, GetStockObject(BLACK_PEN));
     Rectangle(dc, box.left, box.top, box.right, box.bottom);
-    const DIB* picture = picture_.get();
-    if (!picture) return;
-    DibHandle canvas(NewDIB(picture->width, picture->height, 24));
-    if (!canvas || !canvas.get()->dc) return;
-    PatBlt(canvas.get()->dc, 0, 0, picture->width, picture->height, WHITENESS);
-    DrawMasked(canvas.get(), picture, 0, 0);
+    const DIB* canvas = OnWhite();
+    if (!canvas) return;
     const int x = box.left + (box.right - box.left - width) / 2;
     const int y = box.top + (box.bottom - box.top - height) / 2;
     // A picture larger than the box keeps the frame around it.
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, x, y, width, height, canvas.get()->dc, 0, 0, picture->width, picture->height, SRCCOPY);
+    StretchBlt(dc, x, y, width, height, canvas->dc, 0, 0, canvas->width, canvas->height, SRCCOPY);
     RestoreDC(dc, saved);
 }
 

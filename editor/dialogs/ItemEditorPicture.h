@@ -52,7 +52,12 @@ class ItemPicture {
     void Paint(HDC dc, const RECT& box, int width, int height) const;
 
   private:
+    // The picture over white, with its transparency: made at its first
+    // paint and kept while the picture stays.
+    const DIB* OnWhite() const;
+
     DibHandle picture_;
+    mutable DibHandle onWhite_;
     bool meterMode_ = false;
     std::wstring meterPath_;
 };
