@@ -13,14 +13,15 @@
 # colour list, and a fill row's colour list opened. The real programs run in
 # a device prefix of this script's own, installed with qopInstall.exe, on a
 # screen of their own, and are driven with xdotool as a person would: taps
-# and the menu keys.
+# and the menu keys. Last, index.html in the folder shows every picture by
+# screen, language and density, with a line of what each shows.
 # Usage: scripts/shots.sh [FOLDER]   (default: shots in the build folder)
 #   (BUILD_DIR in the environment picks another build folder; default: build)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 case "${1:-}" in
-  -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   -*) echo "shots: unknown option $1" >&2; exit 2 ;;
 esac
 say() { echo "shots: $*" >&2; }
@@ -254,3 +255,6 @@ for device in 240x320:96 480x640:192; do
 
   wine_env_stop
 done
+
+# A page that shows them all by screen, language and density.
+say "every picture on one page: $(bash "$root/scripts/shots-index.sh" "$folder")"
