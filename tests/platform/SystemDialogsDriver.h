@@ -247,13 +247,16 @@ inline BoxSeen LookAt(HWND box, HWND owner) {
         }
         RECT inside = {};
         GetClientRect(text, &inside);
-        // Wrapped at word breaks within the cell's width.
+        // Wrapped at word breaks within the cell's width; a static control
+        // of SS_EDITCONTROL also breaks a word too long for a line, as an
+        // edit box does.
+        const UINT breakWords = (style & SS_TYPEMASK) != SS_SIMPLE && (style & SS_EDITCONTROL) ? DT_EDITCONTROL : 0;
         HDC dc = GetDC(nullptr);
         HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0));
         HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
         RECT measured = {0, 0, inside.right, 0};
         DrawTextW(dc, seen.text.c_str(), static_cast<int>(seen.text.size()), &measured,
-                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | breakWords);
         SelectObject(dc, old);
         ReleaseDC(nullptr, dc);
         seen.wrapped = {measured.right - measured.left, measured.bottom - measured.top};

@@ -113,6 +113,18 @@ TEST(QuestionBoxes, ALongTextWrapsOnManyLinesWithinTheScreen) {
     EXPECT_GT(seen.wrapped.cy, 3 * AtDensity(12, 24));
 }
 
+TEST(QuestionBoxes, AWordLongerThanALineIsBrokenNotCut) {
+    // A file's name in a question, wider than the widest screen here.
+    std::wstring name;
+    for (int i = 0; i < 12; ++i) name += L"averylongfolder";
+    const std::wstring text = L"Replace " + name + L".qa?";
+    Owner owner;
+    BoxSeen seen;
+    EXPECT_EQ(AskAndAnswer(owner.window(), text, MB_YESNO | MB_ICONQUESTION, IDNO, seen), IDNO);
+    ExpectFits(seen, "long word");
+    EXPECT_EQ(seen.text, text);
+}
+
 TEST(QuestionBoxes, ATextTallerThanTheScreenScrollsToItsEnd) {
     // A hundred and twenty sentences: far more lines than any screen here
     // holds.
@@ -490,9 +502,9 @@ TEST(ColourChoice, IsModalToItsOwner) {
 // at its density, running the suites above that depend on the screen.
 
 const wchar_t kScreenTests[] =
-    L"QuestionBoxes.EveryQuestion*:QuestionBoxes.ALongText*:QuestionBoxes.ATextTaller*:ColourChoiceLayout.*:"
-    L"SystemDialogsInUse.*:SystemDialogsInUseColourList.*";
-constexpr int kScreenTestCount = 6;
+    L"QuestionBoxes.EveryQuestion*:QuestionBoxes.ALongText*:QuestionBoxes.AWordLonger*:QuestionBoxes.ATextTaller*:"
+    L"ColourChoiceLayout.*:SystemDialogsInUse.*:SystemDialogsInUseColourList.*";
+constexpr int kScreenTestCount = 7;
 
 struct DeviceScreen {
     const wchar_t* name;  // the desktop's and the run's
