@@ -40,9 +40,9 @@ constexpr int kCheckMark = 18;       // a check box's mark and the gap before it
 constexpr int kButtonPadding = 16;   // a push button's edges
 constexpr int kButtonFloor = 60;
 constexpr int kBarButton = 23;
-// The columns of label cells: the size and kind labels, the group's labels,
-// the letters before the left and top margins, those before the right and
-// bottom margins.
+// The columns of label cells: the size and kind labels, the margins' label
+// and the room below it, the letters before the left and top margins, those
+// before the right and bottom margins.
 enum Column : int { kOuterLabels = 1, kGroupLabels, kFirstLetters, kSecondLetters };
 
 std::wstring PictureFilters() {
@@ -94,6 +94,7 @@ class MeterEditorDialog : public ModalDialog {
     std::vector<LayoutCell> StripRow() const;
     std::vector<LayoutCell> SizeRow() const;
     std::vector<LayoutCell> DisplayRow() const;
+    int ListUnits(int choices) const;
     std::vector<LayoutCell> MarginRow(int first) const;
     std::vector<LayoutCell> RemainderRow() const;
     void PaintGroupFrame(HDC dc);
@@ -284,7 +285,8 @@ void MeterEditorDialog::LayoutRows() {
     groupTitleRow_ = layout.AddRow(kTitleHeight, {LayoutCell::Picture(kTitleIndent, nullptr),
                                                    LayoutCell::Label(L" " + LocaleText(40) + L" ", kMeterGroupText)
                                                        .KeepBlanks()});
-    // Too narrow a line for the alignment puts it on a line of its own.
+    // Too narrow a line for the alignment puts it on a line of its own,
+    // inside the group as the others.
     layout.AddRow(kRowHeight, DisplayRow(), 4);
     layout.AddRow(kRowHeight, MarginRow(0));
     layout.AddRow(kRowHeight, MarginRow(2));
@@ -306,14 +308,22 @@ std::vector<LayoutCell> MeterEditorDialog::SizeRow() const {
             LayoutCell::ControlPixels(height_.edit(), height_.FitWidth())};
 }
 
-std::vector<LayoutCell> MeterEditorDialog::DisplayRow() const {
+// A list as wide as its widest choice and its arrow, in units.
+int MeterEditorDialog::ListUnits(int choices) const {
     int widest = 0;
-    for (const std::wstring& choice : ListParts(LocaleText(44))) widest = std::max(widest, TextUnits(choice));
+    for (const std::wstring& choice : ListParts(LocaleText(choices))) widest = std::max(widest, TextUnits(choice));
+    return widest + kListArrow;
+}
+
+std::vector<LayoutCell> MeterEditorDialog::DisplayRow() const {
+    // The display list shows its longest choice whole, or the row breaks;
+    // its label shares no column, which a broken row would narrow.
     return {LayoutCell::Picture(kGroupInset, nullptr),
-            LayoutCell::Label(LocaleText(42) + L": ", kMeterTextDisplayLabel).InColumn(kGroupLabels),
-            LayoutCell::Filling(display_, kListFloor),
+            LayoutCell::Label(LocaleText(42) + L": ", kMeterTextDisplayLabel),
+            LayoutCell::Filling(display_, ListUnits(41)),
             LayoutCell::Picture(kGapUnits, nullptr),
-            LayoutCell::Control(align_, widest + kListArrow),
+            LayoutCell::Picture(kGroupInset, nullptr),
+            LayoutCell::Control(align_, ListUnits(44)),
             LayoutCell::Picture(kGroupInset, nullptr)};
 }
 
