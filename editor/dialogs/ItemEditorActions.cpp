@@ -42,24 +42,18 @@ bool ItemActionList::Create(HWND parent, HFONT font, const DisplayScale& scale, 
 }
 
 bool ItemActionList::MakeList(HWND parent, HFONT font) {
-    // The list holds no rows of its own, only their count: it asks for each
-    // row's text, and a new list of actions is one message, not one per row.
-    // It borrows its image list: this object frees it, once.
-    list_ = Child(parent, WC_LISTVIEWW,
-                  WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_OWNERDRAWFIXED | LVS_OWNERDATA |
-                      LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+    // A list box, not a list view: one window with no header of its own,
+    // and every window costs a kept dialog's opening. Its rows hold their
+    // action texts, for a reader of the list; they are drawn from here.
+    list_ = Child(parent, L"LISTBOX",
+                  WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY |
+                      LBS_NOINTEGRALHEIGHT,
                   kItemListActions, font);
     if (!list_) return false;
-    LVCOLUMNW column = {};
-    column.mask = LVCF_WIDTH;
-    column.cx = 100;
-    SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    // The rows take their height from the small pictures: two lines of a
-    // glyph, on a dense screen as many times taller as the glyphs are drawn
-    // larger, so that they stay as easy to read and to tap.
+    // Two lines of a glyph, on a dense screen as many times taller as the
+    // glyphs are drawn larger, so that they stay as easy to read and to tap.
     rowScale_ = std::max(1, RoundHalfEven(scale_.y));
-    rowImages_.Reset(ImageList_Create(1, ActionRowPainter::RowHeight(rowScale_), ILC_COLOR24, 1, 0));
-    SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rowImages_.get()));
+    SendMessageW(list_, LB_SETITEMHEIGHT, 0, ActionRowPainter::RowHeight(rowScale_));
     // The glyph strip and the row font, made once for the run.
     if (!painterReady_)
         painterReady_ = painter_.Init(reinterpret_cast<HFONT>(SendMessageW(list_, WM_GETFONT, 0, 0)), rowScale_);
@@ -94,7 +88,6 @@ bool ItemActionList::MakeBar(HWND parent, HFONT font) {
 
 void ItemActionList::Forget() {
     list_ = toolBar_ = arrows_ = parent_ = nullptr;
-    rowImages_.Reset();
     barImages_.Reset();
 }
 
@@ -109,88 +102,51 @@ std::vector<LayoutCell> ItemActionList::BarCells() const {
 }
 
 void ItemActionList::Fill(const wchar_t* actionList) {
-    // Each message the list or the bar is sent costs a kept dialog's
-    // opening: only what this opening changes.
-    if (SelectedRow() >= 0) SelectRow(-1);
     actions_ = SplitActionList(actionList);
-    Recount();
-    if (SendMessageW(list_, LVM_GETTOPINDEX, 0, 0) != 0) SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
-    UpdateBarButtons();
-}
-
-// The list's count of rows as the texts have them; every row drawn again.
-void ItemActionList::Recount() {
-    SendMessageW(list_, LVM_SETITEMCOUNT, actions_.size(), 0);
-    FitColumn();
+    // The list takes its rows without drawing after each one.
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list_, LB_RESETCONTENT, 0, 0);
+    for (const std::wstring& action : actions_)
+        SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(action.c_str()));
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, FALSE);
+    UpdateBarButtons();
 }
 
 std::wstring ItemActionList::Joined() const { return JoinActionList(actions_); }
 
-// The one column is as wide as the list inside its scroll bar, which comes
-// and goes with the number of rows; a wider column would add a horizontal
-// bar that steals a row's height on the small screen.
-void ItemActionList::FitColumn() {
-    if (!list_) return;
-    // The list shows or hides its bar only later, so the width is that of
-    // the list without a bar, less the bar's when the rows will need one.
-    RECT listClient = {};
-    GetClientRect(list_, &listClient);
-    const int bar = GetSystemMetrics(SM_CXVSCROLL);
-    const LONG style = GetWindowLongW(list_, GWL_STYLE);
-    const int full = listClient.right + ((style & WS_VSCROLL) ? bar : 0);
-    const int fullHeight = listClient.bottom + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-    RECT first = {};
-    first.left = LVIR_BOUNDS;
-    const int rows = RowCount();
-    const bool scrolls = rows > 0 && SendMessageW(list_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first)) &&
-                         static_cast<long long>(first.bottom - first.top) * rows > fullHeight;
-    const int width = std::max(1, full - (scrolls ? bar : 0));
-    if (SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0) == width) return;
-    SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, width);
-    // The list repaints only the strip the column gained or lost; a row is
-    // laid out from its right end too, so all of it is drawn again.
-    InvalidateRect(list_, nullptr, FALSE);
-}
-
-bool ItemActionList::OnCommand(int id) {
+bool ItemActionList::OnCommand(int id, int code) {
     switch (id) {
     case kItemCmdAdd: AddAction(); return true;
     case kItemCmdDelete: DeleteAction(); return true;
     case kItemCmdEdit: EditSelectedAction(); return true;
+    case kItemListActions:
+        if (code == LBN_SELCHANGE) UpdateBarButtons();
+        if (code == LBN_DBLCLK && SelectedRow() >= 0) EditSelectedAction();
+        return true;
     }
     return false;
 }
 
 bool ItemActionList::OnNotify(const NMHDR* header, LRESULT& result) {
-    if (header->idFrom == kItemListActions) {
-        if (header->code == LVN_ITEMCHANGED) UpdateBarButtons();
-        if (header->code == LVN_GETDISPINFOW)
-            GiveRowText(*reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(header)));
-        if (header->code == NM_DBLCLK && SelectedRow() >= 0) EditSelectedAction();
-        result = 0;
-        return true;
-    }
-    if (header->idFrom == kItemUpDownRows && header->code == UDN_DELTAPOS) {
-        // The arrows only move rows: their own position never changes.
-        const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
-        if (change->iDelta != 0) MoveSelectedRow(change->iDelta > 0);
-        result = TRUE;
-        return true;
-    }
-    return false;
+    if (header->idFrom != kItemUpDownRows || header->code != UDN_DELTAPOS) return false;
+    // The arrows only move rows: their own position never changes.
+    const auto* change = reinterpret_cast<const NMUPDOWN*>(header);
+    if (change->iDelta != 0) MoveSelectedRow(change->iDelta > 0);
+    result = TRUE;
+    return true;
 }
 
 bool ItemActionList::OnDrawItem(const DRAWITEMSTRUCT* draw) const {
-    if (draw->CtlID != kItemListActions || draw->CtlType != ODT_LISTVIEW) return false;
+    if (draw->CtlID != kItemListActions || draw->CtlType != ODT_LISTBOX) return false;
+    // An empty list that has the focus asks for its focus rectangle only.
+    if (draw->itemID == static_cast<UINT>(-1)) return true;
     const bool selected = (draw->itemState & ODS_SELECTED) != 0;
     painter_.Draw(draw->hDC, draw->rcItem, RowText(static_cast<int>(draw->itemID)), selected, rowScale_);
     return true;
 }
 
-int ItemActionList::SelectedRow() const {
-    return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-}
+int ItemActionList::SelectedRow() const { return static_cast<int>(SendMessageW(list_, LB_GETCURSEL, 0, 0)); }
 
 std::wstring ItemActionList::RowText(int row) const {
     return row >= 0 && row < RowCount() ? actions_[static_cast<size_t>(row)] : std::wstring();
@@ -199,47 +155,27 @@ std::wstring ItemActionList::RowText(int row) const {
 void ItemActionList::SetRowText(int row, const std::wstring& text) {
     if (row < 0 || row >= RowCount()) return;
     actions_[static_cast<size_t>(row)] = text;
-    RECT bounds = {};
-    bounds.left = LVIR_BOUNDS;
-    if (SendMessageW(list_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&bounds)))
-        InvalidateRect(list_, &bounds, FALSE);
+    const bool selected = SelectedRow() == row;
+    SendMessageW(list_, LB_DELETESTRING, row, 0);
+    SendMessageW(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(text.c_str()));
+    if (selected) SelectRow(row);
 }
 
-// The callers select the row they want afterwards: the list keeps its
-// selection by row number, not by text.
+// The callers select the row they want afterwards.
 void ItemActionList::InsertRow(int row, const std::wstring& text) {
     row = std::max(0, std::min(row, RowCount()));
     actions_.insert(actions_.begin() + row, text);
-    Recount();
+    SendMessageW(list_, LB_INSERTSTRING, row, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void ItemActionList::DeleteRow(int row) {
     if (row < 0 || row >= RowCount()) return;
     actions_.erase(actions_.begin() + row);
-    SelectRow(-1);
-    Recount();
+    SendMessageW(list_, LB_DELETESTRING, row, 0);
 }
 
-// A row's text, asked for by the list (for a reader of its rows' texts).
-void ItemActionList::GiveRowText(NMLVDISPINFOW& info) const {
-    if (!(info.item.mask & LVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0) return;
-    const std::wstring text = RowText(info.item.iItem);
-    const size_t room = static_cast<size_t>(info.item.cchTextMax) - 1;
-    const size_t length = std::min(text.size(), room);
-    text.copy(info.item.pszText, length);
-    info.item.pszText[length] = L'\0';
-}
-
-void ItemActionList::SelectRow(int row) {
-    LVITEMW state = {};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = 0;
-    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
-    if (row < 0) return;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list_, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(list_, LVM_ENSUREVISIBLE, row, FALSE);
-}
+// -1: none.
+void ItemActionList::SelectRow(int row) { SendMessageW(list_, LB_SETCURSEL, row, 0); }
 
 void ItemActionList::UpdateBarButtons() {
     const bool selected = SelectedRow() >= 0;
@@ -284,6 +220,8 @@ void ItemActionList::MoveSelectedRow(bool towardsTop) {
     const int other = towardsTop ? row - 1 : row + 1;
     if (other < 0 || other >= RowCount()) return;
     std::swap(actions_[static_cast<size_t>(row)], actions_[static_cast<size_t>(other)]);
+    // The row's text goes to its new place, which is then selected.
+    SendMessageW(list_, LB_DELETESTRING, row, 0);
+    SendMessageW(list_, LB_INSERTSTRING, other, reinterpret_cast<LPARAM>(actions_[static_cast<size_t>(other)].c_str()));
     SelectRow(other);
-    InvalidateRect(list_, nullptr, FALSE);
 }

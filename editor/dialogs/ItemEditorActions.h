@@ -1,8 +1,7 @@
 // The item editor's list of actions: the owner-drawn list, one two-line row
 // per action, and the tool bar under it (add, delete, edit) with the arrow
-// pair that moves the selected row up or down. The list's rows hold no text
-// of their own: they ask for it, and are drawn, from the texts kept here,
-// one per row in row order.
+// pair that moves the selected row up or down. The texts are kept here, one
+// per row in row order, and each row of the list holds its own.
 #pragma once
 
 #include "ActionRows.h"
@@ -48,12 +47,9 @@ class ItemActionList {
     // border), in 96-dpi units.
     static constexpr int kBarUnits = 25;
     int ListFloorUnits() const;
-    // After the list has been moved or sized: the column as wide as the list.
-    void FitColumn();
-
     // The dialog's typed handlers, for the list's, the bar's and the
     // arrows' messages; true when they were theirs.
-    bool OnCommand(int id);
+    bool OnCommand(int id, int code);
     bool OnNotify(const NMHDR* header, LRESULT& result);
     bool OnDrawItem(const DRAWITEMSTRUCT* draw) const;
 
@@ -64,10 +60,8 @@ class ItemActionList {
     int SelectedRow() const;
     std::wstring RowText(int row) const;
     void SetRowText(int row, const std::wstring& text);
-    void Recount();
     void InsertRow(int row, const std::wstring& text);
     void DeleteRow(int row);
-    void GiveRowText(NMLVDISPINFOW& info) const;
     void SelectRow(int row);
     void UpdateBarButtons();
     void AddAction();
@@ -79,7 +73,6 @@ class ItemActionList {
     std::vector<std::wstring> actions_;
     HWND parent_ = nullptr;
     HWND list_ = nullptr, toolBar_ = nullptr, arrows_ = nullptr;
-    ImageListHandle rowImages_;  // the list only borrows it
     ImageListHandle barImages_;
     DisplayScale scale_;
     int rowScale_ = 1;  // the rows' integer display scale

@@ -268,7 +268,6 @@ void ItemEditorDialog::Layout() {
     if (spare > 0) listUnits += static_cast<int>(spare / scale().y);
     BuildRows(previewPixels, listUnits);
     ArrangeRows();
-    actions_.FitColumn();
     // The content's height may have brought the frame's scroll bar or taken
     // it away: once more for the width that leaves.
     if (ContentArea().right != area.right) {
@@ -333,7 +332,7 @@ bool ItemEditorDialog::OnCommand(int id, int code, HWND) {
         PictureChanged();
         return true;
     }
-    return actions_.OnCommand(id);
+    return actions_.OnCommand(id, code);
 }
 
 // The size fields. A field's value below 4 is put right when the user leaves

@@ -92,20 +92,20 @@ std::wstring Str(const wchar_t* text) { return text ? text : L""; }
 // --- what the driver's thread does in the dialog
 
 int RowCount(HWND dialog) {
-    return static_cast<int>(SendMessageW(GetDlgItem(dialog, kItemListActions), LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog, kItemListActions), LB_GETCOUNT, 0, 0));
 }
 
 int SelectedRow(HWND dialog) {
-    return static_cast<int>(SendMessageW(GetDlgItem(dialog, kItemListActions), LVM_GETNEXTITEM,
-                                         static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog, kItemListActions), LB_GETCURSEL, 0, 0));
 }
 
 std::wstring RowText(HWND dialog, int row) {
-    wchar_t text[1024] = {};
-    LVITEMW item = {};
-    item.pszText = text;
-    item.cchTextMax = 1024;
-    SendMessageW(GetDlgItem(dialog, kItemListActions), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    HWND list = GetDlgItem(dialog, kItemListActions);
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, row, 0);
+    if (length == LB_ERR || length > 4096) return std::wstring();
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(length));
     return text;
 }
 
@@ -132,8 +132,7 @@ bool WaitUntil(const std::function<bool()>& done) {
 void TapRow(HWND dialog, int row) {
     HWND list = GetDlgItem(dialog, kItemListActions);
     RECT rect = {};
-    rect.left = LVIR_BOUNDS;
-    SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
     const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageW(list, WM_LBUTTONUP, 0, at);
@@ -752,8 +751,7 @@ TEST_F(ItemEditorTest, TheRowsFitTheListsWidthWhateverTheirNumber) {
             HWND rows = GetDlgItem(d, kItemListActions);
             style = GetWindowLongW(rows, GWL_STYLE);
             GetClientRect(rows, &client);
-            row.left = LVIR_BOUNDS;
-            SendMessageW(rows, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+            SendMessageW(rows, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
         }, IDCANCEL) == false);
         EXPECT_FALSE(style & WS_HSCROLL) << count << " rows";
         EXPECT_EQ(count == 12, (style & WS_VSCROLL) != 0) << count << " rows";
