@@ -182,20 +182,29 @@ TEST(SystemDialogsInUseColourList, CustomOpensTheDevicesColourDialog) {
 // The runner, as the plug-in starts it, with an action list; its box is in
 // another process, looked at from here.
 struct RunnerBox {
+    bool shown = false;
+    bool ended = false;
     RECT window = {};
     std::wstring text;
     RECT bar = {};
     bool hasBar = false;
+    std::vector<std::wstring> buttons;  // the texts of the buttons in the box
+    std::vector<RECT> buttonRects;
 };
 
-BOOL CALLBACK FindRunnerBar(HWND child, LPARAM parameter) {
-    wchar_t className[32] = {};
-    GetClassNameW(child, className, 32);
-    if (lstrcmpW(className, L"qopMenuBar") != 0) return TRUE;
+BOOL CALLBACK LookAtRunnerChild(HWND child, LPARAM parameter) {
     auto* box = reinterpret_cast<RunnerBox*>(parameter);
-    box->hasBar = true;
-    box->bar = WindowRect(child);
-    return FALSE;
+    wchar_t className[32] = {}, text[64] = {};
+    GetClassNameW(child, className, 32);
+    if (lstrcmpW(className, L"qopMenuBar") == 0) {
+        box->hasBar = true;
+        box->bar = WindowRect(child);
+    } else if (lstrcmpiW(className, L"Button") == 0 && IsWindowVisible(child)) {
+        GetWindowTextW(child, text, 64);
+        box->buttons.push_back(text);
+        box->buttonRects.push_back(WindowRect(child));
+    }
+    return TRUE;
 }
 
 struct RunnerSearch {
@@ -218,49 +227,85 @@ BOOL CALLBACK FindRunnerDialog(HWND window, LPARAM parameter) {
     return TRUE;
 }
 
+// Starts the runner `runner` with `list` in the current folder `folder`
+// (this program's when none), looks at its box and answers it.
+RunnerBox RunnerAsks(const std::wstring& runner, const std::wstring& list, int answer,
+                     const wchar_t* folder = nullptr) {
+    RunnerBox box;
+    std::wstring commandLine = L"\"" + runner + L"\" " + list;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, folder, &startup, &process))
+        return box;
+    RunnerSearch search{process.dwProcessId};
+    for (int i = 0; i < 2000 && !search.found; ++i) {
+        EnumWindows(FindRunnerDialog, reinterpret_cast<LPARAM>(&search));
+        if (!search.found && WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) break;
+    }
+    if (search.found) {
+        box.shown = true;
+        box.window = WindowRect(search.found);
+        wchar_t text[256] = {};
+        GetDlgItemTextW(search.found, CE_MESSAGE_BOX_TEXT, text, 256);
+        box.text = text;
+        EnumChildWindows(search.found, LookAtRunnerChild, reinterpret_cast<LPARAM>(&box));
+        PostMessageW(search.found, WM_COMMAND, answer, 0);
+    }
+    box.ended = WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0;
+    if (!box.ended) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return box;
+}
+
+// A message, and the reset question declined (so nothing restarts).
+struct RunnerCase {
+    std::wstring list;
+    std::wstring text;
+    int answer;
+    std::vector<std::wstring> buttons;
+};
+const RunnerCase kRunnerCases[] = {
+    {L"\x03" L"8\x01Hello from a shortcut\x01" L"0\x02", L"Hello from a shortcut", IDOK, {L"Ok"}},
+    {L"\x03" L"4\x01Restart the device now?\x01" L"0\x02", L"Restart the device now?", IDNO, {L"Yes", L"No"}},
+};
+
+void ExpectRunnerBox(const RunnerBox& box, const RunnerCase& c) {
+    ASSERT_TRUE(box.shown) << Narrow(c.text);
+    EXPECT_TRUE(box.ended);
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_TRUE(Inside(box.window, Screen())) << Show(box.window);
+    EXPECT_EQ(box.window.right - box.window.left, Screen().right);
+}
+
 TEST(SystemDialogsInUseRunner, TheRunnersBoxesAreTheDevicesBox) {
-    struct Case {
-        std::wstring list;
-        std::wstring text;
-        int answer;
-    };
-    // A message, and the reset question declined (so nothing restarts).
-    const Case cases[] = {
-        {L"\x03" L"8\x01Hello from a shortcut\x01" L"0\x02", L"Hello from a shortcut", IDOK},
-        {L"\x03" L"4\x01Restart the device now?\x01" L"0\x02", L"Restart the device now?", IDNO},
-    };
-    for (const Case& c : cases) {
-        std::wstring commandLine = L"\"" + ProgramFolder() + L"qopExec.exe\" " + c.list;
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION runner = {};
-        ASSERT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &runner));
-        RunnerSearch search{runner.dwProcessId};
-        for (int i = 0; i < 2000 && !search.found; ++i) {
-            EnumWindows(FindRunnerDialog, reinterpret_cast<LPARAM>(&search));
-            if (!search.found) Sleep(10);
-        }
-        RunnerBox box;
-        if (search.found) {
-            box.window = WindowRect(search.found);
-            wchar_t text[256] = {};
-            GetDlgItemTextW(search.found, CE_MESSAGE_BOX_TEXT, text, 256);
-            box.text = text;
-            EnumChildWindows(search.found, FindRunnerBar, reinterpret_cast<LPARAM>(&box));
-            PostMessageW(search.found, WM_COMMAND, c.answer, 0);
-        }
-        const bool ended = WaitForSingleObject(runner.hProcess, 20000) == WAIT_OBJECT_0;
-        if (!ended) TerminateProcess(runner.hProcess, 1);
-        CloseHandle(runner.hThread);
-        CloseHandle(runner.hProcess);
-        ASSERT_NE(search.found, nullptr) << Narrow(c.text);
-        EXPECT_TRUE(ended);
-        EXPECT_EQ(box.text, c.text);
-        EXPECT_TRUE(Inside(box.window, Screen())) << Show(box.window);
-        EXPECT_EQ(box.window.right - box.window.left, Screen().right);
+    for (const RunnerCase& c : kRunnerCases) {
+        const RunnerBox box = RunnerAsks(ProgramFolder() + L"qopExec.exe", c.list, c.answer);
+        ExpectRunnerBox(box, c);
         EXPECT_TRUE(box.hasBar) << "the answers are on the soft keys";
         EXPECT_TRUE(Inside(box.bar, box.window)) << Show(box.bar);
+        EXPECT_TRUE(box.buttons.empty());
+    }
+}
+
+// A runner with no shell library to be found (copied alone to a folder of
+// its own and started there, since the current folder is searched for
+// libraries too) still asks, with its answers as buttons in the box.
+TEST(SystemDialogsInUseRunner, WithoutTheShellLibraryTheAnswersAreButtonsInTheBox) {
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    if (GetFileAttributesW((std::wstring(system) + L"\\aygshell.dll").c_str()) != INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "this prefix has the shell library in its system folder";
+    TempFolder alone;
+    const std::wstring runner = alone.File(L"qopExec.exe");
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"qopExec.exe").c_str(), runner.c_str(), FALSE));
+    for (const RunnerCase& c : kRunnerCases) {
+        const RunnerBox box = RunnerAsks(runner, c.list, c.answer, alone.path().c_str());
+        ExpectRunnerBox(box, c);
+        EXPECT_FALSE(box.hasBar);
+        EXPECT_EQ(box.buttons, c.buttons);
+        for (const RECT& button : box.buttonRects) EXPECT_TRUE(Inside(button, box.window)) << Show(button);
     }
 }
 
