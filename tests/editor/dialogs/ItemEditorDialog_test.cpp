@@ -858,9 +858,21 @@ TEST_F(ItemEditorTest, DeleteAsksAndRemovesTheSelectedRow) {
 
 // Edit on the first row, the file box changed in the action dialog and the
 // dialog ended with `key`.
-void EditFirstRowFile(HWND d, const wchar_t* file, int key) {
+// The second tap of a double tap on a row, which edits it; posted, since
+// it opens the action dialog.
+void DoubleTapRow(HWND dialog, int row) {
+    HWND list = GetDlgItem(dialog, kItemListActions);
+    RECT rect = {};
+    SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(list, WM_LBUTTONUP, 0, at);
+}
+
+void EditFirstRowFile(HWND d, const wchar_t* file, int key, bool doubleTap = false) {
     TapRow(d, 0);
-    PressBar(d, kItemCmdEdit);
+    if (doubleTap) DoubleTapRow(d, 0);
+    else PressBar(d, kItemCmdEdit);
     HWND action = WaitForDialog(kActionDialogClass, kActionEditFile);
     ASSERT_NE(action, nullptr);
     Settle(action);
@@ -871,10 +883,15 @@ void EditFirstRowFile(HWND d, const wchar_t* file, int key) {
 }
 
 TEST_F(ItemEditorTest, EditingARowThroughTheActionDialogFillsAnEmptyCaption) {
-    SetActions(A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
-    ASSERT_TRUE(Run([&](HWND d) { EditFirstRowFile(d, L"C:\\nowhere\\Word.exe", IDOK); }));
-    EXPECT_EQ(Str(item_->action), A(L"<1>C:\\nowhere\\Word.exe<1><1>0<1>0<2>"));
-    EXPECT_EQ(Str(item_->caption), L"Word.exe");
+    // The Edit button, and a double tap on the row.
+    for (bool doubleTap : {false, true}) {
+        SCOPED_TRACE(doubleTap ? "a double tap" : "the Edit button");
+        SetActions(A(L"<1>C:\\nowhere\\Notes.exe<1><1>0<1>0<2>"));
+        SetStr(&item_->caption, L"");
+        ASSERT_TRUE(Run([&](HWND d) { EditFirstRowFile(d, L"C:\\nowhere\\Word.exe", IDOK, doubleTap); }));
+        EXPECT_EQ(Str(item_->action), A(L"<1>C:\\nowhere\\Word.exe<1><1>0<1>0<2>"));
+        EXPECT_EQ(Str(item_->caption), L"Word.exe");
+    }
 }
 
 TEST_F(ItemEditorTest, AStartMenuShortcutChosenInTheActionDialogNamesTheItemWithoutItsExtension) {
