@@ -10,7 +10,9 @@
 // hidden and shown, activated, painted and hidden again. And the dialog's
 // first opening of the run as the editor gives it: its window made ahead at
 // idle (after the applets' background read, kept on disk in the bench's
-// temporary folder), then opened. Goal: within 1.5 times the reopen.
+// temporary folder), then opened. Goal: within 1.5 times the reopen. And
+// the dialog's child windows, the lever of its reopen: each costs Wine
+// time whenever the dialog is shown.
 #include "BenchClock.h"
 #include "DialogBench.h"
 

@@ -28,12 +28,15 @@ constexpr int kFirstBuiltinText = 63;
 constexpr int kBuiltinCount = INTERNAL_ACTION_COUNT;
 constexpr int kKindCount = kActionKindCount;
 
-// The rows, in 96-dpi units: a row's height, and that of a check box whose
+// The rows, in 96-dpi units: the margin round them and the gap between
+// them; a row's height, and that of a check box whose
 // text takes two lines; the room between the parameters' frame and the
 // rows inside it; below the frame's last row, with the gaps around it, the
 // frame's bottom edge; the "..." button; a check box's mark and the gap
 // after it; a drop-down's arrow and edges beside its longest choice; the
 // narrowest text box, and tree or list.
+constexpr int kMargin = 4;
+constexpr int kRowGap = 3;
 constexpr int kRowHeight = 20;
 constexpr int kTwoLineHeight = 36;
 constexpr int kGroupInset = 4;
@@ -103,13 +106,16 @@ LayoutCell Inset() { return LayoutCell::Picture(kGroupInset, nullptr); }
 struct RowHeights {
     bool waitOnTwoLines = false;
     int fillUnits = kFillFloor;  // the tree or the list
+    int blankUnits = 0;          // the other kinds: a blank row above the wait box, 0 for none
 };
 
 class ActionDialog : public ModalDialog {
   public:
     // The window is kept from one opening to the next: making its controls
     // again costs several times what showing a window costs.
-    ActionDialog() : ModalDialog(FrameStyle{kActionDialogClass, true, COLOR_BTNFACE, true}) {}
+    ActionDialog() : ModalDialog(FrameStyle{kActionDialogClass, true, COLOR_BTNFACE, true}) {
+        rows().SetSpacing(kMargin, kRowGap);
+    }
     ~ActionDialog() override {
         // The list that borrows the applets' pictures goes before them.
         if (hwnd()) DestroyWindow(hwnd());
@@ -189,6 +195,7 @@ class ActionDialog : public ModalDialog {
     NumberBox delay_;
     std::vector<std::wstring> kinds_;     // the choices the lists hold
     std::vector<std::wstring> builtins_;
+    int listUnits_ = kRowHeight;   // the rows of the drop-down lists
     int kindFloor_ = kFieldFloor;  // the lists' narrowest, in units
     int builtinFloor_ = kFieldFloor;
     int delayWidth_ = 0;           // the delay box, in pixels
@@ -209,6 +216,11 @@ bool ActionDialog::OnInit() {
     if (!kind_ || !builtin_) return false;
     UseFont(kind_);
     UseFont(builtin_);
+    // The lists' rows as high as a list's closed box takes for its font,
+    // which shows its text whole, or the other rows' height.
+    RECT box = {};
+    GetWindowRect(kind_, &box);
+    listUnits_ = std::max(kRowHeight, static_cast<int>(std::ceil((box.bottom - box.top) / scale().y)));
     Show(builtin_, false);
     file_ = Control(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_RIGHT | ES_AUTOHSCROLL, kActionEditFile, 0, 0, 10,
                     kRowHeight);
@@ -356,18 +368,20 @@ std::vector<LayoutCell> ActionDialog::GroupRow(int text, int labelId, std::vecto
 }
 
 // From the top: the kind; the parameters' frame with its caption and the
-// kind's rows; the wait box; the delay, its box at the right end or, when
-// the label leaves no room, on a line of its own below it.
+// kind's rows; at the bottom the wait box and the delay, its box at the
+// right end or, when the label leaves no room, on a line of its own below
+// it.
 void ActionDialog::AddRows(const RowHeights& heights) {
     RowLayout& layout = rows();
     layout.Clear();
-    layout.AddRow(kRowHeight, {LayoutCell::Label(LocaleText(56) + L": ", kActionTextKindLabel), LayoutCell::Filling(kind_, kindFloor_)},
+    layout.AddRow(listUnits_,
+                  {LayoutCell::Label(LocaleText(56) + L": ", kActionTextKindLabel), LayoutCell::Filling(kind_, kindFloor_)},
                   1);
     captionRow_ = layout.AddRow(
         captionUnits_, {Inset(), LayoutCell::Label(L" " + LocaleText(58) + L" ", kActionGroupParameters).KeepBlanks(),
                         Spring()});
     if (kindIndex_ == kActionBuiltin)
-        layout.AddRow(kRowHeight, GroupRow(61, kActionTextBuiltinLabel, {LayoutCell::Filling(builtin_, builtinFloor_)}));
+        layout.AddRow(listUnits_, GroupRow(61, kActionTextBuiltinLabel, {LayoutCell::Filling(builtin_, builtinFloor_)}));
     if (kindIndex_ == kActionExecFile)
         layout.AddRow(kRowHeight, GroupRow(2, kActionTextFileLabel,
                                            {LayoutCell::Filling(file_, kFieldFloor), LayoutCell::Control(browse_, kBrowseWidth)}));
@@ -376,6 +390,7 @@ void ActionDialog::AddRows(const RowHeights& heights) {
                       GroupRow(58, kActionTextParametersLabel, {LayoutCell::Filling(parameters_, kFieldFloor)}));
     if (HWND fill = FillWindow()) layout.AddRow(heights.fillUnits, {Inset(), LayoutCell::Filling(fill, 0), Inset()});
     groupEndRow_ = layout.AddRow(kGroupEndHeight, {Spring()});
+    if (heights.blankUnits > 0) layout.AddRow(heights.blankUnits, {});
     waitRow_ = -1;
     if (WaitShown()) {
         // A text too wide for the screen takes two lines of the box.
@@ -390,31 +405,33 @@ void ActionDialog::AddRows(const RowHeights& heights) {
 }
 
 // The rows once on trial for what the screen gives (whether the wait box's
-// text fits its line, the room left for the tree or the list), then for
-// good.
+// text fits its line, the room left), then for good: the room left goes to
+// the tree or the list, or for the other kinds to a blank row above the
+// wait box, so that the delay stays at the bottom.
 void ActionDialog::LayOut() {
     RowHeights heights;
     AddRows(heights);
     const RECT area = ContentArea();
+    const int room = area.bottom - area.top;
     rows().Arrange(area.right);
     heights.waitOnTwoLines =
         waitRow_ >= 0 && rows().CellRect(waitRow_, 0).right > rows().CellRect(groupEndRow_, 0).right;
+    const int spare = static_cast<int>((room - rows().ContentHeight()) / scale().y) -
+                      (heights.waitOnTwoLines ? kTwoLineHeight - kRowHeight : 0);
     const bool fills = FillWindow() != nullptr;
-    if (fills) {
-        const int spare = static_cast<int>((area.bottom - area.top - rows().ContentHeight()) / scale().y);
-        const int taken = heights.waitOnTwoLines ? kTwoLineHeight - kRowHeight : 0;
-        heights.fillUnits = std::max(kFillFloor, kFillFloor + spare - taken);
-    }
-    if (heights.waitOnTwoLines || fills) AddRows(heights);
+    if (fills) heights.fillUnits = kFillFloor + std::max(0, spare);
+    else heights.blankUnits = std::max(0, spare - kRowGap);
+    AddRows(heights);
     ArrangeRows();
     // A scale that does not turn units into whole pixels may pass the room
     // by a pixel: one unit less then.
-    if (fills && heights.fillUnits > kFillFloor && rows().ContentHeight() > area.bottom - area.top) {
-        --heights.fillUnits;
+    int& given = fills ? heights.fillUnits : heights.blankUnits;
+    if (rows().ContentHeight() > room && given > (fills ? kFillFloor : 0)) {
+        --given;
         AddRows(heights);
         ArrangeRows();
     }
-    for (HWND list : {kind_, builtin_}) FitClosedHeight(list, rows().Y(kRowHeight));
+    for (HWND list : {kind_, builtin_}) FitClosedHeight(list, rows().Y(listUnits_));
     applets_.FitColumn();
 }
 

@@ -999,8 +999,8 @@ void CheckLayoutOfKinds();
 // Every kind's controls on the screen this run has, in each language the
 // program ships: the windows and painted texts on the screen or reached by
 // scrolling, apart from one another, every painted text whole, the rows of
-// the parameters' frame below its caption, and the tree and the list
-// reaching down to the wait box.
+// the parameters' frame below its caption, the delay at the bottom, and
+// the tree and the list reaching down to the wait box.
 void CheckLayout() {
     for (const wchar_t* language : {L"", L"Deutsch.1031", L"Russkiy.1049"}) {
         SCOPED_TRACE(testing::Message() << "language \"" << language << "\"");
@@ -1073,6 +1073,12 @@ void CheckLayoutOfKinds() {
             EXPECT_GE(p.rect.top, caption.bottom);
             EXPECT_LE(p.rect.bottom, below.top);
         }
+        // The delay's box at the bottom of the content, a margin of 4 units
+        // above its end: the room left goes above the wait box, all of it
+        // but what is less than a row's gap of 3 units.
+        const RECT delay = WindowOf(seen, kActionEditDelay);
+        EXPECT_GE(seen.reach - delay.bottom, AtDensity(4, 8));
+        EXPECT_LT(seen.reach - delay.bottom, AtDensity(7, 14));
         if (kind == kActionStartMenu || kind == kActionControlPanel) {
             // The tree or the list takes the room down to the wait box but
             // for the gaps round the frame's bottom edge: 3 + 1 + 3 units.
