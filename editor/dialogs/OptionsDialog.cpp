@@ -28,33 +28,19 @@ class OptionsDialog : public ModalDialog {
 
   private:
     bool OnInit() override {
-        const std::wstring gridLabel = LocaleText(37) + L": ";
-        const std::wstring languageLabel = LocaleText(38) + L": ";
-        // Both labels take the wider one's width.
-        const int labelWidth = std::max(TextUnits(gridLabel), TextUnits(languageLabel));
-        int y = kMargin;
-        Control(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, kTextGrid, kMargin, y, labelWidth, kGridRowHeight);
-        int x = kMargin + labelWidth;
-        if (!gridW_.Create(hwnd(), kEditGridW, layout(), x, y, 30 + NumberBox::kArrowsUnits, kGridRowHeight, 0, kStepLimit,
-                           BeyondRange::KeepTyped))
-            return false;
-        x += 30 + 14;
-        Control(L"STATIC", L"X", SS_CENTER | SS_CENTERIMAGE, kTextTimes, x, y, 17, kGridRowHeight);
-        x += 17;
-        if (!gridH_.Create(hwnd(), kEditGridH, layout(), x, y, 30 + NumberBox::kArrowsUnits, kGridRowHeight, 0, kStepLimit,
-                           BeyondRange::KeepTyped))
-            return false;
-        UseFont(gridW_.edit());
-        UseFont(gridH_.edit());
+        for (NumberBox* box : {&gridW_, &gridH_}) {
+            const int id = box == &gridW_ ? kEditGridW : kEditGridH;
+            if (!box->Create(hwnd(), id, layout(), 0, 0, 30 + NumberBox::kArrowsUnits, kGridRowHeight, 0, kStepLimit,
+                             BeyondRange::KeepTyped))
+                return false;
+            UseFont(box->edit());
+        }
+        // Wide enough for the largest step whole, measured once in the
+        // dialog's font.
+        numberWidth_ = gridW_.FitWidth();
         gridW_.SetValue(status_.GridW);
         gridH_.SetValue(status_.GridH);
-
-        y += kGridRowHeight + kRowGap;
-        Control(L"STATIC", L"", SS_LEFT | SS_CENTERIMAGE, kTextLanguage, kMargin, y, labelWidth,
-                kLanguageRowHeight);
-        SetControlTexts({{kTextGrid, 37, L": "}, {kTextLanguage, 38, L": "}});
-        language_ = DropDownList::Create(hwnd(), kComboLanguage, layout(), kMargin + labelWidth, y, 109,
-                                         kLanguageRowHeight);
+        language_ = DropDownList::Create(hwnd(), kComboLanguage, layout(), 0, 0, 109, kLanguageRowHeight);
         if (!language_) return false;
         UseFont(language_);
         choices_ = LanguageChoices(langPath_);
@@ -63,9 +49,26 @@ class OptionsDialog : public ModalDialog {
         for (size_t i = 0; i < choices_.size(); ++i)
             if (choices_[i] == status_.Lang) selected = static_cast<int>(i);
         DropDownList::SetChoices(language_, choices_, selected);
+        rows().SetSpacing(kMargin, kRowGap);
+        Layout();
         // The frame's soft keys: Ok and Cancel.
         return true;
     }
+
+    // Two rows, their labels painted and equally wide: the grid's steps
+    // either side of an "X", and the language list.
+    void Layout() {
+        RowLayout& layout = rows();
+        layout.Clear();
+        layout.AddRow(kGridRowHeight, {LayoutCell::Label(LocaleText(37) + L": ", kTextGrid).InColumn(1),
+                                       LayoutCell::ControlPixels(gridW_.edit(), numberWidth_),
+                                       LayoutCell::Label(L" X ", kTextTimes).Centred().KeepBlanks(),
+                                       LayoutCell::ControlPixels(gridH_.edit(), numberWidth_)});
+        layout.AddRow(kLanguageRowHeight, {LayoutCell::Label(LocaleText(38) + L": ", kTextLanguage).InColumn(1),
+                                           LayoutCell::Control(language_, 109)});
+        ArrangeRows();
+    }
+    void OnSize() override { Layout(); }
 
     bool OnOk() override {
         const int oldW = status_.GridW, oldH = status_.GridH;
@@ -91,6 +94,7 @@ class OptionsDialog : public ModalDialog {
     const std::wstring langPath_;
     NumberBox gridW_;
     NumberBox gridH_;
+    int numberWidth_ = 0;
     HWND language_ = nullptr;
     std::vector<std::wstring> choices_;
     int flags_ = 0;
