@@ -182,9 +182,12 @@ params_dialog() {
   local name="$1" form="$2" button="$3" stroke="$4" font="$5" picked="$6" change="${7:-}"
   tap_rect "$(dprobe button App "$button")" "the Parameters button $button"
   dprobe control "$form" "$stroke" >/dev/null || { stuck "waited for the dialog $form to open from the tool panel's button $button, and it did not"; return 1; }
-  shot 1200 "$name-$tag-$dpi.png"
+  # With a change the dialog and its open list look as in the language's
+  # own pictures until the change: only the font and the whole change are
+  # pictured then.
+  [ "$change" = change ] || shot 1200 "$name-$tag-$dpi.png"
   tap_rect "$(dprobe control "$form" "$(((stroke + 7) * 10 + 2))")" "the first fill's colour list"
-  shot 1200 "$name-colours-$tag-$dpi.png"
+  [ "$change" = change ] || shot 1200 "$name-colours-$tag-$dpi.png"
   pick_colour "$picked"
   if [ "$change" = change ]; then
     type_control "$form" "$stroke" "$8"
@@ -195,12 +198,14 @@ params_dialog() {
   fi
   tap_rect "$(dprobe part "$form" "$font" 1)" "the font button"
   dprobe control qopFontDialog 1004 >/dev/null || { stuck "waited for the font dialog to open from the font button, and it did not"; return 1; }
-  shot 1200 "$name-font-$tag-$dpi.png"
   if [ "$change" = change ]; then
+    # The sample shows the new size and style.
     type_control qopFontDialog 1004 "$((${13} * s))"
     tap_control qopFontDialog "${14}"
+    shot 1200 "$name-font-$tag-$dpi.png"
     soft_left
   else
+    shot 1200 "$name-font-$tag-$dpi.png"
     soft_right
   fi
   gone qopFontDialog

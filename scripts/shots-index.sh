@@ -53,13 +53,14 @@ screens="today today-params editor editor-drag options about iconchoice tabedito
   params-changed itemparams itemparams-colours itemparams-font itemparams-changed meter-battery
   meter-battery-overlay meter-card meter-200 filedialog-open-icons filedialog-open-smallicons filedialog-open-list
   filedialog-open-detail filedialog-save-detail fontdialog colourlist-open"
-columns="96 en-96 de-96 192 en-192 de-192"
+columns="96 en-96 de-96 set-96 192 en-192 de-192 set-192"
 
 heading() {
   case "$1" in
     96 | 192) echo "$1 dpi" ;;
     en-*) echo "English, ${1#en-} dpi" ;;
     de-*) echo "Deutsch, ${1#de-} dpi" ;;
+    set-*) echo "After the change, ${1#set-} dpi" ;;
   esac
 }
 

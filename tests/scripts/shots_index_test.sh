@@ -15,7 +15,8 @@ fail() {
 
 picture="$root/tests/data/png/tab-disc.png"
 names="today-96.png today-192.png editor-drag-96.png action-file-en-96.png action-file-de-192.png
-  params-font-de-96.png itemeditor-200-en-192.png filedialog-open-list-en-96.png stuck-192.png"
+  params-font-de-96.png params-changed-set-192.png itemeditor-200-en-192.png filedialog-open-list-en-96.png
+  stuck-192.png"
 for name in $names; do cp "$picture" "$work/$name"; done
 
 page="$(bash "$root/scripts/shots-index.sh" "$work")" || fail "the script failed"
@@ -34,7 +35,7 @@ for name in $names; do
   grep -q "href=\"$name\"" "$work/index.html" || fail "$name is not on the page"
 done
 # Known screens show as pictures in their rows, with their line.
-for name in today-96.png action-file-de-192.png itemeditor-200-en-192.png; do
+for name in today-96.png action-file-de-192.png params-changed-set-192.png itemeditor-200-en-192.png; do
   grep -q "<img src=\"$name\"" "$work/index.html" || fail "$name is not shown as a picture"
 done
 for line in "The Today screen with the launcher" "The action dialog on a program" \
