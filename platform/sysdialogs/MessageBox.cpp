@@ -124,11 +124,6 @@ void MessageBoxWindow::OnCommand(HWND dialog, int id) {
         EndDialog(dialog, id);
         return;
     }
-    // Enter when the dialog manager does not name the default button.
-    if (id == IDOK) {
-        EndDialog(dialog, defaultId_);
-        return;
-    }
     // Escape (and closing the window): a box of Ok alone takes it as Ok; one
     // with Cancel has taken it above; any other keeps waiting for an answer.
     if (id == IDCANCEL && buttons_.size() == 1 && buttons_[0].id == IDOK) EndDialog(dialog, IDOK);
