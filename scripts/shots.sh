@@ -7,10 +7,10 @@
 # the editor's commands in English and German: the tab editor with a
 # picture, the action dialog for each kind (the Start Menu tree and the
 # applet list filled), the item editor with those four actions and in meter
-# mode; then the editor's widgets in
-# English and German: the file dialog opening a folder in each of its four
-# views and saving in the detail view, the font dialog with its second
-# colour list, and a fill row's colour list opened. The real programs run in
+# mode; then the editor's widgets in English and German: the file dialog
+# opening a folder (a meter's level pictures among its files) in each of
+# its four views and saving in the detail view, the font dialog with its
+# second colour list, and a fill row's colour list opened. The real programs run in
 # a device prefix of this script's own, installed with qopInstall.exe, on a
 # screen of their own, and are driven with xdotool as a person would: taps
 # and the menu keys. Last, index.html in the folder shows every picture by
@@ -134,6 +134,10 @@ make_file_folder() {
     head -c "$size" /dev/zero >"$files/${name%%:*}"
   done
   touch -d '2024-03-05 09:30' "$files/Backup.qb" "$files/Notes.txt"
+  # Level pictures of a meter: names that share a long beginning, told
+  # apart only by their ends, and enough entries for the list view to go
+  # on in a second column where the small icons go on in rows.
+  for level in $(seq -w 0 11); do head -c 900 /dev/zero >"$files/BackupBattery-$level.png"; done
   echo 'C:\qop-shots-files'
 }
 
