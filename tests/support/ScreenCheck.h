@@ -263,7 +263,7 @@ class DialogCheck {
         std::vector<HWND> windows;
         EnumChildWindows(
             dialog_,
-            [](HWND window, LPARAM list) -> BOOL {
+            [](HWND window, LPARAM list) WINAPI -> BOOL {
                 if (IsWindowVisible(window)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
                 return TRUE;
             },
