@@ -61,7 +61,8 @@ std::wstring ComposeAction(const ActionChoice& choice);
 // The `Run` folder of `status` follows the "..." button's choice.
 bool EditAction(HWND owner, TStatus& status, std::wstring& action);
 // Makes the kept dialog's window ahead of its first opening, hidden (the
-// editor does it at idle, once the applet list is there without waiting);
+// editor does it at idle, once the applet list is there without waiting),
+// and shows and paints it once off the screen without the activation;
 // nothing when it is made already.
 void MakeActionDialogAhead(HWND owner, TStatus& status);
 

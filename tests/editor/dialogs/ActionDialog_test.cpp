@@ -1104,6 +1104,71 @@ const DeviceScreen kDeviceScreens[] = {
     {L"action-dense-turned", L"640x480", 640, 480, 192},
 };
 const wchar_t kFirstRun[] = L"action-first";
+const wchar_t kAheadRun[] = L"action-ahead";
+
+// What the dialog's window went through while it was made ahead: its
+// places while shown, and activations.
+struct AheadWatch {
+    std::vector<RECT> shownAt;
+    int activations = 0;
+};
+AheadWatch& Watched() {
+    static AheadWatch watch;
+    return watch;
+}
+
+LRESULT CALLBACK WatchAhead(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    wchar_t name[64] = {};
+    if (code == HC_ACTION && GetClassNameW(message->hwnd, name, 64) && lstrcmpW(name, kActionDialogClass) == 0) {
+        if (message->message == WM_WINDOWPOSCHANGED && Styled(message->hwnd, WS_VISIBLE)) {
+            RECT place = {};
+            GetWindowRect(message->hwnd, &place);
+            Watched().shownAt.push_back(place);
+        }
+        if (message->message == WM_ACTIVATE && LOWORD(message->wParam) != WA_INACTIVE) ++Watched().activations;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Made ahead over an editor's window in front: nothing of the dialog comes
+// on the screen, the editor's window keeps the activation, and the first
+// opening then shows the dialog over the screen with the first kind.
+void CheckMadeAhead() {
+    HWND editor = CreateWindowExW(0, L"STATIC", L"editor", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(editor, nullptr);
+    SetForegroundWindow(editor);
+    ASSERT_EQ(GetForegroundWindow(), editor);
+    TStatus status;
+    status.Run = ProgramFolder();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchAhead, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    MakeActionDialogAhead(editor, status);
+    UnhookWindowsHookEx(hook);
+    HWND made = FindWindowW(kActionDialogClass, nullptr);
+    ASSERT_NE(made, nullptr) << "made ahead";
+    EXPECT_FALSE(Styled(made, WS_VISIBLE));
+    EXPECT_EQ(GetForegroundWindow(), editor);
+    EXPECT_EQ(Watched().activations, 0);
+    const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    for (const RECT& place : Watched().shownAt) EXPECT_FALSE(Overlap(place, screen)) << place.left << "," << place.top;
+    RECT opened = {};
+    std::wstring kind;
+    DialogDriver driver(kActionDialogClass, [&](HWND dialog) {
+        GetWindowRect(dialog, &opened);
+        kind = SelectedChoice(dialog, kActionComboKind);
+    }, IDCANCEL, kActionComboKind);
+    std::wstring action;
+    EditAction(editor, status, action);
+    driver.Join();
+    EXPECT_EQ(opened.left, screen.left);
+    EXPECT_EQ(opened.top, screen.top);
+    EXPECT_EQ(kind, L"Exec file");
+    DestroyWindow(editor);
+}
 
 const DeviceScreen* ScreenOfThisRun() {
     for (const DeviceScreen& screen : kDeviceScreens)
@@ -1126,6 +1191,14 @@ const bool kRegistered = [] {
                                       }
                                   };
                                   return new Fit;
+                              });
+    if (RunningAgainAs(kAheadRun))
+        testing::RegisterTest("ActionDialogOnDevice", "MadeAheadNothingShowsOnTheScreen", nullptr, nullptr, __FILE__,
+                              __LINE__, []() -> ::testing::Test* {
+                                  struct Ahead : ::testing::Test {
+                                      void TestBody() override { CheckMadeAhead(); }
+                                  };
+                                  return new Ahead;
                               });
     if (RunningAgainAs(kFirstRun))
         testing::RegisterTest("ActionDialogOnDevice", "TheFirstOpeningShowsExecFile", nullptr, nullptr, __FILE__,
@@ -1165,6 +1238,12 @@ ChildRun RunInDesktop(const std::wstring& filter, const wchar_t* size, const wch
 TEST(ActionDialogRuns, TheFirstOpeningOfARunShowsExecFile) {
     const ChildRun run = RunThisProgramAgain(L"ActionDialogOnDevice.*", nullptr, kFirstRun);
     EXPECT_TRUE(run.Passed(1)) << run.output;
+}
+
+TEST(ActionDialogRuns, MadeAheadNothingShowsOnTheScreenAndTheEditorKeepsTheActivation) {
+    const ChildRun run = RunThisProgramAgain(L"ActionDialogOnDevice.*", nullptr, kAheadRun);
+    EXPECT_TRUE(run.Passed(1)) << run.output;
+    EXPECT_NE(run.output.find("MadeAheadNothingShowsOnTheScreen"), std::string::npos);
 }
 
 // Each device screen in a desktop of its size at its density.
