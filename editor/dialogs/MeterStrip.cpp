@@ -14,7 +14,6 @@ MeterStrip::~MeterStrip() {
     if (hwnd_) DestroyWindow(hwnd_);
     for (DIB* picture : pictures_) FreeDIB(picture);
     pictures_.clear();
-    FreeDIB(work_);
 }
 
 bool MeterStrip::Create(HWND parent, int id) {
@@ -38,8 +37,7 @@ void MeterStrip::SetButtonSize(int width, int height) {
     if (width == buttonWidth_ && height == buttonHeight_) return;
     buttonWidth_ = width;
     buttonHeight_ = height;
-    FreeDIB(work_);
-    work_ = nullptr;
+    work_.Reset();
     Layout();
     RedrawAll();
 }
@@ -243,18 +241,16 @@ void MeterStrip::OnDrawItem(const DRAWITEMSTRUCT& draw) {
     if (index < 0 || index >= Count()) return;
     const int width = draw.rcItem.right - draw.rcItem.left, height = draw.rcItem.bottom - draw.rcItem.top;
     if (width <= 0 || height <= 0) return;
-    if (!work_ || work_->width != width || work_->height != height) {
-        FreeDIB(work_);
-        work_ = NewDIB(width, height, 24);
-    }
-    if (!work_ || !work_->bits) return;
+    if (!work_ || work_.get()->width != width || work_.get()->height != height) work_.Reset(NewDIB(width, height, 24));
+    DIB* work = work_.get();
+    if (!work || !work->bits) return;
     if (!measured_ || GetTickCount() - measuredAt_ > kTextLifetimeMs) MeasureText();
     const std::wstring none;
     const DIB* overlay = PreviewShowsOverlay(settings_, index) ? pictures_[0] : nullptr;
-    DrawMeterPreview(work_, pictures_[static_cast<size_t>(index)], overlay,
+    DrawMeterPreview(work, pictures_[static_cast<size_t>(index)], overlay,
                      PreviewShowsText(settings_, index) ? text_ : none, font_.get(), settings_, index == selected_,
                      frameWidth_);
-    BitBlt(draw.hDC, draw.rcItem.left, draw.rcItem.top, width, height, work_->dc, 0, 0, SRCCOPY);
+    BitBlt(draw.hDC, draw.rcItem.left, draw.rcItem.top, width, height, work->dc, 0, 0, SRCCOPY);
 }
 
 LRESULT MeterStrip::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -104,5 +104,5 @@ class MeterStrip {
     std::wstring text_;
     DWORD measuredAt_ = 0;
     bool measured_ = false;
-    DIB* work_ = nullptr;  // the drawing surface of one button
+    DibHandle work_;  // the drawing surface of one button
 };
