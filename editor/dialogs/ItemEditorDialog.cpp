@@ -82,7 +82,7 @@ class ItemEditorDialog : public ModalDialog {
 
     // The layout: the rows for a preview `previewPixels` wide and a list
     // `listUnits` high, then fitted to the room the dialog has.
-    void BuildRows(int previewPixels, int listUnits);
+    void BuildRows(int previewUnits, int previewPixels, int listUnits);
     void Layout();
     int PreviewUnits() const;
     RECT PreviewBox();
@@ -156,7 +156,7 @@ bool ItemEditorDialog::OnReopen() {
 }
 
 bool ItemEditorDialog::MakeControls() {
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
     NumberBox* boxes[4] = {&iconW_, &iconH_, &btnW_, &btnH_};
     const int ids[4] = {kItemEditIconW, kItemEditIconH, kItemEditBtnW, kItemEditBtnH};
@@ -214,10 +214,16 @@ int ItemEditorDialog::PreviewUnits() const {
     // The rows are whole units: an odd side on a dense screen takes the
     // next whole unit.
     const int sideUnits = static_cast<int>(std::ceil(side / scale().y));
-    return std::max(kPreviewFloorUnits, sideUnits) + kPreviewExtraUnits;
+    const int units = std::max(kPreviewFloorUnits, sideUnits) + kPreviewExtraUnits;
+    // Never taller than the room with its margins, so that the whole box
+    // can be seen at once: a larger picture is shown in part, as when the
+    // box is narrowed.
+    const RECT area = ContentArea();
+    const int room = static_cast<int>((area.bottom - area.top) / scale().y) - 2 * kMarginUnits;
+    return std::max(kPreviewFloorUnits + kPreviewExtraUnits, std::min(units, room));
 }
 
-void ItemEditorDialog::BuildRows(int previewPixels, int listUnits) {
+void ItemEditorDialog::BuildRows(int previewUnits, int previewPixels, int listUnits) {
     RowLayout& layout = rows();
     layout.Clear();
     auto preview = [this, previewPixels](int part) {
@@ -233,7 +239,7 @@ void ItemEditorDialog::BuildRows(int previewPixels, int listUnits) {
     layout.AddRow(kRowUnits, {preview(1), gap, LayoutCell::Control(browse_, kButtonUnits), gap,
                               LayoutCell::Control(remove_, kButtonUnits)});
     // The preview's rows with their gaps are as tall as the preview.
-    layout.AddRow(PreviewUnits() - 2 * (kRowUnits + kRowGapUnits), {preview(2)});
+    layout.AddRow(previewUnits - 2 * (kRowUnits + kRowGapUnits), {preview(2)});
     layout.AddRow(kRowUnits, {LayoutCell::Label(LocaleText(29) + L": ", kItemTextCaptionLabel).InColumn(1),
                               LayoutCell::Filling(caption_, kCaptionFloorUnits)});
     // On a narrow screen a long label puts the sizes on a line of their own.
@@ -246,7 +252,7 @@ void ItemEditorDialog::BuildRows(int previewPixels, int listUnits) {
 }
 
 // The preview as large as the picture beside the size fields, narrowed when
-// they would not fit beside it; the list taking the height the room has
+// they would not fit beside it, as tall as the room at most; the list taking the height the room has
 // left, never less than three rows.
 void ItemEditorDialog::Layout() {
     if (!caption_) return;
@@ -254,19 +260,20 @@ void ItemEditorDialog::Layout() {
     const RECT area = ContentArea();
     // A kept window opened again in the same room, language and preview
     // size has its rows where they belong already.
-    const LaidOutFor now = {area, PreviewUnits(), LocaleText(19) + L"|" + LocaleText(29) + L"|" + LocaleText(20)};
+    const int previewUnits = PreviewUnits();
+    const LaidOutFor now = {area, previewUnits, LocaleText(19) + L"|" + LocaleText(29) + L"|" + LocaleText(20)};
     if (laidOut_ == now) return;
     laidOut_ = now;
-    int previewPixels = ScaleX(scale(), PreviewUnits());
+    int previewPixels = ScaleX(scale(), previewUnits);
     int listUnits = actions_.ListFloorUnits();
-    BuildRows(previewPixels, listUnits);
+    BuildRows(previewUnits, previewPixels, listUnits);
     layout.Arrange(area.right - area.left);
     const int sizeRowEnd = layout.CellRect(kRowPictureSize, 5).right;
     const int widthEnd = area.right - area.left - layout.X(kMarginUnits);
     if (sizeRowEnd > widthEnd) previewPixels = std::max(1, previewPixels - (sizeRowEnd - widthEnd));
     const int spare = (area.bottom - area.top) - layout.ContentHeight();
     if (spare > 0) listUnits += static_cast<int>(spare / scale().y);
-    BuildRows(previewPixels, listUnits);
+    BuildRows(previewUnits, previewPixels, listUnits);
     ArrangeRows();
     // The content's height may have brought the frame's scroll bar or taken
     // it away: once more for the width that leaves.

@@ -618,21 +618,32 @@ TEST_F(ItemEditorTest, TheRowsFollowThePictureSize) {
             }
         }, IDCANCEL) == false);
         EXPECT_EQ(box.top, Margin());
-        // A preview taller than the room goes on under the soft keys.
-        EXPECT_EQ(box.bottom - box.top, std::min(want.preview * px, room - Margin()));
         // As wide as tall, unless the size row beside it would not fit.
         EXPECT_LE(box.right - box.left, want.preview * px);
         EXPECT_GT(sizes.left, box.right);
         EXPECT_LE(sizes.right + Margin(), contentRight);
-        EXPECT_EQ(caption.top, want.captionTop * px);
-        EXPECT_EQ(list.top, want.listTop * px);
+        if ((want.preview + 8) * px <= room) {
+            EXPECT_EQ(box.bottom - box.top, want.preview * px);
+            EXPECT_EQ(caption.top, want.captionTop * px);
+            EXPECT_EQ(list.top, want.listTop * px);
+        } else {
+            // Never taller than the room with the margins above and below
+            // it, whole units: the picture is then shown in part.
+            EXPECT_LE(box.bottom + Margin(), room);
+            EXPECT_GT(box.bottom + Margin() + px, room);
+            EXPECT_EQ(caption.top, box.bottom + 3 * px);
+            EXPECT_EQ(list.top, caption.top + 46 * px);
+        }
         EXPECT_GE(list.bottom - list.top, 122 * px);
         EXPECT_EQ(bar.top, list.bottom + 3 * px);
         EXPECT_EQ(bar.bottom - bar.top, 25 * px);
         if (content > 0) {
             // Taller than the room: the list at its floor, the content to
             // the bar's margin.
-            EXPECT_EQ(content, want.leastContent * px);
+            if ((want.preview + 8) * px <= room) {
+                EXPECT_EQ(content, want.leastContent * px);
+            }
+            EXPECT_EQ(content, bar.bottom + Margin());
             EXPECT_EQ(list.bottom - list.top, 122 * px);
         } else {
             // The list takes the room left, to within a unit: the bar ends
@@ -679,7 +690,7 @@ TEST_F(ItemEditorTest, ASizeChangeRepaintsTheWholeDialog) {
     std::vector<int> heights;
     int room = 0;
     ASSERT_TRUE(Run([&](HWND d) {
-        room = RoomBottom(d) - Margin();
+        room = RoomBottom(d);
         for (const Step& step : steps) {
             if (step.typed) Type(d, step.id, step.typed, false);
             else TapUpArrow(d, step.id);
@@ -690,8 +701,7 @@ TEST_F(ItemEditorTest, ASizeChangeRepaintsTheWholeDialog) {
             screen_check::DragToTop(d);
             const WindowPicture shown = ShownPicture(d);
             differing.push_back({std::string(step.name) + ", at the top", Differing(shown, FreshPicture(d))});
-            // As far as the room shows it.
-            heights.push_back(std::min<int>(PreviewBox(shown).bottom, RoomBottom(d)) - Margin());
+            heights.push_back(PreviewBox(shown).bottom - Margin());
         }
     }));
     for (const auto& step : differing) EXPECT_EQ(step.second, 0) << "pixels left behind after " << step.first;
@@ -700,7 +710,9 @@ TEST_F(ItemEditorTest, ASizeChangeRepaintsTheWholeDialog) {
     // 192 dpi).
     std::vector<int> want = AtDensity(std::vector<int>{206, 56, 56, 57, 57, 206},
                                       std::vector<int>{212, 112, 112, 112, 112, 212});
-    for (int& height : want) height = std::min(height, room);
+    // Never taller than the room with the margins above and below it.
+    const int px = AtDensity(1, 2);
+    for (int& height : want) height = std::min(height, (room / px - 8) * px);
     EXPECT_EQ(heights, want);
     EXPECT_EQ(item_->icon->width, 51);
     EXPECT_EQ(item_->icon->height, 200);
