@@ -406,7 +406,11 @@ struct LayoutFaults {
 };
 
 std::string Name(int id) { return "control " + std::to_string(id); }
-std::string Name(const std::wstring& text) { return "label \"" + std::string(text.begin(), text.end()) + "\""; }
+std::string Name(const std::wstring& text) {
+    char utf8[256] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof(utf8) - 1, nullptr, nullptr);
+    return std::string("label \"") + utf8 + "\"";
+}
 
 // The room above the soft keys and left of the frame's scroll bar.
 RECT Room(HWND dialog) {
@@ -456,6 +460,7 @@ void CheckReachable(HWND dialog, LayoutFaults& faults) {
         GetTextExtentPoint32W(dc, label.text.c_str(), static_cast<int>(label.text.size()), &size);
         SelectObject(dc, old);
         if (!label.twoLines && size.cx > label.cell.right - label.cell.left) faults.Add(Name(label.text) + " is cut");
+        if (size.cy > label.cell.bottom - label.cell.top) faults.Add(Name(label.text) + " is cut at the bottom");
         if (label.cell.left < room.left || label.cell.right > room.right)
             faults.Add(Name(label.text) + " passes the room's sides");
         for (int id : kInputControls) {
