@@ -41,6 +41,9 @@
 //       the rectangle of the row showing TEXT ("#N": the row of index N) in
 //       the list view ID of such a window, or of its tool-bar button of
 //       COMMAND;
+//   qop_journey_probe double-tap
+//       prints the system's double-tap time in milliseconds and the width
+//       and height of its double-tap rectangle, "TIME WIDTH HEIGHT";
 //   qop_journey_probe gone TOP_CLASS
 //       waits until no top-level window of class TOP_CLASS is shown.
 //
@@ -297,7 +300,7 @@ int Usage() {
     fwprintf(stderr, L"usage: qop_journey_probe find TOP_TITLE CLASS [TEXT] | foreground TITLE | menu GROUPS [SCREEN.png] |"
                      L" launcher FILE.pld | differ A.png B.png LEFT TOP RIGHT BOTTOM | colour FILE.png LEFT TOP RIGHT BOTTOM RRGGBB | question TOP_TITLE TEXT BUTTON |"
                      L" registered KEY VALUE TEXT | close TITLE... | control TOP_CLASS ID | text TOP_CLASS ID |"
-                     L" part TOP_CLASS ID PART_ID | row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND | gone TOP_CLASS |"
+                     L" part TOP_CLASS ID PART_ID | row TOP_CLASS ID TEXT | button TOP_CLASS COMMAND | double-tap | gone TOP_CLASS |"
                      L" shot FILE.png LEFT TOP RIGHT BOTTOM [CHANGE_LEFT CHANGE_TOP CHANGE_RIGHT CHANGE_BOTTOM EARLIER.png...]\n");
     return 2;
 }
@@ -315,6 +318,10 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"find" && (argc == 4 || argc == 5)) return Find(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (command == L"foreground" && argc == 3) return Foreground(argv[2]);
+    if (command == L"double-tap" && argc == 2) {
+        wprintf(L"%u %d %d\n", GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK), GetSystemMetrics(SM_CYDOUBLECLK));
+        return 0;
+    }
     if (command == L"menu" && (argc == 3 || argc == 4)) return Menu(_wtoi(argv[2]), argc == 4 ? argv[3] : nullptr);
     if (command == L"launcher" && argc == 3) return Launcher(argv[2]);
     if (command == L"differ" && argc == 8) return Differ(argv[2], argv[3], RectFrom(argv + 4));

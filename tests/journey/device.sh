@@ -140,7 +140,31 @@ probe() { wine "$bin/qop_journey_probe.exe" "$@" </dev/null 2>>"$work/probe.log"
 
 # xdotool's own wait for the pointer to move would wait in vain when it is
 # already there; the X server takes the move and the press in order anyway.
-click() { xdotool mousemove "$1" "$2" click 1; }
+# Two taps of a person are two taps: a tap near the last one, within the
+# system's double-tap rectangle (at any density's reach) and time, waits
+# until that time is over, since the editor drops the second half of a
+# double tap that closed a dialog (a journey taps each dialog's Ok and then
+# the soft key beneath faster than any hand).
+click_last_x=-1000
+click_last_y=-1000
+click_last_ms=0
+click() {
+  local now wait tap_ms tap_width tap_height
+  if [ -z "${double_tap:-}" ]; then
+    double_tap="$(probe double-tap)" || fail "the double-tap time could not be read"
+  fi
+  read -r tap_ms tap_width tap_height <<<"$double_tap"
+  now="$(date +%s%3N)"
+  if (($1 - click_last_x <= 2 * tap_width && click_last_x - $1 <= 2 * tap_width &&
+    $2 - click_last_y <= 2 * tap_height && click_last_y - $2 <= 2 * tap_height)); then
+    wait=$((click_last_ms + tap_ms + 50 - now))
+    ((wait <= 0)) || sleep "$((wait / 1000)).$(printf '%03d' $((wait % 1000)))"
+  fi
+  xdotool mousemove "$1" "$2" click 1
+  click_last_x="$1"
+  click_last_y="$2"
+  click_last_ms="$(date +%s%3N)"
+}
 
 # The centre of the rectangle "left top right bottom" on stdin, as "x y".
 centre() { awk 'NR == 1 { printf "%d %d\n", ($1 + $3) / 2, ($2 + $4) / 2 }'; }
