@@ -81,7 +81,29 @@ wait_count() {
   return 1
 }
 
-tap() { xdotool mousemove "$1" "$2" click 1; }
+# Two taps of a person are two taps: a tap near the last one, within the
+# system's double-tap rectangle (at any density's reach) and time, waits
+# until that time is over, since the editor drops the second half of a
+# double tap that closed a dialog (the pictures tap a dialog's Ok and then
+# the soft key beneath faster than any hand).
+tap_last_x=-1000
+tap_last_y=-1000
+tap_last_ms=0
+tap() {
+  local now wait tap_ms tap_width tap_height
+  [ -n "${double_tap:-}" ] || double_tap="$(dprobe double-tap)"
+  read -r tap_ms tap_width tap_height <<<"${double_tap:-500 4 4}"
+  now="$(date +%s%3N)"
+  if (($1 - tap_last_x <= 2 * tap_width && tap_last_x - $1 <= 2 * tap_width &&
+    $2 - tap_last_y <= 2 * tap_height && tap_last_y - $2 <= 2 * tap_height)); then
+    wait=$((tap_last_ms + tap_ms + 50 - now))
+    ((wait <= 0)) || sleep "$((wait / 1000)).$(printf '%03d' $((wait % 1000)))"
+  fi
+  xdotool mousemove "$1" "$2" click 1
+  tap_last_x="$1"
+  tap_last_y="$2"
+  tap_last_ms="$(date +%s%3N)"
+}
 
 # Opens the editor's "File" menu with its soft key and picks the item
 # `$1` places down (Exit is 1, About 2, Options 3; separators are skipped).
