@@ -82,12 +82,6 @@ ActionRowText DescribeAction(const std::wstring& action) {
     return text;
 }
 
-ActionRowPainter::~ActionRowPainter() {
-    FreeDIB(strip_);
-    FreeDIB(scratch_);
-    if (font_) DeleteObject(font_);
-}
-
 bool ActionRowPainter::Init(HFONT listFont) { return Init(listFont, ScreenIntegerScale()); }
 
 bool ActionRowPainter::Init(HFONT listFont, int scale) {
@@ -100,37 +94,35 @@ bool ActionRowPainter::Init(HFONT listFont, int scale) {
         GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face);
     face.lfHeight = kRowFontHeight * scale_;
     face.lfWidth = 0;
-    if (font_) DeleteObject(font_);
-    font_ = CreateFontIndirectW(&face);
+    font_.Reset(CreateFontIndirectW(&face));
 
-    if (!scratch_) scratch_ = NewDIB(kGlyphSize, kGlyphSize, 24);
+    if (!scratch_) scratch_.Reset(NewDIB(kGlyphSize, kGlyphSize, 24));
 
-    FreeDIB(strip_);
-    strip_ = LoadPngResource(L"RUNICONS");
+    strip_.Reset(LoadPngResource(L"RUNICONS"));
     // A strip of another shape is not ours: drawing from it could read
     // beyond its pixels' meaning, so rows go without glyphs.
-    if (strip_ && (strip_->width != kGlyphSize * kGlyphCount || strip_->height != kGlyphSize || !strip_->bits)) {
-        FreeDIB(strip_);
-        strip_ = nullptr;
-    }
-    return strip_ != nullptr;
+    const DIB* strip = strip_.get();
+    if (strip && (strip->width != kGlyphSize * kGlyphCount || strip->height != kGlyphSize || !strip->bits))
+        strip_.Reset();
+    return static_cast<bool>(strip_);
 }
 
 void ActionRowPainter::DrawGlyph(HDC dc, HBRUSH background, int glyph, int x, int y, int scale) const {
-    if (!strip_ || !scratch_ || !scratch_->dc || glyph < 0 || glyph >= kGlyphCount) return;
+    DIB* scratch = scratch_.get();
+    if (!strip_ || !scratch || !scratch->dc || glyph < 0 || glyph >= kGlyphCount) return;
     const RECT square = {0, 0, kGlyphSize, kGlyphSize};
-    FillRect(scratch_->dc, &square, background);
+    FillRect(scratch->dc, &square, background);
     GdiFlush();
-    DrawMaskedRect(scratch_, strip_, glyph * kGlyphSize, 0, 0, 0, kGlyphSize, kGlyphSize);
+    DrawMaskedRect(scratch, strip_.get(), glyph * kGlyphSize, 0, 0, 0, kGlyphSize, kGlyphSize);
     if (scale <= 1) {
-        DrawDIB(dc, x, y, scratch_);
+        DrawDIB(dc, x, y, scratch);
         return;
     }
     // On a denser screen every pixel of the glyph becomes a square of
     // scale x scale: the glyph keeps its size beside the text and its edges
     // stay as sharp as at 96 dpi, where smoothing would blur them.
     const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, x, y, kGlyphSize * scale, kGlyphSize * scale, scratch_->dc, 0, 0, kGlyphSize, kGlyphSize,
+    StretchBlt(dc, x, y, kGlyphSize * scale, kGlyphSize * scale, scratch->dc, 0, 0, kGlyphSize, kGlyphSize,
                SRCCOPY);
     SetStretchBltMode(dc, oldMode);
 }
@@ -177,7 +169,7 @@ void ActionRowPainter::Draw(HDC dc, const RECT& row, const std::wstring& action,
 
     GdiObject<HBRUSH> background(CreateSolidBrush(ActionRowColour(action)));
     FillRect(dc, &row, background.get());
-    SelectedObject font(dc, font_);
+    SelectedObject font(dc, font_.get());
     const COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Dib.h"
+#include "Handles.h"
 
 #include <windows.h>
 
@@ -34,7 +35,6 @@ class ActionRowPainter {
     ActionRowPainter() = default;
     ActionRowPainter(const ActionRowPainter&) = delete;
     ActionRowPainter& operator=(const ActionRowPainter&) = delete;
-    ~ActionRowPainter();
 
     // `listFont` is the list's font, from which the row font (height 16) is
     // made; false when the strip cannot be loaded.
@@ -58,8 +58,8 @@ class ActionRowPainter {
     void DrawFirstLine(HDC dc, HBRUSH background, const ActionRowText& text, const RECT& inner, int scale) const;
     void DrawSecondLine(HDC dc, HBRUSH background, const ActionRowText& text, const RECT& inner, int scale) const;
 
-    DIB* strip_ = nullptr;
-    DIB* scratch_ = nullptr;
-    HFONT font_ = nullptr;
+    DibHandle strip_;
+    DibHandle scratch_;
+    GdiObject<HFONT> font_;
     int scale_ = 1;
 };
