@@ -64,6 +64,23 @@ class TabEditorDialog : public ModalDialog {
         return result == IDOK;
     }
 
+    // Wine does much of a window's work the first time it shows the window
+    // and paints its controls (seen: about half a reopen more at the first
+    // opening), which would fall on the first opening the user sees. A
+    // window made ahead is therefore shown once left of the screen, under
+    // the other windows and not activated, painted whole and hidden again.
+    void ShowOnceUnseen() {
+        HWND window = hwnd();
+        if (!window || IsWindowVisible(window)) return;
+        RECT place = {};
+        GetWindowRect(window, &place);
+        const int unseen = GetSystemMetrics(SM_XVIRTUALSCREEN) - 2 * (place.right - place.left);
+        SetWindowPos(window, HWND_BOTTOM, unseen, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    }
+
   private:
     bool OnInit() override {
         // The rows place the check box and the caption box; the caption's
@@ -230,4 +247,5 @@ void MakeTabEditorAhead(HWND owner, TStatus& status) {
     dialog.MakeAheadAtNextRun();
     dialog.Edit(owner, status, scratch, 0, 0);
     FreeTab(scratch);
+    dialog.ShowOnceUnseen();
 }

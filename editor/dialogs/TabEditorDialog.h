@@ -27,5 +27,6 @@ enum TabEditorControl : int {
 // tab. `status.ImageSC` follows the "..." button's choice at once.
 bool EditTab(HWND owner, TStatus& status, Tab* tab, int pictureWidth, int pictureHeight);
 // Makes the kept dialog's window ahead of its first opening, hidden (the
-// editor does it at idle); nothing when it is made already.
+// editor does it at idle), and shows and paints it once off the screen
+// without the activation; nothing when it is made already.
 void MakeTabEditorAhead(HWND owner, TStatus& status);

@@ -554,6 +554,81 @@ TEST_F(TabEditorTest, ButtonsStayOnTheScreenBesideAWidePicture) {
     EXPECT_GE(remove.left, browse.right);
 }
 
+// What the dialog's window went through while it was made ahead: its
+// places while it was shown, and its activations.
+struct AheadWatch {
+    std::vector<RECT> shownAt;
+    int activations = 0;
+};
+AheadWatch& Watched() {
+    static AheadWatch watch;
+    return watch;
+}
+
+LRESULT CALLBACK WatchAhead(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    wchar_t name[64] = {};
+    if (code == HC_ACTION && GetClassNameW(message->hwnd, name, 64) && lstrcmpW(name, kTabEditorDialogClass) == 0) {
+        if (message->message == WM_WINDOWPOSCHANGED && (GetWindowLongW(message->hwnd, GWL_STYLE) & WS_VISIBLE)) {
+            RECT place = {};
+            GetWindowRect(message->hwnd, &place);
+            Watched().shownAt.push_back(place);
+        }
+        if (message->message == WM_ACTIVATE && LOWORD(message->wParam) != WA_INACTIVE) ++Watched().activations;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Made ahead at idle under the editor's window in front: nothing of the
+// dialog comes on the screen, the editor's window keeps the activation,
+// and the first opening then shows the dialog over the whole screen.
+TEST_F(TabEditorTest, MadeAheadNothingShowsOnTheScreen) {
+    // The window an earlier test made goes, as it would with its owner: the
+    // next use makes the dialog anew.
+    if (HWND earlier = FindWindowW(kTabEditorDialogClass, nullptr)) DestroyWindow(earlier);
+    ASSERT_EQ(FindWindowW(kTabEditorDialogClass, nullptr), nullptr);
+    HWND editor = CreateWindowExW(0, L"STATIC", L"editor", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(editor, nullptr);
+    SetForegroundWindow(editor);
+    ASSERT_EQ(GetForegroundWindow(), editor);
+    Watched() = AheadWatch();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchAhead, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    MakeTabEditorAhead(editor, status_);
+    UnhookWindowsHookEx(hook);
+    HWND made = FindWindowW(kTabEditorDialogClass, nullptr);
+    ASSERT_NE(made, nullptr) << "made ahead";
+    EXPECT_FALSE(IsWindowVisible(made));
+    EXPECT_EQ(GetForegroundWindow(), editor);
+    EXPECT_EQ(Watched().activations, 0);
+    const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    for (const RECT& place : Watched().shownAt) {
+        RECT both = {};
+        EXPECT_FALSE(IntersectRect(&both, &place, &screen)) << "shown at " << place.left << "," << place.top;
+    }
+    RECT opened = {};
+    std::wstring caption;
+    DialogDriver driver(
+        kTabEditorDialogClass,
+        [&](HWND dialog) {
+            GetWindowRect(dialog, &opened);
+            caption = dialog_drive::ControlText(dialog, kTabEditCaption);
+        },
+        IDCANCEL, kTabPictureBox);
+    SetStr(&tab_->caption, L"Ahead");
+    EditTab(editor, status_, tab_, 32, 32);
+    driver.Join();
+    EXPECT_TRUE(driver.found());
+    EXPECT_EQ(opened.left, screen.left);
+    EXPECT_EQ(opened.top, screen.top);
+    EXPECT_EQ(caption, L"Ahead");
+    // The dialog goes with its owner.
+    DestroyWindow(editor);
+}
+
 // The main window's Tabs commands and the preview's double tap.
 class TabCommandsTest : public preview_test::PreviewTest {
   protected:
