@@ -10,7 +10,7 @@
 // within 1.5 times the reopen. Wine costs each child window time at every
 // showing, so the dialog's count of child windows (every level) is printed
 // beside. The stages beside it: the same bare window holding the editor's
-// kinds of controls only (edit boxes, buttons, a report list with its rows,
+// kinds of controls only (edit boxes, buttons, a list box with its rows,
 // the tool bar and the up-down) made, painted and destroyed, and the same
 // made once and kept, shown, painted and hidden; the window with the
 // soft-key bar alone; and the opening's own stages: filling the kept form,
@@ -132,28 +132,12 @@ HWND MakeFloorWindow(Floor floor) {
             return CreateWindowExW(0, cls, L"40", WS_CHILD | WS_VISIBLE | style, x, y, w, h, window, nullptr,
                                    instance, nullptr);
         };
-        child(L"STATIC", SS_LEFT, 60, 4, 40, 20);
-        for (int i = 0; i < 4; ++i) {
-            HWND edit = child(L"EDIT", WS_BORDER | ES_NUMBER, 100 + (i % 2) * 60, 4 + (i / 2) * 60, 40, 20);
-            HWND arrows = child(UPDOWN_CLASSW, UDS_ALIGNRIGHT | UDS_SETBUDDYINT, 0, 0, 0, 0);
-            SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
-        }
+        for (int i = 0; i < 4; ++i) child(L"EDIT", WS_BORDER | ES_NUMBER, 100 + (i % 2) * 60, 4 + (i / 2) * 60, 40, 20);
         child(L"BUTTON", BS_PUSHBUTTON, 60, 28, 35, 20);
         child(L"BUTTON", BS_PUSHBUTTON, 100, 28, 35, 20);
         child(L"EDIT", WS_BORDER, 60, 64, client.right - 64, 20);
-        HWND list = child(WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL, 0, 110, client.right,
-                          client.bottom - 170);
-        LVCOLUMNW column = {};
-        column.mask = LVCF_WIDTH;
-        column.cx = client.right;
-        ListView_InsertColumn(list, 0, &column);
-        for (int row = 0; row < 4; ++row) {
-            LVITEMW item = {};
-            item.mask = LVIF_TEXT;
-            item.iItem = row;
-            item.pszText = const_cast<wchar_t*>(L"calc.exe");
-            ListView_InsertItem(list, &item);
-        }
+        HWND list = child(L"LISTBOX", WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 110, client.right, client.bottom - 170);
+        for (int row = 0; row < 4; ++row) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"calc.exe"));
         HWND tools = child(TOOLBARCLASSNAMEW, TBSTYLE_FLAT | CCS_NOPARENTALIGN | CCS_NORESIZE, 0,
                            client.bottom - 56, client.right - 20, 25);
         SendMessageW(tools, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
