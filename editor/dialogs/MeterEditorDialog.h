@@ -21,6 +21,9 @@ constexpr const wchar_t* kMeterEditorDialogClass = L"qopMeterEditorForm";
 
 // Control IDs; each number box's up-down takes the next ID. The strip's
 // picture buttons have the IDs MeterStrip::kFirstButton + index inside it.
+// The labels ("Text" the text group's title, the letters of the margins and
+// "X" between the sizes) are painted by the dialog: their IDs name their
+// cells, not windows.
 enum MeterEditorControl : int {
     kMeterStrip = 600,
     kMeterToolBar = 601,
