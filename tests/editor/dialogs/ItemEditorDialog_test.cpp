@@ -1756,6 +1756,98 @@ TEST(ItemEditorOnDevices, TheLayoutHoldsOnTheDevicesScreens) {
     }
 }
 
+// ---------------------------------------------------------------- made ahead
+
+// What the dialog's window went through while it was made ahead: its places
+// while shown, and its activations.
+struct AheadWatch {
+    std::vector<RECT> shownAt;
+    int activations = 0;
+};
+AheadWatch& Watched() {
+    static AheadWatch watch;
+    return watch;
+}
+
+LRESULT CALLBACK WatchAhead(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    wchar_t name[64] = {};
+    if (code == HC_ACTION && GetClassNameW(message->hwnd, name, 64) && lstrcmpW(name, kItemEditorDialogClass) == 0) {
+        if (message->message == WM_WINDOWPOSCHANGED && (GetWindowLongW(message->hwnd, GWL_STYLE) & WS_VISIBLE)) {
+            RECT place = {};
+            GetWindowRect(message->hwnd, &place);
+            Watched().shownAt.push_back(place);
+        }
+        if (message->message == WM_ACTIVATE && LOWORD(message->wParam) != WA_INACTIVE) ++Watched().activations;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+const wchar_t kAheadRun[] = L"item-ahead";
+
+// Made ahead over an editor's window in front: nothing of the dialog comes
+// on the screen and the editor's window keeps the activation; the first
+// opening then shows the dialog over the whole screen with the item's
+// fields.
+void CheckMadeAhead() {
+    HWND editor = CreateWindowExW(0, L"STATIC", L"editor", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(editor, nullptr);
+    SetForegroundWindow(editor);
+    ASSERT_EQ(GetForegroundWindow(), editor);
+    TStatus status;
+    status.IcoW = 40;
+    status.IcoH = 24;
+    Params params = {};
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchAhead, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    MakeItemEditorAhead(editor, status, params);
+    UnhookWindowsHookEx(hook);
+    HWND made = FindWindowW(kItemEditorDialogClass, nullptr);
+    ASSERT_NE(made, nullptr) << "made ahead";
+    EXPECT_FALSE(GetWindowLongW(made, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(GetForegroundWindow(), editor);
+    EXPECT_EQ(Watched().activations, 0);
+    const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    for (const RECT& place : Watched().shownAt)
+        EXPECT_FALSE(screen_check::Overlap(place, screen)) << place.left << "," << place.top;
+    RECT opened = {};
+    std::wstring width;
+    DialogDriver driver(kItemEditorDialogClass, [&](HWND d) {
+        GetWindowRect(d, &opened);
+        width = ControlText(d, kItemEditIconW);
+    }, IDCANCEL, kItemListActions);
+    Item* item = NewItem();
+    EditItem(editor, status, item, params);
+    FreeItem(item);
+    driver.Join();
+    EXPECT_EQ(opened.left, screen.left);
+    EXPECT_EQ(opened.top, screen.top);
+    EXPECT_EQ(width, L"40");
+    DestroyWindow(editor);
+}
+
+// In a run of its own, where no item editor was made before.
+const bool kAheadRegistered = [] {
+    if (!RunningAgainAs(kAheadRun)) return false;
+    testing::RegisterTest("ItemEditorAhead", "NothingShowsOnTheScreen", nullptr, nullptr, __FILE__, __LINE__,
+                          []() -> ::testing::Test* {
+                              struct Ahead : ::testing::Test {
+                                  void TestBody() override { CheckMadeAhead(); }
+                              };
+                              return new Ahead;
+                          });
+    return true;
+}();
+
+TEST(ItemEditorRuns, MadeAheadNothingOfItShowsOnTheScreen) {
+    const ChildRun run =
+        RunChild(L"\"" + ThisProgram() + L"\" --gtest_filter=ItemEditorAhead.*", nullptr, kAheadRun);
+    EXPECT_TRUE(run.Passed(1)) << run.output;
+}
+
 // ---------------------------------------------------------------- the main window
 
 class ItemCommandsTest : public preview_test::PreviewTest {};
