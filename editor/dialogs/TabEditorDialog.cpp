@@ -96,17 +96,26 @@ class TabEditorDialog : public ModalDialog {
         // Set again at each opening, so a language change shows; the label
         // takes its text from the table at each layout.
         SetControlTexts({{kTabCheckShow, 28}});
-        return OnReopen();
+        Fill();
+        Arrange();
+        return true;
     }
 
     bool OnReopen() override {
+        Fill();
+        // Through the frame: a picture of another size may make the content
+        // scroll, or no longer, and the scroll bar's column then changes the
+        // width the rows are laid out for.
+        Relayout();
+        return true;
+    }
+
+    void Fill() {
         SendMessageW(show_, BM_SETCHECK, (tab_->flags & TAB_SHOWN) ? BST_CHECKED : BST_UNCHECKED, 0);
         SetWindowTextW(caption_, tab_->caption ? tab_->caption : L"");
         // The user starts at the caption, whose text typing replaces.
         SendMessageW(caption_, EM_SETSEL, 0, -1);
         FocusWhenShown(caption_);
-        Arrange();
-        return true;
     }
 
     bool OnOk() override {
