@@ -184,6 +184,9 @@ for device in 240x320:96 480x640:192; do
   unset DISPLAY
   wine_env_display "$size"
   install_device
+  # The device's programs start at its root, drive C:, where a path typed
+  # as on a device (\windows\notepad.exe) leads.
+  wine_env_at_root
   editor="$WINEPREFIX/drive_c/Program Files/qopLauncher/qopLauncher.exe"
 
   wine "$bin/qopToday.exe" </dev/null >/dev/null 2>&1 &
