@@ -126,7 +126,9 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
     ASSERT_TRUE(menus.hooked());
     POINT ok = {};
     bool tapped = false;
-    // The first tap, from inside the dialog's loop once it shows.
+    // The first tap, from inside the dialog's loop once it shows in front,
+    // painted; should it not close the dialog, the dialog is cancelled after
+    // a long while so that the test fails instead of waiting for ever.
     struct Tapper {
         static Tapper*& Current() {
             static Tapper* current = nullptr;
@@ -134,12 +136,22 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
         }
         POINT* ok;
         bool* tapped;
-    } tapper = {&ok, &tapped};
+        DWORD since;
+        bool gaveUp;
+    } tapper = {&ok, &tapped, GetTickCount(), false};
     Tapper::Current() = &tapper;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) WINAPI {
         Tapper* t = Tapper::Current();
         HWND dialog = FindWindowW(kOptionsDialogClass, nullptr);
-        if (!t || *t->tapped || !dialog || !IsWindowVisible(dialog)) return;
+        if (!t || !dialog || !IsWindowVisible(dialog)) return;
+        if (GetTickCount() - t->since > 15000) {
+            if (!t->gaveUp) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            t->gaveUp = true;
+            return;
+        }
+        if (*t->tapped || GetForegroundWindow() != dialog || GetUpdateRect(dialog, nullptr, FALSE) ||
+            !SHFindMenuBar(dialog))
+            return;
         *t->tapped = true;
         *t->ok = LeftSoftKey(dialog);
         TapAt(*t->ok);
@@ -147,6 +159,7 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
     Command(kCmdOptions);
     KillTimer(nullptr, timer);
     Tapper::Current() = nullptr;
+    ASSERT_FALSE(tapper.gaveUp) << "the tap on Ok did not close the dialog";
     ASSERT_TRUE(tapped) << "the options dialog did not show";
     HWND dialog = FindWindowW(kOptionsDialogClass, nullptr);
     ASSERT_FALSE(dialog && IsWindowVisible(dialog)) << "the tap on Ok did not close the dialog";
