@@ -21,7 +21,7 @@ for name in $names; do cp "$picture" "$work/$name"; done
 
 page="$(bash "$root/scripts/shots-index.sh" "$work")" || fail "the script failed"
 [ "$page" = "$work/index.html" ] || fail "the script named $page, not $work/index.html"
-[ -f "$work/index.html" ] || { fail "no index.html"; echo "$failures failed"; exit 1; }
+[ -f "$work/index.html" ] || { fail "no index.html"; echo "[==========] 1 test from 1 test suite ran."; echo "[  FAILED  ] 1 test, listed below:"; exit 1; }
 html="$(cat "$work/index.html")"
 
 # Every target the page names is there.
@@ -51,8 +51,12 @@ case "$html" in *"<script"*) fail "the page has a script" ;; esac
 # A folder that is not there is refused.
 if bash "$root/scripts/shots-index.sh" "$work/missing" 2>/dev/null; then fail "a missing folder was accepted"; fi
 
+# One test in the count of the run, as a test program reports it.
+echo "[==========] 1 test from 1 test suite ran."
 if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
+  echo "[  PASSED  ] 0 tests."
+  echo "[  FAILED  ] 1 test, listed below:"
+  echo "[  FAILED  ] ShotsIndex.NamesEveryPictureAndOnlyFilesThatAreThere ($failures checks failed)"
   exit 1
 fi
-echo "shots index: all passed"
+echo "[  PASSED  ] 1 test."
