@@ -20,6 +20,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -89,6 +90,7 @@ class ItemEditorDialog : public ModalDialog {
     // The layout: the rows for a preview `previewPixels` wide and a list
     // `listUnits` high, then fitted to the room the dialog has.
     void BuildRows(int previewUnits, int previewPixels, int listUnits);
+    void GreyLabels(bool greyed);
     void Layout();
     int PreviewUnits() const;
     RECT PreviewBox();
@@ -255,6 +257,15 @@ void ItemEditorDialog::BuildRows(int previewUnits, int previewPixels, int listUn
                   1);
     layout.AddRow(listUnits, {actions_.ListCell()});
     layout.AddRow(ItemActionList::kBarUnits, actions_.BarCells());
+    GreyLabels(meterMode_);
+}
+
+// The labels of the rows that take no input in meter mode.
+void ItemEditorDialog::GreyLabels(bool greyed) {
+    RowLayout& layout = rows();
+    const std::pair<int, int> labels[] = {{kRowPictureSize, 2}, {kRowPictureSize, 4}, {kRowCaption, 0},
+                                          {kRowShortcut, 0}, {kRowShortcut, 2}};
+    for (const auto& label : labels) layout.cell(label.first, label.second).Greyed(greyed);
 }
 
 // The preview as large as the picture beside the size fields, narrowed when
@@ -432,6 +443,11 @@ void ItemEditorDialog::SetMeterMode(bool on) {
     // nothing twice.
     for (HWND control : {caption_, iconW_.edit(), iconH_.edit(), btnW_.edit(), btnH_.edit()})
         if ((IsWindowEnabled(control) != FALSE) == on) EnableWindow(control, !on);
+    // The painted labels follow, once the rows are there.
+    if (laidOut_.previewUnits > 0) {
+        GreyLabels(on);
+        InvalidateRect(hwnd(), nullptr, FALSE);
+    }
 }
 
 void ItemEditorDialog::ChoosePicture() {

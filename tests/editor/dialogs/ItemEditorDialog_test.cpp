@@ -1514,16 +1514,47 @@ TEST_F(ItemEditorTest, RemovingAMeterItemsPictureLeavesAPlainItemWithTheEnteredS
     SetStr(&item_->caption, meter.c_str());
     bool enabledAtOpening = true, enabledAfter = false;
     std::wstring captionAtOpening, captionAfter;
+    // The painted labels of the rows that take no input are in the colour
+    // of a disabled control's text, and in the text colour again after.
+    std::vector<std::pair<int, int>> labelsAtOpening, labelsAfter;  // grey, black pixels of each
+    auto colours = [](HWND d) {
+        std::vector<std::pair<int, int>> counted;
+        const WindowPicture shown = ShownPicture(d);
+        const uint32_t grey = GetSysColor(COLOR_GRAYTEXT), black = GetSysColor(COLOR_BTNTEXT);
+        auto rgb = [](COLORREF c) { return static_cast<uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c); };
+        for (const DialogPaintedText& text : PaintedTextsOf(d)) {
+            int greyPixels = 0, blackPixels = 0;
+            for (int y = text.cell.top; y < text.cell.bottom; ++y)
+                for (int x = text.cell.left; x < text.cell.right; ++x) {
+                    greyPixels += shown.At(x, y) == rgb(grey);
+                    blackPixels += shown.At(x, y) == rgb(black);
+                }
+            counted.push_back({greyPixels, blackPixels});
+        }
+        return counted;
+    };
     ASSERT_TRUE(Run([&](HWND d) {
         enabledAtOpening = Enabled(d, kItemEditBtnW);
         captionAtOpening = ControlText(d, kItemEditCaption);
+        labelsAtOpening = colours(d);
         ClickNow(d, kItemButtonRemove);
+        labelsAfter = colours(d);
         captionAfter = ControlText(d, kItemEditCaption);
         enabledAfter = Enabled(d, kItemEditBtnW) && Enabled(d, kItemEditIconH) && Enabled(d, kItemEditCaption);
         Type(d, kItemEditBtnW, L"50");
         Type(d, kItemEditBtnH, L"30");
     }));
     EXPECT_FALSE(enabledAtOpening);
+    // "Size: ", " X ", "Caption: ", "Shortcut size: ", " X ".
+    ASSERT_EQ(labelsAtOpening.size(), 5u);
+    ASSERT_EQ(labelsAfter.size(), 5u);
+    for (size_t i = 0; i < labelsAtOpening.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(labelsAtOpening[i].first, 0);
+        EXPECT_EQ(labelsAtOpening[i].second, 0);
+        EXPECT_EQ(labelsAfter[i].first, 0);
+        EXPECT_GT(labelsAfter[i].second, 0);
+    }
     EXPECT_EQ(captionAtOpening, L"battery.mlm");
     EXPECT_EQ(captionAfter, L"");
     EXPECT_TRUE(enabledAfter);
