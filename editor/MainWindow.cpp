@@ -680,6 +680,7 @@ void MainWindow::OnIdleStep() {
         }
         MakeActionDialogAhead(application_, status);
         break;
+    case 6: MakeMeterEditorAhead(application_, status); break;
     default:
         KillTimer(hwnd_, kIdleTimer);
         return;

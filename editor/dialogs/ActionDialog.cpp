@@ -134,7 +134,6 @@ class ActionDialog : public ModalDialog {
         return true;
     }
 
-    void ShowOnceUnseen();
 
   private:
     bool OnInit() override;
@@ -577,23 +576,6 @@ void MakeActionDialogAhead(HWND owner, TStatus& status) {
     std::wstring none;
     dialog.MakeAheadAtNextRun();
     dialog.Edit(owner, status, none);
-    dialog.ShowOnceUnseen();
-}
-
-// Wine does much of a window's work the first time it shows it and paints
-// its controls, which would fall on the first opening the user sees: the
-// window made ahead is shown once beyond the screen's left edge, below the
-// other windows and without the activation, painted whole and hidden again.
-void ActionDialog::ShowOnceUnseen() {
-    HWND window = hwnd();
-    if (!window || IsWindowVisible(window)) return;
-    RECT place = {};
-    GetWindowRect(window, &place);
-    const int beyond = GetSystemMetrics(SM_XVIRTUALSCREEN) - 2 * (place.right - place.left);
-    SetWindowPos(window, HWND_BOTTOM, beyond, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
 }
 
 std::wstring BuiltinActionName(int index) {

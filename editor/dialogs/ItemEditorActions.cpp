@@ -3,6 +3,7 @@
 #include "ApplicationWindow.h"
 #include "ItemEditorDialog.h"
 #include "Localisation.h"
+#include "SystemDialogs.h"
 #include "ToolBarPictures.h"
 
 #include "ActionFormat.h"
@@ -198,7 +199,7 @@ void ItemActionList::AddAction() {
 void ItemActionList::DeleteAction() {
     const int row = SelectedRow();
     if (row < 0) return;
-    if (MessageBoxW(parent_, LocaleText(52).c_str(), kApplicationWindowTitle, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    if (CeMessageBoxW(parent_, LocaleText(52).c_str(), kApplicationWindowTitle, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
         return;
     DeleteRow(row);
     const int count = RowCount();

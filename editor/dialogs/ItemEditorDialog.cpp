@@ -67,12 +67,6 @@ class ItemEditorDialog : public ModalDialog {
     }
 
     bool Edit(HWND owner, TStatus& status, Item* item, const Params& params);
-    // Wine does much of a window's work the first time it shows the window
-    // and paints its controls, which would fall on the first opening the
-    // user sees: the window made ahead is shown once beyond the screen's left
-    // edge, below the other windows and without the activation, painted
-    // whole and hidden again.
-    void ShowOnceUnseen();
 
   private:
     bool OnInit() override;
@@ -490,18 +484,6 @@ bool ItemEditorDialog::Accept(std::wstring& action) {
     return true;
 }
 
-void ItemEditorDialog::ShowOnceUnseen() {
-    HWND window = hwnd();
-    if (!window || IsWindowVisible(window)) return;
-    RECT place = {};
-    GetWindowRect(window, &place);
-    const int beyond = GetSystemMetrics(SM_XVIRTUALSCREEN) - 2 * (place.right - place.left);
-    SetWindowPos(window, HWND_BOTTOM, beyond, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-}
-
 // Made on first use and kept between openings; made anew once its form
 // has gone with the editor's window.
 KeptDialog<ItemEditorDialog>& Kept() {
@@ -524,5 +506,4 @@ void MakeItemEditorAhead(HWND owner, TStatus& status, const Params& params) {
     dialog.MakeAheadAtNextRun();
     dialog.Edit(owner, status, scratch, params);
     FreeItem(scratch);
-    dialog.ShowOnceUnseen();
 }

@@ -4,6 +4,7 @@
 #include "IconFitting.h"
 #include "Localisation.h"
 #include "ParamsRows.h"
+#include "SystemDialogs.h"
 #include "WindowText.h"
 
 #include "Dib.h"
@@ -107,7 +108,7 @@ bool LauncherParamsDialog::WriteBack() {
     const int iconWidth = ClampToByte(iconWidth_.Value());
     const int iconHeight = ClampToByte(iconHeight_.Value());
     if (iconWidth != p.tabIconWidth || iconHeight != p.tabIconHeight) {
-        if (MessageBoxW(hwnd(), LocaleText(47).c_str(), kApplicationWindowTitle, MB_YESNO | MB_ICONEXCLAMATION) ==
+        if (CeMessageBoxW(hwnd(), LocaleText(47).c_str(), kApplicationWindowTitle, MB_YESNO | MB_ICONEXCLAMATION) ==
             IDYES) {
             p.tabIconWidth = static_cast<uint8_t>(iconWidth);
             p.tabIconHeight = static_cast<uint8_t>(iconHeight);

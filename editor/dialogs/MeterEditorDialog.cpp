@@ -10,6 +10,7 @@
 #include "PathParts.h"
 #include "PictureFile.h"
 #include "Settings.h"
+#include "SystemDialogs.h"
 #include "DropDownList.h"
 #include "ToolBarPictures.h"
 #include "aygshell.h"
@@ -35,6 +36,8 @@ constexpr int kGroupInset = 5;       // the group's rows from its frame
 constexpr int kGapUnits = 3;         // between the display and alignment lists
 constexpr int kListFloor = 60;       // a filling list's narrowest
 constexpr int kStripFloor = 40;
+// The rows' margin around the content, the frame's own.
+constexpr int kRowsMargin = 4;
 constexpr int kListArrow = 24;       // a drop-down list's arrow and borders
 constexpr int kCheckMark = 18;       // a check box's mark and the gap before its text
 constexpr int kButtonPadding = 16;   // a push button's edges
@@ -102,6 +105,7 @@ class MeterEditorDialog : public ModalDialog {
     MeterSettings ReadSettings() const;
     void SettingsChanged();
     void SizeChanged();
+    int ShownButtonHeight() const;
     void ShowOverlayButton();
     int SizeValue(const NumberBox& box) const { return ClampSize(box.Value()); }
 
@@ -276,7 +280,8 @@ void MeterEditorDialog::LayoutRows() {
     layout.Clear();
     // The strip is as high as its buttons and two scroll bars, in whole
     // units at this scale.
-    const int stripPixels = MeterStrip::HeightFor(SizeValue(height_));
+    strip_.SetButtonSize(SizeValue(width_), ShownButtonHeight());
+    const int stripPixels = MeterStrip::HeightFor(ShownButtonHeight());
     const int stripUnits = static_cast<int>(std::ceil(stripPixels / scale().y));
     layout.AddRow(stripUnits, StripRow());
     layout.AddRow(kRowHeight, SizeRow());
@@ -397,8 +402,18 @@ void MeterEditorDialog::ShowOverlayButton() {
     SendMessageW(toolBar_, TB_HIDEBUTTON, kMeterCmdOverlay, MAKELPARAM(battery ? FALSE : TRUE, 0));
 }
 
+// The buttons' height the strip shows: the meter's, but never so high that
+// the strip with its scroll bars passes the room above the soft keys, so
+// that the whole strip is seen at once; a higher meter shows its top part.
+int MeterEditorDialog::ShownButtonHeight() const {
+    const RECT room = ContentArea();
+    const int most = (room.bottom - room.top) - 2 * ScaleY(scale(), kRowsMargin) -
+                     (MeterStrip::HeightFor(0));
+    return std::max(1, std::min(SizeValue(height_), most));
+}
+
 void MeterEditorDialog::SizeChanged() {
-    strip_.SetButtonSize(SizeValue(width_), SizeValue(height_));
+    strip_.SetButtonSize(SizeValue(width_), ShownButtonHeight());
     if (quiet_) return;
     // The strip's row follows the buttons' height and every row below it
     // moves: the moved controls are painted whole again, their frames too,
@@ -522,7 +537,7 @@ void MeterEditorDialog::SaveMeter() {
     MeterDesign design;
     design.settings = ReadSettings();
     if (design.settings.kind < 0) {
-        MessageBoxW(hwnd(), LocaleText(kTextMeterNoKind).c_str(), kApplicationWindowTitle, MB_OK | MB_ICONEXCLAMATION);
+        CeMessageBoxW(hwnd(), LocaleText(kTextMeterNoKind).c_str(), kApplicationWindowTitle, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     design.width = SizeValue(width_);
@@ -530,15 +545,29 @@ void MeterEditorDialog::SaveMeter() {
     design.pointSize = pointSize_;
     design.pictures = strip_.pictures();
     if (!WriteMeterDesign(MeterFilePath(chosen), design))
-        MessageBoxW(hwnd(), LocaleText(kTextMeterSaveFailed).c_str(), kApplicationWindowTitle,
+        CeMessageBoxW(hwnd(), LocaleText(kTextMeterSaveFailed).c_str(), kApplicationWindowTitle,
                     MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
 
-void EditMeters(HWND owner, TStatus& status) {
-    // Made on first use and kept for the rest of the run; it is made anew
-    // when its window went with its owner.
-    static KeptDialog<MeterEditorDialog> dialog;
-    dialog.Get().Edit(owner, status);
+namespace {
+
+// Made on first use and kept for the rest of the run; it is made anew when
+// its window went with its owner.
+KeptDialog<MeterEditorDialog>& Kept() {
+    static KeptDialog<MeterEditorDialog> kept;
+    return kept;
+}
+
+}  // namespace
+
+void EditMeters(HWND owner, TStatus& status) { Kept().Get().Edit(owner, status); }
+
+void MakeMeterEditorAhead(HWND owner, TStatus& status) {
+    MeterEditorDialog& dialog = Kept().Get();
+    if (dialog.hwnd()) return;
+    // Made hidden and closed as a Cancel: what it offers stays as it is.
+    dialog.MakeAheadAtNextRun();
+    dialog.Edit(owner, status);
 }

@@ -63,3 +63,6 @@ enum MeterEditorCommand : int {
 // MeterH, Meter (the meter folder) and ImageM of `status` change as it is
 // used.
 void EditMeters(HWND owner, TStatus& status);
+// Makes the kept dialog's window ahead of its first opening, hidden (the
+// editor does it at idle); nothing when it is made already.
+void MakeMeterEditorAhead(HWND owner, TStatus& status);

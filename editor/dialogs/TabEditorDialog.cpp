@@ -64,23 +64,6 @@ class TabEditorDialog : public ModalDialog {
         return result == IDOK;
     }
 
-    // Wine does much of a window's work the first time it shows the window
-    // and paints its controls (seen: about half a reopen more at the first
-    // opening), which would fall on the first opening the user sees. A
-    // window made ahead is therefore shown once left of the screen, under
-    // the other windows and not activated, painted whole and hidden again.
-    void ShowOnceUnseen() {
-        HWND window = hwnd();
-        if (!window || IsWindowVisible(window)) return;
-        RECT place = {};
-        GetWindowRect(window, &place);
-        const int unseen = GetSystemMetrics(SM_XVIRTUALSCREEN) - 2 * (place.right - place.left);
-        SetWindowPos(window, HWND_BOTTOM, unseen, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-    }
-
   private:
     bool OnInit() override {
         // The rows place the check box and the caption box; the caption's
@@ -167,7 +150,9 @@ class TabEditorDialog : public ModalDialog {
 
     // The picture box has the picture's size in pixels plus the border, with
     // the two buttons side by side to its right. Its height is in pixels,
-    // which the rows' units do not give.
+    // which the rows' units do not give. It is never wider than the room
+    // between the margins nor taller than the room above the soft keys, so
+    // that the whole box is seen at once: a larger picture shows its middle.
     void PlacePictureRow() {
         const RECT content = ContentArea();
         const int margin = ScaleX(scale(), kMargin);
@@ -175,7 +160,9 @@ class TabEditorDialog : public ModalDialog {
         const RECT pictureAt = layout().Rect(kMargin, PictureTop(), 0, 0);
         const int border = ScaleX(scale(), kPictureBorder);
         const int borderDown = ScaleY(scale(), kPictureBorder);
-        const int boxWidth = pictureWidth_ + border, boxHeight = pictureHeight_ + borderDown;
+        const int room = std::max<int>(1, content.bottom - content.top - 2 * ScaleY(scale(), kMargin));
+        const int boxWidth = std::min<int>(pictureWidth_ + border, std::max<int>(1, right - pictureAt.left));
+        const int boxHeight = std::min<int>(pictureHeight_ + borderDown, room);
         SetWindowPos(picture_, nullptr, pictureAt.left, pictureAt.top, boxWidth, boxHeight,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         const int gap = ScaleX(scale(), kRowGap);
@@ -218,7 +205,11 @@ class TabEditorDialog : public ModalDialog {
             DrawMasked(white.get(), picture, 0, 0);
             const int x = box.left + (box.right - box.left - pictureWidth_) / 2;
             const int y = box.top + (box.bottom - box.top - pictureHeight_) / 2;
+            // A box smaller than the picture keeps its frame.
+            const int saved = SaveDC(dc);
+            IntersectClipRect(dc, box.left + 1, box.top + 1, box.right - 1, box.bottom - 1);
             DrawDIB(dc, x, y, white.get());
+            RestoreDC(dc, saved);
         }
     }
 
@@ -256,5 +247,4 @@ void MakeTabEditorAhead(HWND owner, TStatus& status) {
     dialog.MakeAheadAtNextRun();
     dialog.Edit(owner, status, scratch, 0, 0);
     FreeTab(scratch);
-    dialog.ShowOnceUnseen();
 }

@@ -80,6 +80,7 @@ INT_PTR ModalDialog::Run(HWND owner, const std::wstring& title) {
         if (!MakeWindow(title)) return -1;
         if (ahead) {
             // Made and left hidden; the next Run reopens it.
+            ShowOnceUnseen();
             owner_ = nullptr;
             formerForeground_ = nullptr;
             focus_ = nullptr;
@@ -217,6 +218,22 @@ void ModalDialog::GiveFirstFocus() {
     SetFocus(first ? first : hwnd_);
     if (first && (SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) SendMessageW(first, EM_SETSEL, 0, -1);
     FollowFocus();
+}
+
+// Wine does much of a window's work the first time it shows it and paints
+// its controls (seen: about half a reopen more), which would fall on the
+// first opening the user sees: a window made ahead is shown once beyond the
+// screen's left edge, below the other windows and without the activation,
+// painted whole and hidden again.
+void ModalDialog::ShowOnceUnseen() {
+    if (!hwnd_ || IsWindowVisible(hwnd_)) return;
+    RECT place = {};
+    GetWindowRect(hwnd_, &place);
+    const int beyond = GetSystemMetrics(SM_XVIRTUALSCREEN) - 2 * (place.right - place.left);
+    SetWindowPos(hwnd_, HWND_BOTTOM, beyond, place.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    SetWindowPos(hwnd_, nullptr, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
 }
 
 void ModalDialog::End(INT_PTR result) {

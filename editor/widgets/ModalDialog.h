@@ -88,9 +88,10 @@ class ModalDialog {
     HWND hwnd() const { return hwnd_; }
 
     // For a kept dialog whose window is not made yet: the next Run makes it
-    // (OnInit) hidden and returns IDCANCEL at once, showing nothing, so that
-    // the first opening the user sees costs what a reopen costs. The editor
-    // does this at idle after its first paint.
+    // (OnInit), shows and paints it once off the screen without the
+    // activation, hides it and returns IDCANCEL at once, so that the first
+    // opening the user sees costs what a reopen costs. The editor does this
+    // at idle after its first paint.
     void MakeAheadAtNextRun() { ahead_ = true; }
 
   protected:
@@ -204,6 +205,7 @@ class ModalDialog {
     bool OnMouse(UINT message, LPARAM lParam);
     void Paint();
     void GiveFirstFocus();
+    void ShowOnceUnseen();
     void GiveBackOwner();
     void Finish();
 

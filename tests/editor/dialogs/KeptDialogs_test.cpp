@@ -170,13 +170,6 @@ class KeptDialogsTest : public MainWindowTest {
         };
     }
 
-    // The cases of the dialogs made ahead at idle.
-    std::vector<KeptCase> MadeAhead() {
-        std::vector<KeptCase> ahead;
-        for (const KeptCase& c : Cases())
-            if (lstrcmpW(c.className, kMeterEditorDialogClass) != 0) ahead.push_back(c);
-        return ahead;
-    }
 
     // Pumps the editor's messages until every class has its window, with a
     // bound only so that a window never made fails instead of hanging.
@@ -197,15 +190,15 @@ class KeptDialogsTest : public MainWindowTest {
     std::wstring action_;
 };
 
-TEST_F(KeptDialogsTest, AllButTheMeterEditorAreMadeHiddenAtIdleAndFirstOpenThatWindowOnTheRecord) {
+TEST_F(KeptDialogsTest, EveryKeptDialogIsMadeHiddenAtIdleAndFirstOpensThatWindowOnTheRecord) {
     for (const wchar_t* className : {kTabEditorDialogClass, kItemEditorDialogClass, kActionDialogClass,
-                                     kLauncherParamsDialogClass, kItemParamsDialogClass})
+                                     kLauncherParamsDialogClass, kItemParamsDialogClass, kMeterEditorDialogClass})
         ASSERT_TRUE(WindowsOfClass(className).empty()) << "a window of the kind was left by an earlier test";
     Open();
     ASSERT_NE(launcher(), nullptr);
     ASSERT_NE(launcher()->params, nullptr);
-    const std::vector<KeptCase> cases = MadeAhead();
-    ASSERT_EQ(cases.size(), 5u);
+    const std::vector<KeptCase> cases = Cases();
+    ASSERT_EQ(cases.size(), 6u);
     ASSERT_TRUE(WaitAllMade(cases)) << "not every kept dialog was made at idle";
 
     for (const KeptCase& c : cases) {

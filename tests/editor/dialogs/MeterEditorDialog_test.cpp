@@ -528,17 +528,22 @@ TEST_F(MeterEditorTest, EveryControlIsReachableAtEverySizeInEveryLanguage) {
 }
 
 // The rows below the strip follow its height: the strip is as high as its
-// buttons and its two scroll bars (in whole 96-dpi units at 192 dpi), it
-// starts at the margin (4 units) and the size row follows it after the gap
+// buttons and its two scroll bars, but never higher than the room above the
+// soft keys less the margins (4 units each), in whole 96-dpi units at 192
+// dpi; it starts at the margin and the size row follows it after the gap
 // (3 units), whatever the size.
 TEST_F(MeterEditorTest, TheStripIsAsHighAsItsButtonsAndTheRowsFollowIt) {
     const int bars = 2 * GetSystemMetrics(SM_CYHSCROLL);
     Run([&](HWND d) {
+        RECT client = {}, keys = {};
+        GetClientRect(d, &client);
+        GetWindowRect(SHFindMenuBar(d), &keys);
+        const int room = client.bottom - (keys.bottom - keys.top);
         for (const MeterSize& size : kMeterSizes) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
             SetSize(d, size);
             const RECT strip = ControlRect(d, kMeterStrip), sizeRow = ControlRect(d, kMeterEditWidth);
-            const int high = size.height + bars;
+            const int high = std::min(size.height + bars, room - AtDensity(8, 16));
             // At 192 dpi a unit is two pixels: an odd height takes one more.
             EXPECT_EQ(strip.bottom - strip.top, AtDensity(high, high + high % 2));
             EXPECT_EQ(strip.top, AtDensity(4, 8));
