@@ -48,6 +48,14 @@ choose_entry() {
   tap $(((l + r) / 2)) $((t + (b - t) * (2 * $3 + 1) / (2 * $4)))
 }
 soft_left() { tap "$((4 * s))" "$((height - 6 * s))"; }
+# Scrolls the dialog of class $1 to the end of its content, as a finger
+# would: taps on the lower end of its scroll bar's track page it down.
+scroll_to_end() {
+  local l t r b
+  read -r l t r b <<<"$(dprobe control "$1" 32752)"
+  [ -n "$b" ] || { stuck "the dialog $1 shows no scroll bar to scroll"; return 1; }
+  for _ in 1 2 3 4 5 6; do tap $(((l + r) / 2)) $((b - (r - l) - 3)); done
+}
 soft_right() { tap "$((width - 4 * s))" "$((height - 6 * s))"; }
 gone() { dprobe gone "$1" || say "waited for the window of class $1 to close, and it stayed"; }
 # The file dialog: the path typed into its name box, then Enter. A file
@@ -117,6 +125,12 @@ dialog_shots() {
   gone qopActionForm
 
   shot 1200 "itemeditor-$tag-$dpi.png"
+  # A picture of 200 x 200 makes the dialog taller than the screen: it
+  # scrolls, and is pictured at its end. Cancel keeps the shortcut as it was.
+  type_control qopItemEditorForm 502 200
+  type_control qopItemEditorForm 505 200
+  scroll_to_end qopItemEditorForm
+  shot 1200 "itemeditor-200-$tag-$dpi.png"
   soft_right
   gone qopItemEditorForm
 
@@ -259,6 +273,11 @@ meter_shots() {
   # The kinds: Battery, Backup battery, Memory, then the card.
   choose_entry qopMeterEditorForm 609 3 4
   shot 1200 "meter-card-$tag-$dpi.png"
+  # A meter of 200 x 200: the dialog scrolls, pictured at its end.
+  type_control qopMeterEditorForm 603 200
+  type_control qopMeterEditorForm 606 200
+  scroll_to_end qopMeterEditorForm
+  shot 1200 "meter-200-$tag-$dpi.png"
   soft_right
   gone qopMeterEditorForm
 }

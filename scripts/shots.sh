@@ -7,7 +7,8 @@
 # the editor's commands in English and German: the tab editor with a
 # picture, the action dialog for each kind (the Start Menu tree and the
 # applet list filled), the item editor with those four actions and in meter
-# mode; then the editor's widgets in English and German: the file dialog
+# mode, the item editor and the meter editor at a size of 200 scrolled to
+# their ends; then the editor's widgets in English and German: the file dialog
 # opening a folder (a meter's level pictures among its files) in each of
 # its four views and saving in the detail view, the font dialog with its
 # second colour list, and a fill row's colour list opened. The real programs run in
@@ -21,7 +22,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 case "${1:-}" in
-  -h | --help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   -*) echo "shots: unknown option $1" >&2; exit 2 ;;
 esac
 say() { echo "shots: $*" >&2; }
