@@ -152,7 +152,7 @@ bool HasClass(HWND window, const wchar_t* className) {
 HWND TopWindowOf(DWORD process, const wchar_t* className) {
     WindowSearch search = {process, className, nullptr};
     EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             auto* s = (WindowSearch*)parameter;
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
@@ -168,7 +168,7 @@ HWND DescendantOf(HWND top, const wchar_t* className) {
     WindowSearch search = {0, className, nullptr};
     EnumChildWindows(
         top,
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             auto* s = (WindowSearch*)parameter;
             if (!HasClass(window, s->className)) return TRUE;
             s->found = window;

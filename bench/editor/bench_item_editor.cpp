@@ -89,7 +89,7 @@ int ChildWindowCount(HWND window) {
     int count = 0;
     EnumChildWindows(
         window,
-        [](HWND, LPARAM counted) {
+        [](HWND, LPARAM counted) WINAPI -> BOOL {
             ++*reinterpret_cast<int*>(counted);
             return TRUE;
         },

@@ -58,7 +58,7 @@ int CountWindowsBelow(HWND window) {
     int count = 0;
     // EnumChildWindows walks the children's children too.
     EnumChildWindows(
-        window, [](HWND, LPARAM counter) -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
+        window, [](HWND, LPARAM counter) WINAPI -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
         reinterpret_cast<LPARAM>(&count));
     return count;
 }
@@ -121,7 +121,7 @@ HWND FindTop(const wchar_t* className) {
     } search{className, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
             wchar_t name[64] = {};
             GetClassNameW(window, name, 64);

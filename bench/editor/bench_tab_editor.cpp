@@ -46,7 +46,7 @@ double OpenPaintClose(TStatus& status, Tab* tab) {
 int CountWindowsBelow(HWND window) {
     int count = 0;
     EnumChildWindows(
-        window, [](HWND, LPARAM counter) -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
+        window, [](HWND, LPARAM counter) WINAPI -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
         reinterpret_cast<LPARAM>(&count));
     return count;
 }

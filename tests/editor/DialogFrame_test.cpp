@@ -54,7 +54,7 @@ HWND ShownWindow(const std::wstring& className) {
     } search = {className, nullptr};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
             if (!IsWindowVisible(window) || ClassOf(window) != s->name) return TRUE;
             s->found = window;
@@ -70,10 +70,10 @@ std::vector<HWND> SoftKeyBarsInSight() {
     std::vector<HWND> bars;
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             EnumChildWindows(
                 window,
-                [](HWND child, LPARAM list) -> BOOL {
+                [](HWND child, LPARAM list) WINAPI -> BOOL {
                     if (ClassOf(child) == kSoftKeyBarClass && IsWindowVisible(child))
                         reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
                     return TRUE;

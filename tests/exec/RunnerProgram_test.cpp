@@ -102,7 +102,7 @@ class RunnerProgramTest : public ::testing::Test {
         if (!box) return texts;
         EnumChildWindows(
             box,
-            [](HWND child, LPARAM parameter) -> BOOL {
+            [](HWND child, LPARAM parameter) WINAPI -> BOOL {
                 wchar_t text[256];
                 GetWindowTextW(child, text, 256);
                 ((std::vector<std::wstring>*)parameter)->push_back(text);
@@ -244,7 +244,7 @@ std::vector<HWND> WindowsOf(DWORD process) {
         std::vector<HWND> found;
     } search{process, {}};
     EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             auto* s = (Search*)parameter;
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
@@ -264,7 +264,7 @@ TEST_F(RunnerProgramTest, ControlPanelOpensARealApplet) {
     for (int i = 0; i < 1000 && windows.empty(); i++) {
         Sleep(10);
         EnumWindows(
-            [](HWND window, LPARAM parameter) -> BOOL {
+            [](HWND window, LPARAM parameter) WINAPI -> BOOL {
                 wchar_t name[MAX_PATH] = L"";
                 DWORD pid = 0;
                 GetWindowThreadProcessId(window, &pid);

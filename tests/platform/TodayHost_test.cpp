@@ -211,7 +211,7 @@ class TodayHost {
             HWND found;
         } search = {process_.dwProcessId, nullptr};
         EnumWindows(
-            [](HWND window, LPARAM parameter) -> BOOL {
+            [](HWND window, LPARAM parameter) WINAPI -> BOOL {
                 auto* s = reinterpret_cast<Search*>(parameter);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(window, &owner);

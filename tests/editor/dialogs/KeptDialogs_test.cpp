@@ -43,7 +43,7 @@ std::vector<HWND> WindowsOfClass(const wchar_t* className) {
         std::vector<HWND> found;
     } search{className, {}};
     EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
+        [](HWND window, LPARAM parameter) WINAPI -> BOOL {
             auto* s = reinterpret_cast<Search*>(parameter);
             DWORD process = 0;
             GetWindowThreadProcessId(window, &process);

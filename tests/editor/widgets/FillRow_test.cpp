@@ -262,7 +262,7 @@ TEST_F(FillRowTest, CellsKeepTheirWidthsAndTheTrackBarTakesTheRest) {
     EXPECT_EQ(GetDlgItem(host_.get(), FillRow::PartId(kRowId, FillRow::kTrackTransparency)), row().trackBar());
     int children = 0;
     EnumChildWindows(
-        host_.get(), [](HWND, LPARAM count) -> BOOL { return ++*reinterpret_cast<int*>(count), TRUE; },
+        host_.get(), [](HWND, LPARAM count) WINAPI -> BOOL { return ++*reinterpret_cast<int*>(count), TRUE; },
         reinterpret_cast<LPARAM>(&children));
     EXPECT_EQ(children, 2);
 
