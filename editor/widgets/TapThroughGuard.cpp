@@ -18,10 +18,13 @@ struct Guard {
 // The editor's windows live on one thread; the guard is that thread's.
 thread_local Guard g_guard;
 
-bool WithinTime(DWORD time) {
-    // Unsigned: the tick count may wrap between the two taps.
-    return time - g_guard.time <= GetDoubleClickTime();
-}
+// How long after the closing tap a message came, in milliseconds; below 0
+// for one that was made before it and handled only now (a posted message,
+// a timer). The difference is taken as signed so that the tick count may
+// wrap between the two.
+LONG SinceTap(DWORD time) { return static_cast<LONG>(time - g_guard.time); }
+
+bool WithinTime(DWORD time) { return SinceTap(time) <= static_cast<LONG>(GetDoubleClickTime()); }
 
 bool Near(POINT place) {
     return std::abs(place.x - g_guard.place.x) <= g_guard.reachX && std::abs(place.y - g_guard.place.y) <= g_guard.reachY;
@@ -36,6 +39,8 @@ LRESULT CALLBACK Filter(int code, WPARAM removal, LPARAM lParam) {
     const HHOOK hook = g_guard.hook;
     if (code == HC_ACTION && removal == PM_REMOVE) {
         MSG& message = *reinterpret_cast<MSG*>(lParam);
+        // Only a message from after the double-click time ends the guard; one
+        // from before the tap says nothing of the time now.
         if (!WithinTime(message.time)) {
             const LRESULT result = CallNextHookEx(hook, code, removal, lParam);
             Stop();

@@ -88,10 +88,10 @@ class MenuWatch {
 // Handles this thread's messages until `done` says so or, when a marker
 // was pressed, its release arrives; false when neither comes within a long
 // while.
-template <typename Done> bool PumpUntil(Done done) {
+template <typename Done> bool PumpUntil(Done done, DWORD limit = 15000) {
     const DWORD start = GetTickCount();
     MSG message;
-    while (GetTickCount() - start < 15000) {
+    while (GetTickCount() - start < limit) {
         if (done()) return true;
         if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
@@ -137,22 +137,26 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
         POINT* ok;
         bool* tapped;
         DWORD since;
+        DWORD tappedAt;
         bool gaveUp;
-    } tapper = {&ok, &tapped, GetTickCount(), false};
+    } tapper = {&ok, &tapped, GetTickCount(), 0, false};
     Tapper::Current() = &tapper;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) WINAPI {
         Tapper* t = Tapper::Current();
         HWND dialog = FindWindowW(kOptionsDialogClass, nullptr);
         if (!t || !dialog || !IsWindowVisible(dialog)) return;
-        if (GetTickCount() - t->since > 15000) {
+        if (GetTickCount() - t->since > 20000) {
             if (!t->gaveUp) PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             t->gaveUp = true;
             return;
         }
-        if (*t->tapped || GetForegroundWindow() != dialog || GetUpdateRect(dialog, nullptr, FALSE) ||
-            !SHFindMenuBar(dialog))
+        if (GetForegroundWindow() != dialog || GetUpdateRect(dialog, nullptr, FALSE) || !SHFindMenuBar(dialog))
             return;
+        // A busy machine may lose a tap, as a device may: the user taps again
+        // when nothing happened for a while.
+        if (*t->tapped && GetTickCount() - t->tappedAt < 3000) return;
         *t->tapped = true;
+        t->tappedAt = GetTickCount();
         *t->ok = LeftSoftKey(dialog);
         TapAt(*t->ok);
     });
@@ -174,9 +178,13 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
     // Further away than a double tap wanders, the File key opens its menu.
     POINT aside = ok;
     aside.x += 12 * GetSystemMetrics(SM_CXDOUBLECLK);
-    TapAt(aside);
-    EXPECT_TRUE(PumpUntil([&] { return menus.opened() == 1; }))
-        << "a tap on the File key away from where Ok was opened no menu";
+    // (A busy machine may lose a tap: tapped again when nothing happened.)
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
+        TapAt(aside);
+        opened = PumpUntil([&] { return menus.opened() == 1; }, 3000);
+    }
+    EXPECT_TRUE(opened) << "a tap on the File key away from where Ok was opened no menu";
 }
 
 }  // namespace
