@@ -39,13 +39,14 @@ type_control() {
   xdotool type --delay 15 "$3"
 }
 # Chooses entry $3 (0 is the first) of the $4 entries of the drop-down list
-# $2 of dialog $1: a tap opens it, a tap on the entry chooses it.
+# $2 of dialog $1: a tap opens it, the keys pick the entry whatever height
+# the list gives its rows.
 choose_entry() {
-  local list l t r b
   tap_control "$1" "$2" || return 1
-  list="$(dprobe find '*' ComboLBox)" || { stuck "waited for the drop-down list $2 of $1 to open after a tap, and it did not"; return 1; }
-  read -r l t r b <<<"$(head -n 1 <<<"$list")"
-  tap $(((l + r) / 2)) $((t + (b - t) * (2 * $3 + 1) / (2 * $4)))
+  dprobe find '*' ComboLBox >/dev/null || { stuck "waited for the drop-down list $2 of $1 to open after a tap, and it did not"; return 1; }
+  xdotool key Home
+  [ "$3" -eq 0 ] || xdotool key --repeat "$3" --delay 30 Down
+  xdotool key Return
 }
 soft_left() { tap "$((4 * s))" "$((height - 6 * s))"; }
 # Scrolls the dialog of class $1 to the end of its content, as a finger
