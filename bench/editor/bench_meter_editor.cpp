@@ -3,8 +3,8 @@
 // the same size and style created, activated, painted and destroyed, and
 // the editor's own kept window shown, activated, painted whole and hidden
 // with its controls as they are. Goal: the reopen within 2x the bare
-// window; the first opening of the run (the editor is not made ahead at
-// idle, so it makes the window) within 1.5x the reopen. Beside them the
+// window; the first opening of the run, made ahead as the editor does at
+// idle, within 1.5x the reopen. Beside them the
 // number of windows the editor holds with its eleven pictures, which is
 // what each showing pays for.
 //
@@ -275,6 +275,8 @@ Openings MeasureOpenings(TStatus& status) {
         o.first = FloorNotMeasured("the message hook could not be set");
         return o;
     }
+    // As the editor does at idle after its first paint.
+    MakeMeterEditorAhead(nullptr, status);
     o.first = OpenPaintClose(status);
     // Taking turns round by round, so that a busy moment of the machine
     // slows every figure alike; each keeps its fastest round.
@@ -288,7 +290,7 @@ Openings MeasureOpenings(TStatus& status) {
 }
 
 void PrintOpenings(const Openings& o) {
-    printf("meter editor, first opening of the run (not made ahead at idle), shown, painted, closed: %.2f ms\n",
+    printf("meter editor, first opening (made ahead), shown, painted, closed: %.2f ms\n",
            o.first * 1000);
     printf("meter editor opened again, shown, painted, closed: %.2f ms\n", o.again * 1000);
     printf("floor: bare window of the dialogs' size created, activated, painted, destroyed: %.2f ms\n",
