@@ -89,6 +89,35 @@ inline double ShownPaintedHidden(HWND window) {
     return Now() - start;
 }
 
+// Every window inside `window`: EnumChildWindows walks the children's
+// children too. What each showing of a dialog pays for.
+inline int CountWindowsBelow(HWND window) {
+    int count = 0;
+    EnumChildWindows(
+        window, [](HWND, LPARAM counter) WINAPI -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+// What Wine adds to any window's first showing: a new bare window made
+// hidden by `make`, then shown, activated, painted and hidden the first
+// time, and the same again.
+struct Showings {
+    double first = 1e30, again = 1e30;
+};
+template <typename Make> Showings BareShowings(Make make) {
+    Showings showings;
+    HWND window = make();
+    if (!window) {
+        FloorNotMeasured("the floor window could not be made");
+        return showings;
+    }
+    showings.first = ShownPaintedHidden(window);
+    showings.again = ShownPaintedHidden(window);
+    DestroyAndDrain(window);
+    return showings;
+}
+
 // The dialog's own kept window (hidden between openings) with all its
 // controls as the last opening left them, shown, activated, painted whole
 // and hidden again: what showing and painting that dialog costs when

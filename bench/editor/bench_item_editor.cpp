@@ -83,20 +83,6 @@ double OpenPaintClose(TStatus& status, Item* item, const Params& params, Stages*
     return watch.allPaintedAt > 0 ? end - start : 1e30;
 }
 
-// The windows under `window`, at every level (a tool bar's tips, a list's
-// header and the like included).
-int ChildWindowCount(HWND window) {
-    int count = 0;
-    EnumChildWindows(
-        window,
-        [](HWND, LPARAM counted) WINAPI -> BOOL {
-            ++*reinterpret_cast<int*>(counted);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
-    return count;
-}
-
 const wchar_t kFloorClass[] = L"qopBenchItemFloor";
 
 enum class Floor { Bare, SoftKeys, Controls };
@@ -183,7 +169,7 @@ int main() {
     const double ahead = Now() - aheadStart;
     Stages firstStages;
     const double first = OpenPaintClose(status, item, params, &firstStages);
-    const int children = ChildWindowCount(FindWindowW(kItemEditorDialogClass, nullptr));
+    const int children = CountWindowsBelow(FindWindowW(kItemEditorDialogClass, nullptr));
     HWND kept = MakeFloorWindow(Floor::Controls);
 
     // The measures take turns round by round, so that a busy moment of the

@@ -54,15 +54,6 @@ struct Figures {
     int windows = 0;  // the editor's windows below its own, with the eleven pictures
 } figures;
 
-int CountWindowsBelow(HWND window) {
-    int count = 0;
-    // EnumChildWindows walks the children's children too.
-    EnumChildWindows(
-        window, [](HWND, LPARAM counter) WINAPI -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
-        reinterpret_cast<LPARAM>(&count));
-    return count;
-}
-
 // The finished picture that the bare buttons of the paint-cycle floor copy
 // in their paint.
 DIB* bareButtonPicture = nullptr;

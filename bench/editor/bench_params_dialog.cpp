@@ -77,16 +77,6 @@ double OpenPaintClose(bool launcherHalf, Params& params) {
     return watch.sawPaint ? took : 1e30;
 }
 
-// Every window inside `window`: EnumChildWindows walks the children's
-// children too.
-int CountWindowsBelow(HWND window) {
-    int count = 0;
-    EnumChildWindows(
-        window, [](HWND, LPARAM counter) WINAPI -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
-        reinterpret_cast<LPARAM>(&count));
-    return count;
-}
-
 int WindowsOf(const wchar_t* className) {
     HWND dialog = FindWindowW(className, nullptr);
     return dialog ? CountWindowsBelow(dialog) : -1;
@@ -101,24 +91,6 @@ HWND MakeBareWindow() {
 // The bare window: the dialogs' style and size, nothing inside.
 double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 
-// What Wine adds to any window's first showing: a new bare window made
-// hidden, then shown, activated, painted and hidden the first time, and the
-// same again.
-struct Showings {
-    double first = 1e30, again = 1e30;
-};
-Showings BareShowings() {
-    Showings showings;
-    HWND window = MakeBareWindow();
-    if (!window) {
-        FloorNotMeasured("the floor window could not be made");
-        return showings;
-    }
-    showings.first = ShownPaintedHidden(window);
-    showings.again = ShownPaintedHidden(window);
-    DestroyAndDrain(window);
-    return showings;
-}
 
 // The bare window kept with controls of one kind inside, for the stages.
 struct KindStage {
@@ -245,7 +217,7 @@ int wmain() {
     Figures f;
     // The editor's own window is on the screen before it makes its dialogs
     // ahead: what a program pays for its first window is paid here.
-    BareShowings();
+    BareShowings(MakeBareWindow);
     // As the editor does at idle after its first paint.
     double start = Now();
     MakeLauncherParamsAhead(nullptr, *params);
@@ -262,7 +234,7 @@ int wmain() {
     // machine slows all of them alike; each keeps its fastest round.
     const int rounds = 21;
     for (int r = 0; r < rounds; ++r) {
-        const Showings showings = BareShowings();
+        const Showings showings = BareShowings(MakeBareWindow);
         f.bareShowings.first = std::min(f.bareShowings.first, showings.first);
         f.bareShowings.again = std::min(f.bareShowings.again, showings.again);
         f.launcher = std::min(f.launcher, OpenPaintClose(true, *params));

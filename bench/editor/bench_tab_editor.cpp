@@ -41,16 +41,6 @@ double OpenPaintClose(TStatus& status, Tab* tab) {
     return watch.sawPaint ? took : 1e30;
 }
 
-// Every window inside `window`: EnumChildWindows walks the children's
-// children too.
-int CountWindowsBelow(HWND window) {
-    int count = 0;
-    EnumChildWindows(
-        window, [](HWND, LPARAM counter) WINAPI -> BOOL { return ++*reinterpret_cast<int*>(counter), TRUE; },
-        reinterpret_cast<LPARAM>(&count));
-    return count;
-}
-
 // A tab as the editor gives one: shown, a caption, an opaque picture.
 Tab* MakeTab() {
     Tab* tab = NewTab();
@@ -72,24 +62,6 @@ HWND MakeBareWindow() { return MakeDialogFloorWindow(kFloorClass); }
 // The bare window: the dialog's style and size, nothing inside.
 double WindowFloor() { return MadePaintedDestroyed(MakeBareWindow); }
 
-// What Wine adds to any window's first showing: a new bare window made
-// hidden, then shown, activated, painted and hidden the first time, and the
-// same again.
-struct Showings {
-    double first = 1e30, again = 1e30;
-};
-Showings BareShowings() {
-    Showings showings;
-    HWND window = MakeBareWindow();
-    if (!window) {
-        FloorNotMeasured("the floor window could not be made");
-        return showings;
-    }
-    showings.first = ShownPaintedHidden(window);
-    showings.again = ShownPaintedHidden(window);
-    DestroyAndDrain(window);
-    return showings;
-}
 
 }  // namespace
 
@@ -111,7 +83,7 @@ int wmain() {
     }
     // The editor's own window is on the screen before it makes its dialogs
     // ahead: what a program pays for its first window is paid here.
-    BareShowings();
+    BareShowings(MakeBareWindow);
     // As the editor does at idle after its first paint.
     const double aheadStart = Now();
     MakeTabEditorAhead(nullptr, status);
@@ -125,7 +97,7 @@ int wmain() {
     double again = 1e30, bare = 1e30, keptDialog = 1e30;
     Showings bareShowings;
     for (int r = 0; r < rounds; ++r) {
-        const Showings showings = BareShowings();
+        const Showings showings = BareShowings(MakeBareWindow);
         bareShowings.first = std::min(bareShowings.first, showings.first);
         bareShowings.again = std::min(bareShowings.again, showings.again);
         again = std::min(again, OpenPaintClose(status, tab));
