@@ -4,6 +4,7 @@
 // of the test's own in the test's thread, so that its activation happens
 // inside the editor's call and its place among the menu's messages shows.
 #include "MainWindowFixture.h"
+#include "StylusTap.h"
 
 #include "MainCommands.h"
 
@@ -121,15 +122,6 @@ constexpr UINT_PTR kGuardTimer = 2;
 // The Plugin menu: Soft-keys, separator, Install, Apply, ...
 constexpr UINT kApplyPosition = 3;
 
-void Tap(POINT at) {
-    SetCursorPos(at.x, at.y);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-}
-
 void CALLBACK DriveMenu(HWND window, UINT, UINT_PTR timer, DWORD) {
     KillTimer(window, timer);
     if (timer == kGuardTimer || !g_driver) {
@@ -141,7 +133,7 @@ void CALLBACK DriveMenu(HWND window, UINT, UINT_PTR timer, DWORD) {
         // No window: the rectangle is then the open menu's, on the screen.
         RECT item = {};
         if (!GetMenuItemRect(nullptr, g_driver->plugin, kApplyPosition, &item)) return;
-        Tap({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+        StylusTapAt({(item.left + item.right) / 2, (item.top + item.bottom) / 2});
     } else {
         SendMessageW(g_driver->editor, WM_COMMAND, MAKEWPARAM(kCmdApply, 0), 0);
         EndMenu();

@@ -4,6 +4,8 @@
 // so the check below sees menus when they open.
 #include "MainWindowFixture.h"
 
+#include "StylusTap.h"
+
 #include "MainCommands.h"
 #include "dialogs/OptionsDialog.h"
 
@@ -17,16 +19,6 @@ namespace {
 
 constexpr WORD kMarkerKey = VK_F24;
 constexpr UINT_PTR kEndMenuTimer = 0x7a11;
-
-// Taps with the stylus at a screen point, as a person's tap reaches Wine.
-void TapAt(POINT at) {
-    SetCursorPos(at.x, at.y);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-}
 
 // A key after the taps: input comes in its order, so once the key arrives
 // every tap before it has been handled (a menu that opens takes the key).
@@ -158,7 +150,7 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
         *t->tapped = true;
         t->tappedAt = GetTickCount();
         *t->ok = LeftSoftKey(dialog);
-        TapAt(*t->ok);
+        StylusTapAt(*t->ok);
     });
     Command(kCmdOptions);
     KillTimer(nullptr, timer);
@@ -170,7 +162,7 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
     // Where Ok was, the editor's soft-key bar shows now.
     ASSERT_EQ(WindowFromPoint(ok), SHFindMenuBar(application_)) << "the editor's soft keys are not beneath Ok";
 
-    TapAt(ok);
+    StylusTapAt(ok);
     PressMarker();
     ASSERT_TRUE(PumpUntil([&] { return menus.opened() > 0; }));
     EXPECT_EQ(menus.opened(), 0) << "the second tap of the double tap opened the menu beneath";
@@ -181,7 +173,7 @@ TEST_F(TapThroughTest, TheSecondTapOfADoubleTapOnOkDoesNotOpenTheMenuBeneath) {
     // (A busy machine may lose a tap: tapped again when nothing happened.)
     bool opened = false;
     for (int attempt = 0; attempt < 5 && !opened; ++attempt) {
-        TapAt(aside);
+        StylusTapAt(aside);
         opened = PumpUntil([&] { return menus.opened() == 1; }, 3000);
     }
     EXPECT_TRUE(opened) << "a tap on the File key away from where Ok was opened no menu";
