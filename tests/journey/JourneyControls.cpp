@@ -37,7 +37,7 @@ BOOL CALLBACK VisitChild(HWND window, LPARAM data) {
 
 BOOL CALLBACK VisitTop(HWND window, LPARAM data) {
     ClassSearch& search = *reinterpret_cast<ClassSearch*>(data);
-    if (!IsWindowVisible(window) || !IsClass(window, search.className)) return TRUE;
+    if (!SeenOnTheScreen(window) || !IsClass(window, search.className)) return TRUE;
     // Controls may lie inside group boxes and panels.
     EnumChildWindows(window, VisitChild, data);
     return search.control ? FALSE : TRUE;
@@ -132,7 +132,7 @@ int ControlPartRect(const wchar_t* topClass, int id, int partId) {
 
 BOOL CALLBACK VisitShown(HWND window, LPARAM data) {
     ClassSearch& search = *reinterpret_cast<ClassSearch*>(data);
-    if (!IsWindowVisible(window) || !IsClass(window, search.className)) return TRUE;
+    if (!SeenOnTheScreen(window) || !IsClass(window, search.className)) return TRUE;
     search.control = window;
     return FALSE;
 }

@@ -97,7 +97,7 @@ BOOL CALLBACK VisitChild(HWND window, LPARAM data) {
 
 BOOL CALLBACK VisitTop(HWND window, LPARAM data) {
     Search& search = *reinterpret_cast<Search*>(data);
-    if (!IsWindowVisible(window)) return TRUE;
+    if (!SeenOnTheScreen(window)) return TRUE;
     wchar_t title[256] = L"";
     GetWindowTextW(window, title, 256);
     if (lstrcmpW(search.topTitle, L"*") != 0 && lstrcmpW(title, search.topTitle) != 0) return TRUE;
