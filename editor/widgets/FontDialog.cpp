@@ -222,6 +222,16 @@ void FontDialog::SetTexts() {
     Layout();
 }
 
+// A label is as tall as a line of the dialog's font, which at some
+// densities is a pixel more than its height in units.
+int FontDialog::LabelHeight() const {
+    SIZE line = {};
+    ScreenDC screen;
+    SelectedObject selected(screen.get(), font());
+    GetTextExtentPoint32W(screen.get(), L"Ag", 2, &line);
+    return std::max<int>(ScaleY(scale(), kLabelHeight), line.cy);
+}
+
 void FontDialog::Layout() {
     HWND dialog = hwnd();
     if (!dialog) return;
@@ -231,15 +241,7 @@ void FontDialog::Layout() {
     const DisplayScale& scale = this->scale();
     const int margin = ScaleX(scale, kMargin);
     const int gap = ScaleX(scale, kGap);
-    // A label is as tall as a line of the dialog's font, which at some
-    // densities is a pixel more than its height in units.
-    SIZE line = {};
-    {
-        ScreenDC screen;
-        SelectedObject selected(screen.get(), font());
-        GetTextExtentPoint32W(screen.get(), L"Ag", 2, &line);
-    }
-    const int label = std::max<int>(ScaleY(scale, kLabelHeight), line.cy);
+    const int label = LabelHeight();
     const int row = ScaleY(scale, kRowHeight);
     auto place = [&](int id, int x, int y, int w, int h) {
         MoveWindow(GetDlgItem(dialog, id), x, y, std::max(0, w), std::max(0, h), TRUE);

@@ -95,6 +95,7 @@ class FontDialog : public ModalDialog {
     bool OnNotify(NMHDR* header, LRESULT& result) override;
     bool OnDrawItem(const DRAWITEMSTRUCT* item) override;
     void Layout();
+    int LabelHeight() const;
     void PlaceStyles(int firstTop, int secondTop, int width, int margin, int gap, int row);
     void SetTexts();
     void FillFaces(const std::wstring& current);
