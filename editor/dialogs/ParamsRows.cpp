@@ -153,6 +153,7 @@ void ParamsDialogBase::FillShared() {
     if (bits & kThemeFrame) frameColour_.SetColour(kSysColour);
     if (bits & kThemeFillActive) fillActive_.SetColour(kSysColour);
     if (bits & kThemeFillInactive) fillInactive_.SetColour(kSysColour);
+    PassFillsToFont();
 
     SetNumber(stroke_, *half.frameWidth);
     SetNumber(angle_, *half.cornerRadius);
@@ -207,6 +208,13 @@ void ParamsDialogBase::WriteShared() {
     *half.textColourActive = font.extraColour;
 }
 
+// The font dialog draws its sample over the fills the captions are seen
+// on: the font's colour over the inactive (or normal) fill, the second
+// colour over the active (or pressed) one, as the rows show them now.
+void ParamsDialogBase::PassFillsToFont() {
+    font_.SetSampleFills(fillInactive_.PreviewColour(), fillActive_.PreviewColour());
+}
+
 void ParamsDialogBase::UpdateFontButton() {
     const bool captions = Checked(captions_);
     auto show = [](HWND control, bool visible) {
@@ -223,6 +231,7 @@ bool ParamsDialogBase::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     for (FillRow* row : {&fillInactive_, &fillActive_}) {
         if (!row->OnMessage(message, wParam, lParam)) continue;
         RepaintCell(row->id());
+        PassFillsToFont();
         result = 0;
         return true;
     }

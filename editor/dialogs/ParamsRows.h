@@ -147,6 +147,7 @@ class ParamsDialogBase : public ModalDialog {
     bool MakeSharedRows();
     void SetSharedTexts();
     void UpdateFontButton();
+    void PassFillsToFont();
     // Paints the painted cell `id` again where it is now on the screen.
     void RepaintCell(int id);
 

@@ -519,6 +519,34 @@ TEST_F(LauncherParamsTest, FontSizeGoesToPixelsAndBack) {
     }
 }
 
+// The font dialog's sample is drawn over the fills the captions are seen
+// on: the caption colour's half over the inactive tabs' fill, the active
+// caption colour's over the active tab's, as the rows show them (a fill
+// changed in the dialog counts before Ok).
+TEST_F(LauncherParamsTest, TheFontSampleIsDrawnOverTheTabsFills) {
+    params_->tabFlags = TAB_FLAG_CAPTIONS;
+    params_->tabThemeColors = 0;
+    params_->tabFillInactive = FillColor{128, 0, 0, 0};  // navy, opaque
+    params_->tabFillActive = FillColor{0, 0, 128, 0};    // maroon, opaque
+    uint32_t left = 0, right = 0;
+    const RunResult run = Run(
+        [&](HWND d) {
+            WithFontDialog(
+                d, kParamsFontButton,
+                [&](HWND fonts) {
+                    const dialog_drive::WindowPicture sample =
+                        dialog_drive::PictureOf(GetDlgItem(fonts, FontDialog::kPaintSample));
+                    left = sample.At(3, sample.height / 2);
+                    right = sample.At(sample.width - 4, sample.height / 2);
+                },
+                IDCANCEL);
+        },
+        IDCANCEL);
+    ASSERT_TRUE(run.shown);
+    EXPECT_EQ(left, 0x000080u) << "the caption colour's half is not on the inactive tabs' fill";
+    EXPECT_EQ(right, 0x800000u) << "the active caption colour's half is not on the active tab's fill";
+}
+
 // A "Sys" fill row previews the shell's theme colour for it over white with
 // its transparency: entry 33 for the inactive tabs, 34 for the active tab.
 TEST_F(LauncherParamsTest, SysPreviewsShowTheThemeColours) {
