@@ -67,6 +67,14 @@ LRESULT CALLBACK BareButtonProcedure(HWND window, UINT message, WPARAM wParam, L
     return 0;
 }
 
+// Where picture `index`'s button is in the strip; empty when there is none.
+RECT ButtonPlace(HWND strip, int index) {
+    RECT place = {};
+    if (!SendMessageW(strip, MeterStrip::kGetButtonRect, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&place)))
+        return RECT{};
+    return place;
+}
+
 // What Wine's paint cycle costs for the buttons alone: as many bare child
 // windows as the strip has buttons, each invalidated and painted with a copy
 // of a finished picture, as the redraw paints its buttons.
@@ -79,10 +87,7 @@ double PaintCycleFloor(HWND strip, DIB* finished) {
     bareButtonPicture = finished;
     std::vector<HWND> buttons;
     for (int i = 0; i < kPictures; ++i) {
-        RECT place = {};
-        HWND original = GetDlgItem(strip, MeterStrip::kFirstButton + i);
-        GetWindowRect(original, &place);
-        MapWindowPoints(nullptr, strip, reinterpret_cast<POINT*>(&place), 2);
+        const RECT place = ButtonPlace(strip, i);
         HWND button = CreateWindowExW(0, bare.lpszClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
                                       place.right - place.left, place.bottom - place.top, strip, nullptr,
                                       bare.hInstance, nullptr);
@@ -136,9 +141,8 @@ void Measure() {
     HWND fontButton = GetDlgItem(dialog, kMeterFontButton);
     PaintStripNow(strip);
     // A finished picture of the buttons' size, for the floor.
-    RECT button = {};
-    GetClientRect(GetDlgItem(strip, MeterStrip::kFirstButton), &button);
-    DIB* finished = NewDIB(std::max<LONG>(button.right, 1), std::max<LONG>(button.bottom, 1), 24);
+    const RECT button = ButtonPlace(strip, 0);
+    DIB* finished = NewDIB(std::max<LONG>(button.right - button.left, 1), std::max<LONG>(button.bottom - button.top, 1), 24);
     if (!finished || !finished->bits) {
         FreeDIB(finished);
         figures.copy = FloorNotMeasured("no picture to copy to the buttons could be made");
@@ -156,12 +160,12 @@ void Measure() {
             RedrawWindow(strip, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
         }));
         figures.copy = std::min(figures.copy, FastestTime(1, [&] {
+            HDC dc = GetDC(strip);
             for (int i = 0; i < kPictures; ++i) {
-                HWND target = GetDlgItem(strip, MeterStrip::kFirstButton + i);
-                HDC dc = GetDC(target);
-                BitBlt(dc, 0, 0, finished->width, finished->height, finished->dc, 0, 0, SRCCOPY);
-                ReleaseDC(target, dc);
+                const RECT place = ButtonPlace(strip, i);
+                BitBlt(dc, place.left, place.top, finished->width, finished->height, finished->dc, 0, 0, SRCCOPY);
             }
+            ReleaseDC(strip, dc);
             GdiFlush();
         }));
     }
@@ -206,7 +210,8 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD) {
     } else if (step == 2) {
         if (FindTop(FileDialogIds::kClassName)) return;
         HWND strip = GetDlgItem(dialog, kMeterStrip);
-        if (!GetDlgItem(strip, MeterStrip::kFirstButton + kPictures - 1)) return;
+        const RECT last = ButtonPlace(strip, kPictures - 1);
+        if (IsRectEmpty(&last)) return;
         step = 3;
         KillTimer(nullptr, timer);
         Measure();

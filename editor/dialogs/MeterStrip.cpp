@@ -4,9 +4,20 @@
 
 namespace {
 
-// The text is measured again for a single button's paint once it is older
-// than this; a change of settings measures it at once.
+// The text is measured again for a paint once it is older than this; a
+// change of settings measures it at once.
 constexpr DWORD kTextLifetimeMs = 1000;
+
+// The strip's own class: like every bound class, with double taps.
+bool RegisterStripClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSW windowClass{};
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = MeterStrip::kClassName;
+    return RegisterClassW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
 
 }  // namespace
 
@@ -18,10 +29,10 @@ MeterStrip::~MeterStrip() {
 
 bool MeterStrip::Create(HWND parent, int id) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    if (!RegisterBoundClass<MeterStrip>(instance, kClassName)) return false;
+    if (!RegisterStripClass(instance, BoundWindowProc<MeterStrip>)) return false;
     id_ = id;
-    CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_CLIPCHILDREN, 0, 0,
-                    0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
+    CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL, 0, 0, 0, 0, parent,
+                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, this);
     if (!hwnd_) return false;
     Layout();
     return true;
@@ -39,24 +50,20 @@ void MeterStrip::SetButtonSize(int width, int height) {
     buttonHeight_ = height;
     work_.Reset();
     Layout();
-    RedrawAll();
+    MeasureText();
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 const DIB* MeterStrip::Picture(int index) const {
     return index >= 0 && index < Count() ? pictures_[static_cast<size_t>(index)] : nullptr;
 }
 
-HWND MeterStrip::MakeButton(int index) {
-    // BS_NOTIFY: the focus reports which picture is selected.
-    return CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, 0, 0,
-                           buttonWidth_, buttonHeight_, hwnd_,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstButton + index)),
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-void MeterStrip::Renumber() {
-    for (size_t i = 0; i < buttons_.size(); ++i)
-        SetWindowLongPtrW(buttons_[i], GWLP_ID, kFirstButton + static_cast<LONG_PTR>(i));
+// The strip is a tab stop only while it shows a picture to select.
+void MeterStrip::TakesKeys(bool takes) {
+    if (!hwnd_) return;
+    const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_STYLE);
+    const LONG_PTR wanted = takes ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+    if (wanted != style) SetWindowLongPtrW(hwnd_, GWL_STYLE, wanted);
 }
 
 void MeterStrip::Select(int index, bool focus) {
@@ -69,17 +76,14 @@ void MeterStrip::Select(int index, bool focus) {
     }
     if (index < 0) return;
     EnsureVisible(index);
-    if (focus) SetFocus(buttons_[static_cast<size_t>(index)]);
+    if (focus && hwnd_) SetFocus(hwnd_);
 }
 
 bool MeterStrip::InsertAfterSelected(DIB* picture) {
     if (!picture || !hwnd_ || Count() >= kMaxPictures) return false;
     const int index = selected_ + 1;
-    HWND button = MakeButton(index);
-    if (!button) return false;
     pictures_.insert(pictures_.begin() + index, picture);
-    buttons_.insert(buttons_.begin() + index, button);
-    Renumber();
+    TakesKeys(true);
     selected_ = -1;
     Layout();
     Select(index, true);
@@ -91,19 +95,19 @@ bool MeterStrip::Replace(int index, DIB* picture) {
     if (!picture || index < 0 || index >= Count()) return false;
     FreeDIB(pictures_[static_cast<size_t>(index)]);
     pictures_[static_cast<size_t>(index)] = picture;
-    RedrawButton(index);
+    // The first picture is the others' overlay when the settings show it.
+    if (index == 0) RedrawAll();
+    else RedrawButton(index);
     return true;
 }
 
 void MeterStrip::RemoveSelected() {
     const int index = selected_;
     if (index < 0 || index >= Count()) return;
-    const bool hadFocus = GetFocus() == buttons_[static_cast<size_t>(index)];
+    const bool hadFocus = hwnd_ && GetFocus() == hwnd_;
     FreeDIB(pictures_[static_cast<size_t>(index)]);
     pictures_.erase(pictures_.begin() + index);
-    DestroyWindow(buttons_[static_cast<size_t>(index)]);
-    buttons_.erase(buttons_.begin() + index);
-    Renumber();
+    TakesKeys(Count() > 0);
     selected_ = -1;
     Layout();
     InvalidateRect(hwnd_, nullptr, TRUE);
@@ -113,8 +117,6 @@ void MeterStrip::RemoveSelected() {
 void MeterStrip::Clear() { SetPictures({}); }
 
 void MeterStrip::SetPictures(std::vector<DIB*> pictures) {
-    for (HWND button : buttons_) DestroyWindow(button);
-    buttons_.clear();
     for (DIB* picture : pictures_) FreeDIB(picture);
     pictures_.clear();
     selected_ = -1;
@@ -124,17 +126,12 @@ void MeterStrip::SetPictures(std::vector<DIB*> pictures) {
             FreeDIB(picture);
             continue;
         }
-        HWND button = MakeButton(Count());
-        if (!button) {
-            FreeDIB(picture);
-            continue;
-        }
         pictures_.push_back(picture);
-        buttons_.push_back(button);
     }
+    TakesKeys(Count() > 0);
     scroll_ = 0;
     Layout();
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void MeterStrip::SetSettings(const MeterSettings& settings) {
@@ -151,11 +148,24 @@ void MeterStrip::MeasureText() {
 
 void MeterStrip::RedrawAll() {
     MeasureText();
-    for (HWND button : buttons_) InvalidateRect(button, nullptr, FALSE);
+    if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+RECT MeterStrip::ButtonRect(int index) const {
+    const int left = index * buttonWidth_ - scroll_;
+    return RECT{left, top_, left + buttonWidth_, top_ + buttonHeight_};
+}
+
+int MeterStrip::ButtonAt(POINT at) const {
+    if (at.y < top_ || at.y >= top_ + buttonHeight_ || at.x + scroll_ < 0) return -1;
+    const int index = (at.x + scroll_) / buttonWidth_;
+    return index < Count() ? index : -1;
 }
 
 void MeterStrip::RedrawButton(int index) {
-    if (index >= 0 && index < Count()) InvalidateRect(buttons_[static_cast<size_t>(index)], nullptr, FALSE);
+    if (!hwnd_ || index < 0 || index >= Count()) return;
+    const RECT place = ButtonRect(index);
+    InvalidateRect(hwnd_, &place, FALSE);
 }
 
 // Buttons side by side from the left, in the middle of the room above the
@@ -175,24 +185,14 @@ void MeterStrip::Layout() {
     info.nPage = static_cast<UINT>(std::max(0L, client.right));
     info.nPos = scroll_;
     SetScrollInfo(hwnd_, SB_HORZ, &info, TRUE);
-    const int top = std::max(0, (static_cast<int>(client.bottom) - buttonHeight_) / 2);
-    HDWP moves = BeginDeferWindowPos(static_cast<int>(buttons_.size()));
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        const int x = static_cast<int>(i) * buttonWidth_ - scroll_;
-        if (moves)
-            moves = DeferWindowPos(moves, buttons_[i], nullptr, x, top, buttonWidth_, buttonHeight_,
-                                   SWP_NOZORDER | SWP_NOACTIVATE);
-        else
-            SetWindowPos(buttons_[i], nullptr, x, top, buttonWidth_, buttonHeight_, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    if (moves) EndDeferWindowPos(moves);
+    top_ = std::max(0, (static_cast<int>(client.bottom) - buttonHeight_) / 2);
 }
 
 void MeterStrip::ScrollTo(int position) {
     const int old = scroll_;
     scroll_ = position;
     Layout();
-    if (scroll_ != old) InvalidateRect(hwnd_, nullptr, TRUE);
+    if (scroll_ != old) InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
 void MeterStrip::EnsureVisible(int index) {
@@ -224,64 +224,98 @@ void MeterStrip::OnScroll(int code) {
     ScrollTo(position);
 }
 
-void MeterStrip::OnCommand(int id, int code) {
-    const int index = id - kFirstButton;
-    if (index < 0 || index >= Count()) return;
-    if (code == BN_SETFOCUS) {
-        Select(index, false);
-    } else if (code == BN_DOUBLECLICKED) {
-        Select(index, false);
-        HWND parent = GetParent(hwnd_);
-        if (parent) PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id_, kDoubleTap), reinterpret_cast<LPARAM>(hwnd_));
+// A tap selects the picture under it and gives the strip the focus; the
+// second tap of a double tap also tells the parent.
+void MeterStrip::OnTap(LPARAM at, bool twice) {
+    const int index = ButtonAt(POINT{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
+    if (index < 0) return;
+    Select(index, true);
+    if (!twice) return;
+    HWND parent = GetParent(hwnd_);
+    if (parent) PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id_, kDoubleTap), reinterpret_cast<LPARAM>(hwnd_));
+}
+
+void MeterStrip::OnKey(WPARAM key) {
+    if (Count() == 0) return;
+    switch (key) {
+    case VK_LEFT: Select(std::max(0, selected_ - 1), true); break;
+    case VK_RIGHT: Select(std::min(Count() - 1, selected_ + 1), true); break;
+    case VK_HOME: Select(0, true); break;
+    case VK_END: Select(Count() - 1, true); break;
+    default: break;
     }
 }
 
-void MeterStrip::OnDrawItem(const DRAWITEMSTRUCT& draw) {
-    const int index = static_cast<int>(draw.CtlID) - kFirstButton;
-    if (index < 0 || index >= Count()) return;
-    const int width = draw.rcItem.right - draw.rcItem.left, height = draw.rcItem.bottom - draw.rcItem.top;
-    if (width <= 0 || height <= 0) return;
+// One button: its preview composed off the screen and copied in place.
+void MeterStrip::PaintButton(HDC dc, int index, const RECT& place) {
+    const int width = place.right - place.left, height = place.bottom - place.top;
     if (!work_ || work_.get()->width != width || work_.get()->height != height) work_.Reset(NewDIB(width, height, 24));
     DIB* work = work_.get();
     if (!work || !work->bits) return;
-    if (!measured_ || GetTickCount() - measuredAt_ > kTextLifetimeMs) MeasureText();
     const std::wstring none;
     const DIB* overlay = PreviewShowsOverlay(settings_, index) ? pictures_[0] : nullptr;
     DrawMeterPreview(work, pictures_[static_cast<size_t>(index)], overlay,
                      PreviewShowsText(settings_, index) ? text_ : none, font_.get(), settings_, index == selected_,
                      frameWidth_);
-    BitBlt(draw.hDC, draw.rcItem.left, draw.rcItem.top, width, height, work->dc, 0, 0, SRCCOPY);
+    BitBlt(dc, place.left, place.top, width, height, work->dc, 0, 0, SRCCOPY);
+}
+
+// The background round the buttons and every button that meets `area`.
+void MeterStrip::Paint(HDC dc, const RECT& area) {
+    RECT client = {};
+    GetClientRect(hwnd_, &client);
+    const int saved = SaveDC(dc);
+    const int first = std::max(0, (static_cast<int>(area.left) + scroll_) / buttonWidth_);
+    if (!measured_ || GetTickCount() - measuredAt_ > kTextLifetimeMs) MeasureText();
+    for (int i = first; i < Count(); ++i) {
+        const RECT place = ButtonRect(i);
+        if (place.left >= area.right) break;
+        RECT meet = {};
+        if (!IntersectRect(&meet, &place, &area)) continue;
+        PaintButton(dc, i, place);
+        ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
+    }
+    FillRect(dc, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
+    RestoreDC(dc, saved);
 }
 
 LRESULT MeterStrip::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-        OnCommand(LOWORD(wParam), HIWORD(wParam));
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd_, &paint);
+        if (dc) Paint(dc, paint.rcPaint);
+        EndPaint(hwnd_, &paint);
         return 0;
-    case WM_DRAWITEM:
-        if (lParam) OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-    case WM_HSCROLL:
-        OnScroll(LOWORD(wParam));
-        return 0;
-    case WM_SIZE:
-        Layout();
-        return 0;
-    case WM_ERASEBKGND: {
+    }
+    case WM_PRINTCLIENT: {
         RECT client = {};
         GetClientRect(hwnd_, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, GetSysColorBrush(COLOR_APPWORKSPACE));
-        return 1;
+        Paint(reinterpret_cast<HDC>(wParam), client);
+        return 0;
     }
+    case WM_ERASEBKGND: return 1;  // the paint fills round the buttons
+    case WM_LBUTTONDOWN: OnTap(lParam, false); return 0;
+    case WM_LBUTTONDBLCLK: OnTap(lParam, true); return 0;
+    case WM_KEYDOWN: OnKey(wParam); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case kGetButtonRect:
+        if (static_cast<int>(wParam) < 0 || static_cast<int>(wParam) >= Count() || !lParam) return FALSE;
+        *reinterpret_cast<RECT*>(lParam) = ButtonRect(static_cast<int>(wParam));
+        return TRUE;
+    case WM_HSCROLL: OnScroll(LOWORD(wParam)); return 0;
+    case WM_SIZE:
+        // The buttons stay in the middle of the new height.
+        Layout();
+        InvalidateRect(hwnd_, nullptr, FALSE);
+        return 0;
     case WM_DESTROY:
         // The pictures go with the window: the editor holds them only while
         // it is open.
-        buttons_.clear();
         for (DIB* picture : pictures_) FreeDIB(picture);
         pictures_.clear();
         selected_ = -1;
         return 0;
-    default:
-        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    default: return DefWindowProcW(hwnd_, message, wParam, lParam);
     }
 }

@@ -1,8 +1,9 @@
-// The meter editor's picture strip: one owner-drawn button per level
-// picture, side by side from the left in list order, each showing its
-// picture at the meter's size with the preview of the text, in a strip that
-// scrolls sideways. The strip owns the pictures. The button that last had
-// the focus is the selected picture.
+// The meter editor's picture strip: one window that paints a button per
+// level picture, side by side from the left in list order, each showing its
+// picture at the meter's size with the preview of the text, and scrolls
+// sideways. The strip owns the pictures. A tap on a picture selects it and
+// gives the strip the focus; the left and right arrows select the picture
+// beside the selected one.
 //
 // It tells its parent of a double tap on a picture: WM_COMMAND with the
 // strip's ID and MeterStrip::kDoubleTap; the picture is then selected.
@@ -23,8 +24,10 @@ class MeterStrip {
   public:
     static constexpr const wchar_t* kClassName = L"qopMeterStrip";
     static constexpr WORD kDoubleTap = 0x4001;
-    // Picture i's button has the ID kFirstButton + i.
-    static constexpr int kFirstButton = 1000;
+    // Asks the strip where picture wParam's button is: lParam points to a
+    // RECT that gets it in the strip's client coordinates, scrolled as
+    // shown. The answer is TRUE when there is such a picture.
+    static constexpr UINT kGetButtonRect = WM_APP + 0x140;
     // The meter file counts its pictures in a byte.
     static constexpr int kMaxPictures = 255;
 
@@ -79,26 +82,29 @@ class MeterStrip {
   private:
     template <typename> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void OnCommand(int id, int code);
-    void OnDrawItem(const DRAWITEMSTRUCT& draw);
     void OnScroll(int code);
+    void OnTap(LPARAM at, bool twice);
+    void OnKey(WPARAM key);
+    void Paint(HDC dc, const RECT& area);
+    void PaintButton(HDC dc, int index, const RECT& place);
     void Layout();
-    void Renumber();
     void ScrollTo(int position);
     void EnsureVisible(int index);
     void RedrawButton(int index);
     void MeasureText();
-    HWND MakeButton(int index);
+    RECT ButtonRect(int index) const;
+    int ButtonAt(POINT at) const;
+    void TakesKeys(bool takes);
 
     HWND hwnd_ = nullptr;
     int id_ = 0;
     std::vector<DIB*> pictures_;
-    std::vector<HWND> buttons_;
     int selected_ = -1;
     int buttonWidth_ = 32;
     int buttonHeight_ = 32;
     int frameWidth_ = 1;
     int scroll_ = 0;
+    int top_ = 0;  // the buttons' top in the client area
     MeterSettings settings_;
     GdiObject<HFONT> font_;
     std::wstring text_;

@@ -81,19 +81,41 @@ void PutBytes(const std::wstring& path, const std::vector<uint8_t>& bytes) {
 // --- what the driver's thread does in the dialog
 
 HWND Strip(HWND dialog) { return GetDlgItem(dialog, kMeterStrip); }
-HWND Button(HWND dialog, int index) { return GetDlgItem(Strip(dialog), MeterStrip::kFirstButton + index); }
+// Where picture `index`'s button is, in the strip's client coordinates;
+// false when there is no such picture.
+bool ButtonRect(HWND dialog, int index, RECT* place) {
+    *place = {};
+    return SendMessageW(Strip(dialog), MeterStrip::kGetButtonRect, static_cast<WPARAM>(index),
+                        reinterpret_cast<LPARAM>(place)) != 0;
+}
 
 int PictureCount(HWND dialog) {
     int count = 0;
-    while (Button(dialog, count)) ++count;
+    RECT place = {};
+    while (ButtonRect(dialog, count, &place)) ++count;
     return count;
+}
+
+// What the strip shows of picture `index`'s button; empty when the button
+// is not wholly inside the strip.
+WindowPicture PictureOfButton(HWND dialog, int index) {
+    WindowPicture button;
+    RECT place = {};
+    if (!ButtonRect(dialog, index, &place)) return button;
+    const WindowPicture strip = PictureOf(Strip(dialog));
+    if (place.left < 0 || place.top < 0 || place.right > strip.width || place.bottom > strip.height) return button;
+    button.width = place.right - place.left;
+    button.height = place.bottom - place.top;
+    for (int y = place.top; y < place.bottom; ++y)
+        for (int x = place.left; x < place.right; ++x) button.pixels.push_back(strip.At(x, y));
+    return button;
 }
 
 // The colour in the middle of each picture button, 0x00RRGGBB.
 std::vector<uint32_t> StripColours(HWND dialog) {
     std::vector<uint32_t> colours;
-    for (int i = 0; HWND button = Button(dialog, i); ++i) {
-        const WindowPicture picture = PictureOf(button);
+    for (int i = 0, count = PictureCount(dialog); i < count; ++i) {
+        const WindowPicture picture = PictureOfButton(dialog, i);
         colours.push_back(picture.At(picture.width / 2, picture.height / 2));
     }
     return colours;
@@ -104,20 +126,30 @@ void Command(HWND dialog, int command) { PostMessageW(dialog, WM_COMMAND, MAKEWP
 // A command that opens no window, handled before this returns.
 void CommandNow(HWND dialog, int command) { SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(command, 0), 0); }
 
-// A tap on a picture: the button takes the focus, which selects it.
+// A point two pixels inside picture `index`'s button, as the strip's
+// mouse messages carry it.
+LPARAM InsideButton(HWND dialog, int index) {
+    RECT place = {};
+    EXPECT_TRUE(ButtonRect(dialog, index, &place)) << index;
+    return MAKELPARAM(place.left + 2, place.top + 2);
+}
+
+// A tap on a picture: the strip selects it.
 void TapPicture(HWND dialog, int index) {
-    HWND button = Button(dialog, index);
-    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    HWND strip = Strip(dialog);
+    const LPARAM at = InsideButton(dialog, index);
+    SendMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(strip, WM_LBUTTONUP, 0, at);
     Settle(dialog);
 }
 
 void DoubleTapPicture(HWND dialog, int index) {
-    HWND button = Button(dialog, index);
-    PostMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-    PostMessageW(button, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(2, 2));
-    PostMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    HWND strip = Strip(dialog);
+    const LPARAM at = InsideButton(dialog, index);
+    PostMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(strip, WM_LBUTTONUP, 0, at);
+    PostMessageW(strip, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(strip, WM_LBUTTONUP, 0, at);
 }
 
 void Choose(HWND dialog, int id, int index) {
@@ -881,7 +913,7 @@ TEST_F(MeterEditorTest, ThePreviewPrintsTheFreeShareAlignedInsideTheMargins) {
         Run([&](HWND d) {
             before = FreeMemoryText();
             OpenFile(d, path);
-            for (int i = 0; i < 2; ++i) shown.push_back(PictureOf(Button(d, i)));
+            for (int i = 0; i < 2; ++i) shown.push_back(PictureOfButton(d, i));
             after = FreeMemoryText();
         });
         ASSERT_EQ(shown.size(), 2u);
@@ -999,12 +1031,8 @@ TEST_F(MeterEditorTest, ASizeBoxLaysTheStripOutAgain) {
     };
     auto see = [](HWND d) {
         Seen seen;
-        for (int i = 0; HWND button = Button(d, i); ++i) {
-            RECT r = {};
-            GetWindowRect(button, &r);
-            MapWindowPoints(nullptr, Strip(d), reinterpret_cast<POINT*>(&r), 2);
-            seen.buttons.push_back(r);
-        }
+        RECT r = {};
+        for (int i = 0; ButtonRect(d, i, &r); ++i) seen.buttons.push_back(r);
         seen.strip = ControlRect(d, kMeterStrip);
         seen.sizeRow = ControlRect(d, kMeterEditWidth);
         seen.kindRow = ControlRect(d, kMeterComboKind);
