@@ -5,14 +5,14 @@
 // with its controls as they are. Goal: the reopen within 2x the bare
 // window; the first opening of the run, made ahead as the editor does at
 // idle, within 1.5x the reopen. Beside them the
-// number of windows the editor holds with its eleven pictures, which is
-// what each showing pays for.
+// number of windows the editor holds with its eleven pictures (the strip
+// paints them in its one window; an opening shows the strip empty).
 //
 // Then, with eleven pictures of a memory meter showing its percent: every
 // picture drawn again after a font change (the font made anew, the value
 // measured, each button's preview composed and copied), against the floor
-// of copying eleven finished pictures to the buttons. Goal: within 1x the
-// floor. The stages beside it: the measurement, the font, the eleven
+// of copying eleven finished pictures to the buttons' places in the strip.
+// Goal: within 1x the floor. The stages beside it: the measurement, the font, the eleven
 // previews composed off the screen, and one full paint of the picture strip
 // (its background, its scroll bar and every button's preview composed and
 // copied), which holds the same work as the redraw and so is no floor for
@@ -54,15 +54,18 @@ struct Figures {
     int windows = 0;  // the editor's windows below its own, with the eleven pictures
 } figures;
 
-// The finished picture that the bare buttons of the paint-cycle floor copy
-// in their paint.
+// The finished picture that the bare strip of the paint-cycle floor copies
+// to each button's place in its paint.
 DIB* bareButtonPicture = nullptr;
+std::vector<RECT> bareButtonPlaces;
 
-LRESULT CALLBACK BareButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK BareStripProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
-    BitBlt(dc, 0, 0, bareButtonPicture->width, bareButtonPicture->height, bareButtonPicture->dc, 0, 0, SRCCOPY);
+    for (const RECT& place : bareButtonPlaces)
+        BitBlt(dc, place.left, place.top, bareButtonPicture->width, bareButtonPicture->height, bareButtonPicture->dc,
+               0, 0, SRCCOPY);
     EndPaint(window, &paint);
     return 0;
 }
@@ -75,37 +78,34 @@ RECT ButtonPlace(HWND strip, int index) {
     return place;
 }
 
-// What Wine's paint cycle costs for the buttons alone: as many bare child
-// windows as the strip has buttons, each invalidated and painted with a copy
-// of a finished picture, as the redraw paints its buttons.
+// What Wine's paint cycle costs for the strip alone: one bare child window
+// over the strip, invalidated and painted with a copy of a finished picture
+// at each button's place, as the redraw paints the strip.
 double PaintCycleFloor(HWND strip, DIB* finished) {
     WNDCLASSW bare = {};
-    bare.lpfnWndProc = BareButtonProcedure;
+    bare.lpfnWndProc = BareStripProcedure;
     bare.hInstance = GetModuleHandleW(nullptr);
-    bare.lpszClassName = L"qopBenchBareButton";
-    if (!RegisterClassW(&bare)) return FloorNotMeasured("the bare buttons' class could not be registered");
+    bare.lpszClassName = L"qopBenchBareStrip";
+    if (!RegisterClassW(&bare)) return FloorNotMeasured("the bare strip's class could not be registered");
     bareButtonPicture = finished;
-    std::vector<HWND> buttons;
-    for (int i = 0; i < kPictures; ++i) {
-        const RECT place = ButtonPlace(strip, i);
-        HWND button = CreateWindowExW(0, bare.lpszClassName, L"", WS_CHILD | WS_VISIBLE, place.left, place.top,
-                                      place.right - place.left, place.bottom - place.top, strip, nullptr,
-                                      bare.hInstance, nullptr);
-        if (!button) break;
-        buttons.push_back(button);
-    }
+    bareButtonPlaces.clear();
+    for (int i = 0; i < kPictures; ++i) bareButtonPlaces.push_back(ButtonPlace(strip, i));
+    RECT client = {};
+    GetClientRect(strip, &client);
+    HWND window = CreateWindowExW(0, bare.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.right,
+                                  client.bottom, strip, nullptr, bare.hInstance, nullptr);
     double fastest = 1e30;
-    if (buttons.size() == static_cast<size_t>(kPictures)) {
+    if (window) {
         for (int round = 0; round < kRounds; ++round)
             fastest = std::min(fastest, FastestTime(1, [&] {
-                for (HWND button : buttons) InvalidateRect(button, nullptr, FALSE);
-                for (HWND button : buttons) UpdateWindow(button);
+                InvalidateRect(window, nullptr, FALSE);
+                UpdateWindow(window);
                 GdiFlush();
             }));
+        DestroyWindow(window);
     } else {
-        fastest = FloorNotMeasured("the bare buttons could not be made");
+        fastest = FloorNotMeasured("the bare strip could not be made");
     }
-    for (HWND button : buttons) DestroyWindow(button);
     UnregisterClassW(bare.lpszClassName, bare.hInstance);
     return fastest;
 }
@@ -342,13 +342,14 @@ int wmain() {
     printf("stage: full paint of the strip with %d pictures (background, scroll bar, every preview composed and "
            "copied): %.1f us (redraw after a font change / full paint: %.2fx)\n",
            kPictures, figures.fullPaint * us, Ratio(figures.fontChange, figures.fullPaint));
-    printf("floor: %d bare child windows invalidated and painted, each copying a finished picture (Wine's paint "
-           "cycle for the buttons): %.1f us (redraw after a font change / this floor: %.2fx)\n",
+    printf("floor: one bare child window invalidated and painted, copying %d finished pictures (Wine's paint "
+           "cycle for the strip): %.1f us (redraw after a font change / this floor: %.2fx)\n",
            kPictures, figures.paintCycle * us, Ratio(figures.fontChange, figures.paintCycle));
-    printf("floor: copying %d finished pictures to their buttons: %.1f us\n", kPictures, figures.copy * us);
+    printf("floor: copying %d finished pictures to their buttons' places in the strip: %.1f us\n", kPictures,
+           figures.copy * us);
     const double ratio = Ratio(figures.fontChange, figures.copy);
     GoalLine(ratio <= 1.0,
-             "redraw after a font change / floor of copying %d finished pictures to their buttons: %.2fx (goal "
+             "redraw after a font change / floor of copying %d finished pictures to their places: %.2fx (goal "
              "within 1x)",
              kPictures, ratio);
     return BenchExitCode();

@@ -19,8 +19,8 @@ struct TStatus;
 // The dialog's window class, named after its form "MeterEditorForm".
 constexpr const wchar_t* kMeterEditorDialogClass = L"qopMeterEditorForm";
 
-// Control IDs; each number box's up-down takes the next ID. The strip's
-// picture buttons have the IDs MeterStrip::kFirstButton + index inside it.
+// Control IDs; each number box's up-down takes the next ID. The strip
+// paints its picture buttons itself (MeterStrip::kGetButtonRect tells where).
 // The labels ("Text" the text group's title, the letters of the margins and
 // "X" between the sizes) are painted by the dialog: their IDs name their
 // cells, not windows.

@@ -971,6 +971,40 @@ TEST_F(MeterEditorTest, PicturesGoAfterTheSelectedOneAndAreReplacedRemovedAndCle
     EXPECT_EQ(status_.ImageM, folder_.path() + L"\\");
 }
 
+// The arrows move the selection along the strip, one picture at a time and
+// no further than either end: the picture they reach is the one removed.
+TEST_F(MeterEditorTest, TheArrowsSelectThePictureBesideTheSelectedOne) {
+    const std::wstring path = folder_.File(L"three.mlm");
+    WriteMeterFile(path, Design(0), {kRed, kGreen, kBlue});
+    struct Case {
+        const char* name;
+        std::vector<WPARAM> keys;
+        std::vector<uint32_t> left;
+    };
+    const Case cases[] = {
+        {"right", {VK_RIGHT}, {Rgb(kRed), Rgb(kBlue)}},
+        {"right past the last", {VK_RIGHT, VK_RIGHT, VK_RIGHT}, {Rgb(kRed), Rgb(kGreen)}},
+        {"left past the first", {VK_RIGHT, VK_LEFT, VK_LEFT}, {Rgb(kGreen), Rgb(kBlue)}},
+        {"end, then left", {VK_END, VK_LEFT}, {Rgb(kRed), Rgb(kBlue)}},
+        {"home", {VK_RIGHT, VK_HOME}, {Rgb(kGreen), Rgb(kBlue)}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> left;
+        Run([&](HWND d) {
+            OpenFile(d, path);
+            TapPicture(d, 0);
+            for (WPARAM key : c.keys) {
+                PostMessageW(Strip(d), WM_KEYDOWN, key, 1);
+                PostMessageW(Strip(d), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+            }
+            Settle(d);
+            CommandNow(d, kMeterCmdRemove);
+            left = StripColours(d);
+        });
+        EXPECT_EQ(left, c.left) << c.name;
+    }
+}
+
 TEST_F(MeterEditorTest, AFullStripTakesNoMorePictures) {
     const std::wstring path = folder_.File(L"full.mlm");
     Meter design = Design(0);
