@@ -76,7 +76,30 @@ inline std::wstring ThisProgram() {
 // are given, and waits for it (two minutes at most, a bound for failures).
 // Its output goes to a file: programs it starts in turn may keep a pipe
 // open after it ends.
+// A child on a Wine desktop of another size leaves Wine's display at that
+// size for every later program of the prefix (seen: 320x240 after a run on
+// a turned screen), whatever the screen itself is: the size this program
+// started with is set again, also in the registry, once the child is done.
+class ScreenSizeKept {
+  public:
+    ScreenSizeKept() : width_(GetSystemMetrics(SM_CXSCREEN)), height_(GetSystemMetrics(SM_CYSCREEN)) {}
+    ~ScreenSizeKept() {
+        DEVMODEW mode = {};
+        mode.dmSize = sizeof(mode);
+        mode.dmPelsWidth = static_cast<DWORD>(width_);
+        mode.dmPelsHeight = static_cast<DWORD>(height_);
+        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+        ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_UPDATEREGISTRY, nullptr);
+    }
+    ScreenSizeKept(const ScreenSizeKept&) = delete;
+    ScreenSizeKept& operator=(const ScreenSizeKept&) = delete;
+
+  private:
+    int width_, height_;
+};
+
 inline ChildRun RunChild(std::wstring commandLine, const wchar_t* desktop, const wchar_t* name) {
+    const ScreenSizeKept screen;
     ChildRun run;
     TempFolder folder;
     const std::wstring log = folder.File(L"run.log");
