@@ -168,7 +168,10 @@ struct WindowPicture {
     }
 };
 
-inline WindowPicture PictureOf(HWND window) {
+// The client of `window` as `draw(memory, client)` puts it into a 32-bit
+// picture of the client's size; empty when it cannot be made or `draw`
+// fails.
+template <typename Draw> WindowPicture PictureDrawnBy(HWND window, Draw draw) {
     WindowPicture picture;
     RECT client = {};
     if (!GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return picture;
@@ -186,12 +189,7 @@ inline WindowPicture PictureOf(HWND window) {
     }
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, section);
-    // Filled with a colour no test draws, so that a window that drew
-    // nothing does not pass for white or black.
-    HBRUSH probe = CreateSolidBrush(RGB(1, 2, 3));
-    FillRect(memory, &client, probe);
-    DeleteObject(probe);
-    const BOOL drawn = PrintWindow(window, memory, PW_CLIENTONLY);
+    const BOOL drawn = draw(memory, client);
     GdiFlush();
     if (drawn) {
         picture.width = client.right;
@@ -204,6 +202,55 @@ inline WindowPicture PictureOf(HWND window) {
     DeleteDC(memory);
     DeleteObject(section);
     return picture;
+}
+
+// The client of `window` as the screen shows it now, its children included:
+// copied from the window's surface, not painted anew (what a window paints
+// outside its WM_PAINT, or a print of it would not show, is there).
+inline WindowPicture ScreenPictureOf(HWND window) {
+    return PictureDrawnBy(window, [window](HDC memory, const RECT& client) {
+        HDC dc = GetDC(window);
+        const BOOL copied = BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        ReleaseDC(window, dc);
+        return copied;
+    });
+}
+
+// Whether `window` or a visible child of it still waits to be painted.
+inline bool WaitingToBePainted(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (IsWindowVisible(child) && WaitingToBePainted(child)) return true;
+    return false;
+}
+
+// The dialog's thread paints what waits: once no window has anything left
+// to paint, every paint has begun, and the mark its top-level window takes
+// after the one it is in says it has ended.
+inline void WaitForPaints(HWND window) {
+    const DWORD start = GetTickCount();
+    while (WaitingToBePainted(window) && GetTickCount() - start < 5000) Sleep(1);
+    Settle(GetAncestor(window, GA_ROOT));
+}
+
+// How many pixels of two pictures differ; more than either holds when their
+// sizes differ.
+inline int Differing(const WindowPicture& a, const WindowPicture& b) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
+    return count;
+}
+
+inline WindowPicture PictureOf(HWND window) {
+    return PictureDrawnBy(window, [window](HDC memory, const RECT& client) {
+        // Filled with a colour no test draws, so that a window that drew
+        // nothing does not pass for white or black.
+        HBRUSH probe = CreateSolidBrush(RGB(1, 2, 3));
+        FillRect(memory, &client, probe);
+        DeleteObject(probe);
+        return PrintWindow(window, memory, PW_CLIENTONLY);
+    });
 }
 
 // Each type filter of the file dialog, as its filter line shows it once

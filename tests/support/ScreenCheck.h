@@ -427,40 +427,9 @@ inline std::vector<std::string> CheckDialog(HWND dialog) { return DialogCheck(di
 // pixel, top row first: read from the window's own surface once every
 // painting it waits for is done.
 inline dialog_drive::WindowPicture ShownPicture(HWND dialog) {
-    dialog_drive::WindowPicture picture;
     RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     dialog_drive::Settle(dialog);
-    RECT client = {};
-    if (!GetClientRect(dialog, &client) || client.right <= 0 || client.bottom <= 0) return picture;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;  // top row first, for reading only
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!section || !bits) {
-        if (section) DeleteObject(section);
-        return picture;
-    }
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, section);
-    HDC window = GetDC(dialog);
-    const BOOL copied = BitBlt(memory, 0, 0, client.right, client.bottom, window, 0, 0, SRCCOPY);
-    ReleaseDC(dialog, window);
-    GdiFlush();
-    if (copied) {
-        picture.width = client.right;
-        picture.height = client.bottom;
-        const uint32_t* p = static_cast<const uint32_t*>(bits);
-        picture.pixels.assign(p, p + static_cast<size_t>(client.right) * client.bottom);
-        for (uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;
-    }
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(section);
-    return picture;
+    return dialog_drive::ScreenPictureOf(dialog);
 }
 
 // Where pixels of `colour` lie in `area` of a picture; empty for none.

@@ -258,63 +258,19 @@ RECT Rect(HWND dialog, int id) { return ControlRect(dialog, id); }
 
 // --- what the dialog shows on the screen
 
-bool WaitingToBePainted(HWND window) {
-    if (GetUpdateRect(window, nullptr, FALSE)) return true;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (IsWindowVisible(child) && WaitingToBePainted(child)) return true;
-    return false;
-}
-
 // The dialog's client as it is on the screen once its thread has painted
 // what waited: read from the screen, not painted anew (the labels and the
 // preview are painted by the dialog itself, which a print of the window
 // would not show).
 WindowPicture ShownPicture(HWND dialog) {
-    const DWORD start = GetTickCount();
-    while (WaitingToBePainted(dialog) && GetTickCount() - start < 5000) Sleep(1);
-    Settle(dialog);
-    WindowPicture shown;
-    RECT client = {};
-    GetClientRect(dialog, &client);
-    if (client.right <= 0 || client.bottom <= 0) return shown;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;  // top row first, for reading only
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = GetDC(dialog);
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (section && bits) {
-        HGDIOBJ old = SelectObject(memory, section);
-        BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-        GdiFlush();
-        shown.width = client.right;
-        shown.height = client.bottom;
-        const auto* raw = static_cast<const uint32_t*>(bits);
-        shown.pixels.assign(raw, raw + static_cast<size_t>(shown.width) * shown.height);
-        for (uint32_t& pixel : shown.pixels) pixel &= 0xFFFFFF;
-        SelectObject(memory, old);
-    }
-    if (section) DeleteObject(section);
-    DeleteDC(memory);
-    ReleaseDC(dialog, dc);
-    return shown;
+    WaitForPaints(dialog);
+    return ScreenPictureOf(dialog);
 }
 
 // The same dialog painted whole anew, its controls and background included.
 WindowPicture FreshPicture(HWND dialog) {
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     return ShownPicture(dialog);
-}
-
-int Differing(const WindowPicture& a, const WindowPicture& b) {
-    if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
-    int count = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i];
-    return count;
 }
 
 // The content's margin, where the preview's top-left corner is: 4 units.

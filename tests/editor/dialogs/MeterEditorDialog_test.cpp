@@ -345,53 +345,10 @@ struct Shown {
     }
 };
 
-bool WaitingToBePainted(HWND window) {
-    if (GetUpdateRect(window, nullptr, FALSE)) return true;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (IsWindowVisible(child) && WaitingToBePainted(child)) return true;
-    return false;
-}
-
-// The dialog's thread paints what waits: once no window has anything left
-// to paint, every paint has begun, and the mark the dialog takes after the
-// one it is in says it has ended.
-void WaitForPaints(HWND window) {
-    const DWORD start = GetTickCount();
-    while (WaitingToBePainted(window) && GetTickCount() - start < 5000) Sleep(1);
-    Settle(GetAncestor(window, GA_ROOT));
-}
-
 Shown ShownPixels(HWND window) {
     WaitForPaints(window);
-    Shown shown;
-    RECT client = {};
-    GetClientRect(window, &client);
-    shown.width = client.right;
-    shown.height = client.bottom;
-    if (shown.width <= 0 || shown.height <= 0) return shown;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = shown.width;
-    info.bmiHeader.biHeight = -shown.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC dc = GetDC(window);
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (section && bits) {
-        HGDIOBJ old = SelectObject(memory, section);
-        BitBlt(memory, 0, 0, shown.width, shown.height, dc, 0, 0, SRCCOPY);
-        GdiFlush();
-        const auto* raw = static_cast<const uint32_t*>(bits);
-        shown.pixels.assign(raw, raw + static_cast<size_t>(shown.width) * shown.height);
-        for (uint32_t& pixel : shown.pixels) pixel &= 0xFFFFFF;
-        SelectObject(memory, old);
-    }
-    if (section) DeleteObject(section);
-    DeleteDC(memory);
-    ReleaseDC(window, dc);
-    return shown;
+    WindowPicture picture = ScreenPictureOf(window);
+    return Shown{picture.width, picture.height, std::move(picture.pixels)};
 }
 
 // The same window painted whole anew, its children and background included.
