@@ -4,6 +4,7 @@
 // from one opening to the next, the Start Menu tree, the applet list, the
 // "..." button and its folder, damaged texts, and the layout at both
 // densities.
+#include "AheadWatch.h"
 #include "DialogDriver.h"
 
 #include "ActionText.h"
@@ -1106,31 +1107,6 @@ const DeviceScreen kDeviceScreens[] = {
 const wchar_t kFirstRun[] = L"action-first";
 const wchar_t kAheadRun[] = L"action-ahead";
 
-// What the dialog's window went through while it was made ahead: its
-// places while shown, and activations.
-struct AheadWatch {
-    std::vector<RECT> shownAt;
-    int activations = 0;
-};
-AheadWatch& Watched() {
-    static AheadWatch watch;
-    return watch;
-}
-
-LRESULT CALLBACK WatchAhead(int code, WPARAM wParam, LPARAM lParam) {
-    const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    wchar_t name[64] = {};
-    if (code == HC_ACTION && GetClassNameW(message->hwnd, name, 64) && lstrcmpW(name, kActionDialogClass) == 0) {
-        if (message->message == WM_WINDOWPOSCHANGED && Styled(message->hwnd, WS_VISIBLE)) {
-            RECT place = {};
-            GetWindowRect(message->hwnd, &place);
-            Watched().shownAt.push_back(place);
-        }
-        if (message->message == WM_ACTIVATE && LOWORD(message->wParam) != WA_INACTIVE) ++Watched().activations;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 // Made ahead over an editor's window in front: nothing of the dialog comes
 // on the screen, the editor's window keeps the activation, and the first
 // opening then shows the dialog over the screen with the first kind.
@@ -1142,19 +1118,19 @@ void CheckMadeAhead() {
     ASSERT_EQ(GetForegroundWindow(), editor);
     TStatus status;
     status.Run = ProgramFolder();
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchAhead, nullptr, GetCurrentThreadId());
-    ASSERT_NE(hook, nullptr);
+    AheadWatch watched(kActionDialogClass);
+    ASSERT_TRUE(watched.Watch());
     MakeActionDialogAhead(editor, status);
-    UnhookWindowsHookEx(hook);
+    watched.Stop();
     HWND made = FindWindowW(kActionDialogClass, nullptr);
     ASSERT_NE(made, nullptr) << "made ahead";
     EXPECT_FALSE(Styled(made, WS_VISIBLE));
     EXPECT_EQ(GetForegroundWindow(), editor);
-    EXPECT_EQ(Watched().activations, 0);
+    EXPECT_EQ(watched.activations(), 0);
     const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    for (const RECT& place : Watched().shownAt) EXPECT_FALSE(Overlap(place, screen)) << place.left << "," << place.top;
+    for (const RECT& place : watched.shownAt()) EXPECT_FALSE(Overlap(place, screen)) << place.left << "," << place.top;
     RECT opened = {};
     std::wstring kind;
     DialogDriver driver(kActionDialogClass, [&](HWND dialog) {

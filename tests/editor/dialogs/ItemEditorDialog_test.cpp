@@ -4,6 +4,7 @@
 // window's Add and Edit of a shortcut and the preview's double tap.
 #include "SolidPictures.h"
 #include "DibPtr.h"
+#include "AheadWatch.h"
 #include "DialogDriver.h"
 #include "MainWindowFixture.h"
 #include "RunAgain.h"
@@ -1745,31 +1746,6 @@ TEST(ItemEditorOnDevices, TheLayoutHoldsOnTheDevicesScreens) {
 
 // ---------------------------------------------------------------- made ahead
 
-// What the dialog's window went through while it was made ahead: its places
-// while shown, and its activations.
-struct AheadWatch {
-    std::vector<RECT> shownAt;
-    int activations = 0;
-};
-AheadWatch& Watched() {
-    static AheadWatch watch;
-    return watch;
-}
-
-LRESULT CALLBACK WatchAhead(int code, WPARAM wParam, LPARAM lParam) {
-    const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    wchar_t name[64] = {};
-    if (code == HC_ACTION && GetClassNameW(message->hwnd, name, 64) && lstrcmpW(name, kItemEditorDialogClass) == 0) {
-        if (message->message == WM_WINDOWPOSCHANGED && (GetWindowLongW(message->hwnd, GWL_STYLE) & WS_VISIBLE)) {
-            RECT place = {};
-            GetWindowRect(message->hwnd, &place);
-            Watched().shownAt.push_back(place);
-        }
-        if (message->message == WM_ACTIVATE && LOWORD(message->wParam) != WA_INACTIVE) ++Watched().activations;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 const wchar_t kAheadRun[] = L"item-ahead";
 
 // Made ahead over an editor's window in front: nothing of the dialog comes
@@ -1786,19 +1762,19 @@ void CheckMadeAhead() {
     status.IcoW = 40;
     status.IcoH = 24;
     Params params = {};
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchAhead, nullptr, GetCurrentThreadId());
-    ASSERT_NE(hook, nullptr);
+    AheadWatch watched(kItemEditorDialogClass);
+    ASSERT_TRUE(watched.Watch());
     MakeItemEditorAhead(editor, status, params);
-    UnhookWindowsHookEx(hook);
+    watched.Stop();
     HWND made = FindWindowW(kItemEditorDialogClass, nullptr);
     ASSERT_NE(made, nullptr) << "made ahead";
     EXPECT_FALSE(GetWindowLongW(made, GWL_STYLE) & WS_VISIBLE);
     EXPECT_EQ(GetForegroundWindow(), editor);
-    EXPECT_EQ(Watched().activations, 0);
+    EXPECT_EQ(watched.activations(), 0);
     const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    for (const RECT& place : Watched().shownAt)
+    for (const RECT& place : watched.shownAt())
         EXPECT_FALSE(screen_check::Overlap(place, screen)) << place.left << "," << place.top;
     RECT opened = {};
     std::wstring width;

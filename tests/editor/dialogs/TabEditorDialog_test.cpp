@@ -4,6 +4,7 @@
 // the main window's Tabs commands and the preview's double tap that open it.
 #include "SolidPictures.h"
 #include "Density.h"
+#include "AheadWatch.h"
 #include "DialogDriver.h"
 #include "PreviewFixture.h"
 #include "TempFolder.h"
@@ -554,31 +555,6 @@ TEST_F(TabEditorTest, ButtonsStayOnTheScreenBesideAWidePicture) {
     EXPECT_GE(remove.left, browse.right);
 }
 
-// What the dialog's window went through while it was made ahead: its
-// places while it was shown, and its activations.
-struct AheadWatch {
-    std::vector<RECT> shownAt;
-    int activations = 0;
-};
-AheadWatch& Watched() {
-    static AheadWatch watch;
-    return watch;
-}
-
-LRESULT CALLBACK WatchAhead(int code, WPARAM wParam, LPARAM lParam) {
-    const CWPSTRUCT* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    wchar_t name[64] = {};
-    if (code == HC_ACTION && GetClassNameW(message->hwnd, name, 64) && lstrcmpW(name, kTabEditorDialogClass) == 0) {
-        if (message->message == WM_WINDOWPOSCHANGED && (GetWindowLongW(message->hwnd, GWL_STYLE) & WS_VISIBLE)) {
-            RECT place = {};
-            GetWindowRect(message->hwnd, &place);
-            Watched().shownAt.push_back(place);
-        }
-        if (message->message == WM_ACTIVATE && LOWORD(message->wParam) != WA_INACTIVE) ++Watched().activations;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 // Made ahead at idle under the editor's window in front: nothing of the
 // dialog comes on the screen, the editor's window keeps the activation,
 // and the first opening then shows the dialog over the whole screen.
@@ -592,20 +568,19 @@ TEST_F(TabEditorTest, MadeAheadNothingShowsOnTheScreen) {
     ASSERT_NE(editor, nullptr);
     SetForegroundWindow(editor);
     ASSERT_EQ(GetForegroundWindow(), editor);
-    Watched() = AheadWatch();
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchAhead, nullptr, GetCurrentThreadId());
-    ASSERT_NE(hook, nullptr);
+    AheadWatch watched(kTabEditorDialogClass);
+    ASSERT_TRUE(watched.Watch());
     MakeTabEditorAhead(editor, status_);
-    UnhookWindowsHookEx(hook);
+    watched.Stop();
     HWND made = FindWindowW(kTabEditorDialogClass, nullptr);
     ASSERT_NE(made, nullptr) << "made ahead";
     EXPECT_FALSE(IsWindowVisible(made));
     EXPECT_EQ(GetForegroundWindow(), editor);
-    EXPECT_EQ(Watched().activations, 0);
+    EXPECT_EQ(watched.activations(), 0);
     const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                          GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                          GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-    for (const RECT& place : Watched().shownAt) {
+    for (const RECT& place : watched.shownAt()) {
         RECT both = {};
         EXPECT_FALSE(IntersectRect(&both, &place, &screen)) << "shown at " << place.left << "," << place.top;
     }
